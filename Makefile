@@ -1,0 +1,34 @@
+# Lane Splitter — the two set-up commands and a few more. Every target installs what it needs first.
+BUILD_TYPE ?= Release
+JOBS ?= $(shell nproc)
+
+.PHONY: deps play test bench debug validate clean
+
+deps:
+	@./scripts/install-deps
+
+# Builds the game and starts it in a window.
+play: deps
+	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS) --target lanesplitter
+	./build/release/lanesplitter $(ARGS)
+
+# Builds everything and runs every test headless.
+test: deps
+	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLS_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/test -j $(JOBS)
+	cd build/test && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Builds and runs the benchmarks (optimised build).
+bench: deps
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench_*; do echo "== $$b"; SDL_AUDIODRIVER=dummy $$b || exit 1; done
+
+# A build with the address and undefined-behaviour sanitizers.
+debug: deps
+	@cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build build/debug -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,3 @@
+target_sources(lanesplitter PRIVATE
+  app/main.cpp
+)

@@ -1,0 +1,400 @@
+#include "platform/World.h"
+
+#include "platform/Assets.h"
+#include "platform/Component.h"
+#include "platform/Config.h"
+#include "platform/SettingsStore.h"
+#include "platform/audio/Audio.h"
+#include "platform/host/HostBridge.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Graphics.h"
+#include "platform/scene/SceneManager.h"
+
+#include <algorithm>
+#include <cassert>
+
+#ifndef LS_ASSETS_DIR
+#define LS_ASSETS_DIR "assets"
+#endif
+
+namespace ls {
+
+namespace {
+/// A host that answers nothing; the game installs a real one (desktop, scripted, Android).
+class NullHost : public HostBridge {
+public:
+    void callStatic(const std::string&, const std::string&) override {}
+    void callStatic(const std::string&, const std::string&, const std::string&) override {}
+    int callActivityInt(const std::string&) override { return 0; }
+};
+// A run of a thousand physics steps in one frame would freeze the game; past this the backlog is dropped.
+constexpr int kMaxFixedStepsPerFrame = 200;
+}  // namespace
+
+World::World(WorldOptions options) : options_(std::move(options)), tweens_(*this), random_(options_.seed) {
+    if (options_.assetsRoot.empty()) options_.assetsRoot = LS_ASSETS_DIR;
+    assets_ = std::make_unique<Assets>(options_.assetsRoot);
+    config_ = std::make_unique<Config>();
+    store_ = options_.settingsDb.empty() ? SettingsStore::inMemory() : SettingsStore::open(options_.settingsDb, log_);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    input_ = std::make_unique<Input>();
+    audio_ = std::make_unique<Audio>(*this, options_.sound);
+    graphics_ = std::make_unique<Graphics>(*this, options_.graphics, options_.width, options_.height, options_.title);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    host_ = std::make_unique<NullHost>();
+}
+
+World::~World() {
+    // Everything goes with the world: behaviours are told as in a scene unload.
+    scheduler_.clear();
+    tweens_.clear();
+    for (auto& o : objects_) o->persistent_ = false;
+    destroyScene();
+    freeDestroyed();
+    scenes_.reset();
+    graphics_.reset();
+    audio_.reset();
+    physics_.reset();
+}
+
+void World::setHost(std::unique_ptr<HostBridge> host) { host_ = host ? std::move(host) : std::make_unique<NullHost>(); }
+void World::setStore(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
+
+// --- objects -------------------------------------------------------------------------------------
+
+Object& World::createObject(const std::string& name, Object* parent) {
+    auto o = std::make_shared<Object>(*this, name);
+    Object& ref = *o;
+    objects_.push_back(std::move(o));
+    ref.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(&ref);
+    else
+        roots_.push_back(&ref);
+    ref.activeInHierarchy_ = ref.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    return ref;
+}
+
+void World::componentAdded(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (batchDepth_ > 0)
+        batchAwake_.push_back(&c);
+    else
+        activateComponent(c);
+}
+
+void World::beginBatch() { ++batchDepth_; }
+
+void World::endBatch() {
+    if (--batchDepth_ > 0) return;
+    auto pending = std::move(batchAwake_);
+    batchAwake_.clear();
+    for (Component* c : pending)
+        if (!c->destroyed_) activateComponent(*c);
+}
+
+void World::activateComponent(Component& c) {
+    if (batchDepth_ > 0 || c.destroyed_) return;
+    Object& o = *c.object_;
+    if (!o.activeInHierarchy_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    if (c.enabled_ && !c.live_ && o.activeInHierarchy_ && !c.destroyed_) {
+        c.live_ = true;
+        c.onEnable();
+        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_) toStart_.push_back(b);
+    }
+}
+
+void World::deactivateComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.onDisable();
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (c.enabled_)
+        activateComponent(c);
+    else
+        deactivateComponent(c);
+}
+
+void World::refreshActivation(Object& o) {
+    bool active = o.activeSelf_ && !o.destroyed_ && (!o.parent_ || o.parent_->activeInHierarchy_);
+    bool was = o.activeInHierarchy_;
+    o.activeInHierarchy_ = active;
+    if (active != was) {
+        // Copy: hooks may add components to this object.
+        auto comps = o.components_;
+        for (auto& c : comps) {
+            if (active)
+                activateComponent(*c);
+            else
+                deactivateComponent(*c);
+        }
+    }
+    auto children = o.children_;
+    for (Object* ch : children) refreshActivation(*ch);
+}
+
+void World::objectReparented(Object& o, Object* oldParent) {
+    auto& from = oldParent ? oldParent->children_ : roots_;
+    from.erase(std::remove(from.begin(), from.end(), &o), from.end());
+    (o.parent_ ? o.parent_->children_ : roots_).push_back(&o);
+}
+
+void World::markDestroyed(Object& o) {
+    if (o.destroyed_) return;
+    o.destroyed_ = true;
+    for (auto& c : o.components_) c->destroyed_ = true;
+    for (Object* ch : o.children_) markDestroyed(*ch);
+    anyDestroyed_ = true;
+}
+
+void World::destroy(Object& o, float delay) {
+    if (delay > 0) {
+        delayedDestroys_.push_back({o.weak_from_this(), time_.time + delay});
+        return;
+    }
+    markDestroyed(o);
+}
+
+void World::destroy(Component& c) {
+    c.destroyed_ = true;
+    anyDestroyed_ = true;
+}
+
+void World::destroyScene() {
+    for (Object* r : roots_)
+        if (!r->persistent_) markDestroyed(*r);
+}
+
+void World::freeDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    // Snapshot first: hooks below may destroy or create more, which waits for the next frame.
+    std::vector<Object*> gone;
+    std::vector<Component*> told;
+    for (auto& o : objects_) {
+        if (o->destroyed_) gone.push_back(o.get());
+        for (auto& c : o->components_)
+            if (c->destroyed_) told.push_back(c.get());
+    }
+    // Tell first, free after: a behaviour's onDestroy may still look at its neighbours.
+    for (Component* c : told) {
+        if (c->live_) {
+            c->live_ = false;
+            c->onDisable();
+        }
+        if (c->awoken_) c->onDestroy();
+        c->awoken_ = false;
+        c->freed_ = true;
+        scheduler_.cancel(*c);
+        scheduler_.stopRoutines(*c);
+    }
+    for (auto& o : objects_)
+        if (!o->destroyed_) std::erase_if(o->components_, [](auto& c) { return c->freed_; });
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->freed_; });
+    std::erase_if(toStart_, [](Behaviour* b) { return b->freed_; });
+    std::erase_if(batchAwake_, [](Component* c) { return c->freed_; });
+    for (Object* o : gone) {
+        o->freed_ = true;
+        if (o->parent_ && !o->parent_->destroyed_) {
+            auto& sib = o->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        }
+    }
+    std::erase_if(roots_, [](Object* r) { return r->freed_; });
+    // Freed last; weak handles to these objects now read as empty.
+    std::erase_if(objects_, [](const std::shared_ptr<Object>& o) { return o->freed_; });
+}
+
+Object* World::find(const std::string& name) const {
+    Object* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (!found && o.activeInHierarchy_ && o.name_ == name) found = &o;
+    });
+    return found;
+}
+
+Object* World::findWithTag(const std::string& tag) const {
+    Object* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (!found && o.activeInHierarchy_ && o.tag_ == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<Object*> World::findObjectsWithTag(const std::string& tag) const {
+    std::vector<Object*> out;
+    forEachObject([&](Object& o) {
+        if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+Object* World::findPath(const std::string& path) const {
+    if (path.rfind("//", 0) == 0) {
+        std::string name = path.substr(2);
+        Object* found = nullptr;
+        forEachObject([&](Object& o) {
+            if (!found && o.name_ == name) found = &o;
+        });
+        return found;
+    }
+    size_t slash = path.find('/');
+    std::string rootName = path.substr(0, slash);
+    for (Object* r : roots_) {
+        if (r->destroyed_ || r->name_ != rootName) continue;
+        if (slash == std::string::npos) return r;
+        if (Object* c = r->findChild(path.substr(slash + 1))) return c;
+    }
+    return nullptr;
+}
+
+void World::forEachObject(const std::function<void(Object&)>& fn) const {
+    std::function<void(Object&)> walk = [&](Object& o) {
+        if (o.destroyed_) return;
+        fn(o);
+        for (size_t k = 0; k < o.children_.size(); ++k) walk(*o.children_[k]);
+    };
+    for (size_t k = 0; k < roots_.size(); ++k) walk(*roots_[k]);
+}
+
+void World::sendMessage(Object& o, const std::string& name, const Value& arg) {
+    auto comps = o.components_;
+    for (auto& c : comps)
+        if (!c->destroyed_) callByName(*c, name, arg);
+}
+
+void World::forEachBehaviour(Object& o, const std::function<void(Behaviour&)>& fn) {
+    auto comps = o.components_;
+    for (auto& c : comps)
+        if (c->live_ && !c->destroyed_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) fn(*b);
+}
+
+Object* World::instantiate(const Template& t, vec3 position, quat rotation) {
+    return scenes_->instantiate(t, position, rotation);
+}
+
+Object* World::instantiate(const Template& t) { return scenes_->instantiate(t, vec3(0), quat(1, 0, 0, 0), true); }
+
+// --- the frame -----------------------------------------------------------------------------------
+
+void World::addHook(FramePhase phase, std::function<void(float)> fn) { hooks_.emplace_back(phase, std::move(fn)); }
+
+void World::runHooks(FramePhase p, float dt) {
+    for (auto& [phase, fn] : hooks_)
+        if (phase == p) fn(dt);
+}
+
+void World::runFixedStep() {
+    float step = time_.fixedDeltaTime;
+    time_.inFixedStep = true;
+    size_t n = behaviours_.size();
+    for (size_t k = 0; k < n; ++k) {
+        Behaviour* b = behaviours_[k];
+        if (b->live_ && b->started_ && !b->destroyed_) b->fixedUpdate();
+    }
+    physics_->step(step);
+    graphics_->simulateParticles(step);
+    runHooks(FramePhase::AfterPhysicsStep, step);
+    time_.fixedTime += step;
+    time_.inFixedStep = false;
+}
+
+void World::runStarts() {
+    auto pending = std::move(toStart_);
+    toStart_.clear();
+    for (Behaviour* b : pending) {
+        if (b->destroyed_ || b->started_ || !b->live_) continue;
+        b->started_ = true;
+        b->start();
+    }
+}
+
+void World::frame(float realDt) {
+    log_.setFrame(time_.frameCount);
+    // 1. input
+    input_->beginFrame(realDt);
+    host_->deliver(*this);
+
+    // 2. clocks
+    time_.unscaledDeltaTime = realDt;
+    float clamped = std::min(realDt, time_.maximumDeltaTime);
+    time_.deltaTime = clamped * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtime += realDt;
+
+    // 3. fixed steps; the step length is read anew before each one (pause and slow motion change it)
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedDeltaTime > 0 && fixedAccumulator_ >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        runFixedStep();
+        if (++steps >= kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0;
+            break;
+        }
+    }
+
+    // 4. start, 5. update
+    runStarts();
+    size_t n = behaviours_.size();
+    for (size_t k = 0; k < n; ++k) {
+        Behaviour* b = behaviours_[k];
+        if (b->live_ && b->started_ && !b->destroyed_) b->update();
+    }
+
+    // 6. scheduled calls, then routines
+    scheduler_.runDue(time_.time, log_);
+    scheduler_.resumeRoutines(time_.time, time_.realtime, time_.frameCount);
+
+    // 7. tweens
+    tweens_.advance(time_.deltaTime);
+
+    // 8. lateUpdate
+    n = behaviours_.size();
+    for (size_t k = 0; k < n; ++k) {
+        Behaviour* b = behaviours_[k];
+        if (b->live_ && b->started_ && !b->destroyed_) b->lateUpdate();
+    }
+
+    // 9. visibility
+    graphics_->updateVisibility();
+    runHooks(FramePhase::Visibility, time_.deltaTime);
+
+    // 10. audio timing and drawing
+    audio_->update(realDt);
+    runHooks(FramePhase::Audio, realDt);
+    graphics_->draw();
+    runHooks(FramePhase::Draw, realDt);
+
+    // 11. end of frame
+    endOfFrame();
+    ++time_.frameCount;
+}
+
+void World::endOfFrame() {
+    if (!delayedDestroys_.empty()) {
+        auto due = std::move(delayedDestroys_);
+        delayedDestroys_.clear();
+        for (auto& [w, at] : due) {
+            auto o = w.lock();
+            if (!o) continue;
+            if (at <= time_.time)
+                markDestroyed(*o);
+            else
+                delayedDestroys_.push_back({w, at});
+        }
+    }
+    freeDestroyed();
+    runHooks(FramePhase::EndOfFrame, 0);
+    scenes_->endOfFrame();
+}
+
+}  // namespace ls

@@ -1,0 +1,204 @@
+// The world: owns every scene object of a running game, the clocks, the scheduler, the tweens, the
+// random source, the log and the services (physics, scenes, drawing, input, audio, settings store,
+// host bridge). Components reach it through object().world(); tests make a fresh headless World.
+//
+// One frame, in order (tests depend on this order):
+//   1. input is sampled (went-down / went-up flags are per frame);
+//   2. dt = min(real frame time, maximumDeltaTime) × timeScale;
+//   3. fixed steps while the accumulator holds fixedDeltaTime (read before each step):
+//      fixedUpdate of all live behaviours → physics step → trigger and collision notifications →
+//      particle collisions;
+//   4. start for behaviours that have not started;
+//   5. update of all live behaviours;
+//   6. due scheduled calls, then resumed routines;
+//   7. tweens advance;
+//   8. lateUpdate;
+//   9. visibility: renderers against every enabled camera (headless too);
+//  10. audio timing, then drawing (skipped headless unless a screenshot is asked for);
+//  11. end of frame: delayed destroys that fell due, deferred destroys, then a pending scene load.
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+#include "platform/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class PhysicsWorld;
+class SceneManager;
+class Graphics;
+class Input;
+class Audio;
+class HostBridge;
+class SettingsStore;
+class Assets;
+class Config;
+class Behaviour;
+
+enum class GraphicsMode { Headless, Offscreen, Window };
+
+struct WorldOptions {
+    GraphicsMode graphics = GraphicsMode::Headless;
+    int width = 1280, height = 720;
+    std::string title = "Lane Splitter";
+    std::string settingsDb;        // empty: an in-memory store
+    std::string assetsRoot;        // empty: the build's assets folder
+    std::uint64_t seed = 1;
+    bool sound = false;            // true: real audio output; false: the silent mixer
+};
+
+/// Moments of the frame at which services hook in (see the frame order above).
+enum class FramePhase { AfterPhysicsStep, Visibility, Audio, Draw, EndOfFrame };
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    const WorldOptions& options() const { return options_; }
+
+    // --- objects -------------------------------------------------------------------------------
+    /// A new active object (at the root, or under `parent`). Its components' awake/onEnable run when
+    /// they are added, unless a batch is open (scene loading), in which case they run at its end.
+    Object& createObject(const std::string& name, Object* parent = nullptr);
+    /// Marks the object and its descendants destroyed; they are freed at the end of the frame.
+    void destroy(Object& o, float delay = 0);
+    void destroy(Component& c);
+    /// Destroys every object that does not survive scene loads (scene unloading).
+    void destroyScene();
+
+    /// The first active object with this name / tag, in hierarchy order.
+    Object* find(const std::string& name) const;
+    Object* findWithTag(const std::string& tag) const;
+    std::vector<Object*> findObjectsWithTag(const std::string& tag) const;
+    /// Objects by path "Root/Child" (including inactive ones); "//name" finds a name anywhere.
+    Object* findPath(const std::string& path) const;
+    template <class T>
+    T* findObjectOfType() const;
+    template <class T>
+    std::vector<T*> findObjectsOfType() const;
+    const std::vector<Object*>& roots() const { return roots_; }
+    /// Calls `fn` for every live object in hierarchy order (including inactive ones).
+    void forEachObject(const std::function<void(Object&)>& fn) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    /// Calls operation `name` on every component of `o` that has it; none is fine.
+    void sendMessage(Object& o, const std::string& name, const Value& arg = {});
+    /// Calls `fn` on every live behaviour of `o` (physics and visibility notifications).
+    void forEachBehaviour(Object& o, const std::function<void(Behaviour&)>& fn);
+
+    /// Scene loading opens a batch so awake/onEnable run only once the whole scene is built.
+    void beginBatch();
+    void endBatch();
+
+    // --- the frame -----------------------------------------------------------------------------
+    /// Runs one frame with `realDt` seconds of real time elapsed.
+    void frame(float realDt);
+    void addHook(FramePhase phase, std::function<void(float dt)> fn);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenSystem& tweens() { return tweens_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+
+    // --- services ------------------------------------------------------------------------------
+    PhysicsWorld& physics() { return *physics_; }
+    SceneManager& scenes() { return *scenes_; }
+    Graphics& graphics() { return *graphics_; }
+    Input& input() { return *input_; }
+    Audio& audio() { return *audio_; }
+    HostBridge& host() { return *host_; }
+    SettingsStore& store() { return *store_; }
+    Assets& assets() { return *assets_; }
+    Config& config() { return *config_; }
+    void setHost(std::unique_ptr<HostBridge> host);
+    void setStore(std::unique_ptr<SettingsStore> store);
+
+    /// Copies a template at a world position and rotation (scene objects, prefabs).
+    Object* instantiate(const Template& t, vec3 position, quat rotation);
+    Object* instantiate(const Template& t);
+
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // Internal: called by Object and Component.
+    void componentAdded(Component& c);
+    void refreshActivation(Object& o);
+    void componentEnabledChanged(Component& c);
+    void objectReparented(Object& o, Object* oldParent);
+
+private:
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void runStarts();
+    void runFixedStep();
+    void endOfFrame();
+    void freeDestroyed();
+    void markDestroyed(Object& o);
+    void runHooks(FramePhase p, float dt);
+
+    WorldOptions options_;
+    Time time_;
+    Scheduler scheduler_;
+    TweenSystem tweens_;
+    Random random_;
+    Log log_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<Config> config_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<HostBridge> host_;
+
+    std::vector<std::shared_ptr<Object>> objects_;
+    std::vector<Object*> roots_;
+    std::vector<Behaviour*> behaviours_;     // in creation order; compacted at the end of a frame
+    std::vector<Behaviour*> toStart_;
+    std::vector<std::pair<std::weak_ptr<Object>, double>> delayedDestroys_;
+    std::vector<Component*> batchAwake_;
+    std::vector<std::pair<FramePhase, std::function<void(float)>>> hooks_;
+    int batchDepth_ = 0;
+    bool anyDestroyed_ = false;
+    bool walking_ = false;
+    double fixedAccumulator_ = 0;
+    bool quit_ = false;
+};
+
+template <class T>
+T* World::findObjectOfType() const {
+    T* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType() const {
+    std::vector<T*> out;
+    forEachObject([&](Object& o) {
+        if (o.activeInHierarchy())
+            for (T* c : o.getComponents<T>()) out.push_back(c);
+    });
+    return out;
+}
+
+}  // namespace ls

@@ -1,0 +1,42 @@
+// The mixer: real output through SDL2_mixer, or a silent mixer with the same timing.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace ls {
+
+class World;
+class AudioSource;
+
+class Audio {
+public:
+    Audio(World& world, bool sound);
+    ~Audio();
+    /// The global pause: every source stops where it is and resumes from there.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    /// Overall volume 0..1 (the game's sound switch sets 0 or 1).
+    void setMasterVolume(float v);
+    float masterVolume() const { return master_; }
+    /// Advances the timing of every playing source by `realDt` (called once per frame).
+    void update(float realDt);
+
+    // Internal: sources register themselves while enabled.
+    void add(AudioSource& s);
+    void remove(AudioSource& s);
+    void startMain(AudioSource& s);
+    void stopMain(AudioSource& s);
+    void startOneShot(AudioSource& s, int clipIndex);
+
+    struct Impl;
+
+private:
+    World& world_;
+    std::unique_ptr<Impl> impl_;
+    std::vector<AudioSource*> sources_;
+    bool paused_ = false;
+    float master_ = 1;
+};
+
+}  // namespace ls

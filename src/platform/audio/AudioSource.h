@@ -1,0 +1,45 @@
+// A sound source on an object. Headless, sources keep the same timing as a real mixer, so
+// isPlaying() is true for a clip's length and tests can see which source played what.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/audio/AudioClip.h"
+
+#include <memory>
+
+namespace ls {
+
+class AudioSource : public Component {
+    LS_COMPONENT(AudioSource)
+public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    bool playOnAwake = true;
+    bool mute = false;
+
+    /// Plays `clip` from the start (replacing what this source plays).
+    void play();
+    void stop();
+    /// Plays a clip over whatever the source is playing, at `volumeScale` of the source's volume.
+    void playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
+    bool isPlaying() const;
+    /// Seconds into the main clip.
+    float playbackTime() const;
+    /// How many times play() or playOneShot() started a sound (tests).
+    int playCount() const { return playCount_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    // Internal state kept by the audio service.
+    int playCount_ = 0;
+    bool playing_ = false;
+    double position_ = 0;  // seconds into the main clip
+    std::vector<double> oneShotsLeft_;  // seconds left of each overlapping one-shot
+    int channel_ = -1;
+};
+
+}  // namespace ls

@@ -1,0 +1,19 @@
+#include "platform/host/HostBridge.h"
+
+#include "platform/World.h"
+
+namespace ls {
+
+void HostBridge::deliver(World& world) {
+    for (auto& m : takeMessages()) {
+        Object* target = world.find(m.object);
+        if (!target) {
+            world.log().once(LogLevel::Warning, "host-target:" + m.object,
+                             "host message " + m.method + " for missing object \"" + m.object + "\" dropped");
+            continue;
+        }
+        world.sendMessage(*target, m.method, m.arg.empty() ? Value() : Value(m.arg));
+    }
+}
+
+}  // namespace ls

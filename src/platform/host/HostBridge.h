@@ -1,0 +1,40 @@
+// The gateway to the host application (the Android activity on phones): static calls by method
+// name with no argument or one text, integer-returning activity calls, and messages from the host
+// delivered to a named scene object on the game thread.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ls {
+
+class World;
+
+class HostBridge {
+public:
+    virtual ~HostBridge() = default;
+    /// Calls a static method of the host class `className` by name, with no argument or one text.
+    virtual void callStatic(const std::string& className, const std::string& method) = 0;
+    virtual void callStatic(const std::string& className, const std::string& method, const std::string& arg) = 0;
+    /// Calls an integer-returning method of the current activity (0 when there is none).
+    virtual int callActivityInt(const std::string& method) = 0;
+    /// Messages from the host waiting for delivery; the world delivers them at the start of a frame
+    /// by sending `message(arg)` to the scene object named `object`.
+    struct Message {
+        std::string object;
+        std::string method;
+        std::string arg;
+    };
+    void post(Message m) { inbox_.push_back(std::move(m)); }
+    std::vector<Message> takeMessages() { return std::exchange(inbox_, {}); }
+    /// Delivers waiting messages (called by the world each frame).
+    void deliver(World& world);
+
+protected:
+    std::vector<Message> inbox_;
+};
+
+}  // namespace ls

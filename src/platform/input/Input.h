@@ -1,0 +1,76 @@
+// The input state of one frame: keys, the primary pointer, touches, device acceleration and
+// orientation. Every source (SDL events, gamepad, desktop tilt, scenario scripts, the autoplay bot)
+// feeds the same state; game code never asks where input came from.
+#pragma once
+
+#include "platform/Math.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+enum class DeviceOrientation { Unknown, Portrait, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+
+struct Touch {
+    int id = 0;
+    vec2 position{0};  // pixels, origin bottom left
+    enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+};
+
+class Input {
+public:
+    Input();
+    ~Input();
+
+    // --- what game code reads --------------------------------------------------------------------
+    /// Key names: "Escape", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space",
+    /// "RightControl", "Return", "A" … "Z", "0" … "9", "F1" … "F12".
+    bool getKey(const std::string& key) const;
+    bool getKeyDown(const std::string& key) const;
+    bool getKeyUp(const std::string& key) const;
+    /// The primary pointer (mouse or first touch). Button 0 only.
+    bool getMouseButton(int button = 0) const;
+    bool getMouseButtonDown(int button = 0) const;
+    bool getMouseButtonUp(int button = 0) const;
+    vec2 mousePosition() const { return pointer_; }  // pixels, origin bottom left
+    const std::vector<Touch>& touches() const { return touches_; }
+    /// Device acceleration in units of gravity: x across the screen (tilt), y up the screen, z out.
+    vec3 acceleration() const { return acceleration_; }
+    DeviceOrientation deviceOrientation() const { return orientation_; }
+
+    // --- what sources write ------------------------------------------------------------------------
+    /// Starts a frame: went-down / went-up flags of the last frame are cleared; desktop tilt eases.
+    void beginFrame(float realDt);
+    void pressKey(const std::string& key);
+    void releaseKey(const std::string& key);
+    void pointerDown(vec2 p);
+    void pointerUp(vec2 p);
+    void pointerMove(vec2 p);
+    /// Scripts and sensors set acceleration directly (replacing keyboard tilt until keys are used).
+    void setAcceleration(vec3 a);
+    void setOrientation(DeviceOrientation o) { orientation_ = o; }
+    /// A gamepad stick x in -1..1 (0 when released).
+    void setStickX(float x);
+
+    // Desktop tilt tuning.
+    float tiltSensitivity = 1.0f;   // multiplies the eased tilt
+    float tiltNeutral = 0.0f;       // calibration: the reading that counts as level
+    static constexpr float kTiltRiseSeconds = 0.25f;  // from level to full tilt while a key is held
+    static constexpr float kTiltFallSeconds = 0.15f;  // from full tilt back to level on release
+
+private:
+    std::set<std::string> held_, down_, up_;
+    bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
+    vec2 pointer_{0};
+    std::vector<Touch> touches_;
+    vec3 acceleration_{0, 0, -1};
+    DeviceOrientation orientation_ = DeviceOrientation::FaceUp;
+    float keyTilt_ = 0;
+    float stickX_ = 0;
+    bool directAcceleration_ = false;
+};
+
+}  // namespace ls

@@ -1,0 +1,77 @@
+// Rigid-body physics on Bullet: bodies and box colliders, trigger and collision notifications
+// (each begin once, each end once, delivered after the step), ray casts, layers and their matrix.
+#pragma once
+
+#include "platform/Math.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class World;
+class Object;
+class Collider;
+class Rigidbody;
+
+struct Ray {
+    vec3 origin{0};
+    vec3 direction{0, 0, 1};  // normalised
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Object* object = nullptr;
+    vec3 point{0};
+    vec3 normal{0};
+    float distance = 0;
+};
+
+/// A solid contact as the behaviours of each object see it.
+struct Collision {
+    Collider* collider = nullptr;  // the other object's collider
+    Object* object = nullptr;      // the other object
+    std::string tag;               // the other object's tag
+    vec3 point{0};                 // a contact point, world
+    vec3 normal{0};
+};
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld();
+
+    /// One fixed step of `dt` seconds, then the notifications it produced.
+    void step(float dt);
+
+    /// The nearest hit along the ray within `maxDistance`, on layers in `layerMask` (bit per layer).
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask = ~0u);
+    /// The first collider a moving point touches between `from` and `to` (particle collisions).
+    std::optional<RaycastHit> sweepPoint(vec3 from, vec3 to, std::uint32_t layerMask = ~0u);
+
+    /// Whether colliders on layers a and b touch (default: all pairs do).
+    void setLayersCollide(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
+    /// Layer names for scene files ("Default" = 0, "UI" = 5, …); index or -1.
+    int layerByName(const std::string& name) const;
+    void setLayerName(int layer, const std::string& name);
+
+    vec3 gravity() const;
+    void setGravity(vec3 g);
+
+    // Internal: colliders and bodies register themselves while active and enabled.
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& b);
+    void remove(Rigidbody& b);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ls

@@ -1,0 +1,33 @@
+// Lights: directional (the sun) and point lights. Ambient light and fog belong to RenderSettings.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace ls {
+
+enum class LightType { Directional, Point };
+
+class Light : public Component {
+    LS_COMPONENT(Light)
+public:
+    LightType lightType = LightType::Directional;
+    Color color = Color::white();
+    float intensity = 1;
+    float range = 10;  // point lights, units
+};
+
+/// Scene-wide look: ambient light, distance fog and the sky gradient. One per scene.
+class RenderSettings : public Component {
+    LS_COMPONENT(RenderSettings)
+public:
+    Color ambient{0.4f, 0.4f, 0.45f, 1};
+    bool fog = false;
+    Color fogColor{0.7f, 0.8f, 0.9f, 1};
+    float fogStart = 50, fogEnd = 400;
+    Color skyTop{0.25f, 0.5f, 0.9f, 1};
+    Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
+    Color skyBottom{0.5f, 0.5f, 0.5f, 1};
+};
+
+}  // namespace ls

@@ -1,0 +1,77 @@
+// Things that draw in the world: mesh renderers with materials. Every renderer has world bounds,
+// tested against every camera each frame; leaving every view raises onBecameInvisible.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/render/Texture.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class Mesh;
+
+/// Colour, textures and named properties. Each renderer has its own instance.
+class Material : public Asset {
+public:
+    static const char* assetKind() { return "material"; }
+    Color color = Color::white();
+    Color emission = Color::black();
+    std::shared_ptr<Texture> mainTexture;
+    bool transparent = false;
+    bool unlit = false;
+    std::string shader = "standard";  // "standard", "unlit", "grass", "sky"
+
+    void setTextureOffset(const std::string& property, vec2 offset) { offsets[property] = offset; }
+    vec2 textureOffset(const std::string& property) const;
+    void setTextureScale(const std::string& property, vec2 scale) { scales[property] = scale; }
+    vec2 textureScale(const std::string& property) const;
+    void setVector(const std::string& property, vec4 v) { vectors[property] = v; }
+    vec4 getVector(const std::string& property) const;
+
+    std::map<std::string, vec2> offsets, scales;
+    std::map<std::string, vec4> vectors;
+};
+
+class Renderer : public Component {
+    LS_COMPONENT(Renderer)
+public:
+    /// This renderer's own material (a copy made on first use, as with per-renderer instances).
+    Material& material();
+    std::shared_ptr<Material> sharedMaterial;
+    bool castShadows = false;
+
+    /// Seen by at least one enabled camera at the last visibility pass.
+    bool isVisible() const { return visible_; }
+    virtual void worldBounds(vec3& min, vec3& max) const = 0;
+
+    bool hasTint() const override { return true; }
+    Color tint() const override;
+    void setTint(Color c) override;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // Internal: visibility state kept by the visibility pass.
+    bool visible_ = false;
+    bool everTested_ = false;
+
+protected:
+    std::shared_ptr<Material> instance_;
+};
+
+/// Draws a mesh: a primitive ("box", "cylinder", "sphere", "capsule", "cone", "plane", "quad",
+/// "wedge") or a named mesh asset, with the object's transform.
+class MeshRenderer : public Renderer {
+    LS_COMPONENT(MeshRenderer)
+public:
+    std::string mesh = "box";
+    bool flatShading = false;
+    void worldBounds(vec3& min, vec3& max) const override;
+};
+
+}  // namespace ls

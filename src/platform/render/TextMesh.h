@@ -1,0 +1,31 @@
+// A text in the world (the 3D text of buttons, wallets and award messages), drawn with the same
+// glyph renderer as the interface.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/render/Texture.h"
+
+#include <memory>
+#include <string>
+
+namespace ls {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class TextMesh : public Component {
+    LS_COMPONENT(TextMesh)
+public:
+    std::string text;
+    std::shared_ptr<Font> font;
+    float characterSize = 1;   // world units per em at scale 1
+    int fontSize = 32;         // glyph raster size
+    Color color = Color::white();
+    TextAnchor anchor = TextAnchor::MiddleCenter;
+
+    bool hasTint() const override { return true; }
+    Color tint() const override { return color; }
+    void setTint(Color c) override { color = c; }
+};
+
+}  // namespace ls

@@ -1,0 +1,87 @@
+// Scene files and prefabs (JSON under assets/), the build list, loading by index or name (also
+// asynchronously), copying templates, and validation with file:line messages.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Value.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class World;
+class Object;
+
+struct SceneEntry {
+    int index = 0;
+    std::string name;
+    std::string file;  // relative to assets/
+};
+
+/// A loading problem: "file:line: message" plus the path inside the file.
+struct SceneProblem {
+    std::string file;
+    int line = 0;
+    std::string path;     // e.g. "Canvas/Hud/coinsText.components[1].text"
+    std::string message;
+    std::string toString() const;
+};
+
+class AsyncLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    float progress_ = 0;
+    bool done_ = false;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(World& world);
+    ~SceneManager();
+
+    /// Reads assets/scenes/build.json. Problems are reported in `problems`.
+    bool loadBuildList(std::vector<SceneProblem>& problems);
+    const std::vector<SceneEntry>& buildList() const { return build_; }
+
+    /// Asks for a load at the end of this frame (or at once when no frame is running).
+    void loadScene(int buildIndex);
+    void loadScene(const std::string& name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    /// Loads now, replacing the current scene. False (with problems) when the scene has errors;
+    /// the current scene is then left as it was.
+    bool loadNow(int buildIndex, std::vector<SceneProblem>& problems);
+
+    int currentIndex() const { return currentIndex_; }
+    const std::string& currentName() const { return currentName_; }
+
+    /// Builds the objects of a scene file (relative to assets/) into the world, without unloading.
+    bool loadFile(const std::string& file, std::vector<SceneProblem>& problems);
+    /// Builds a scene from JSON text (tests); `file` names it in messages.
+    bool loadText(const std::string& text, const std::string& file, std::vector<SceneProblem>& problems);
+    /// Checks every scene of the build list and every prefab they use, building nothing.
+    bool validateAll(std::vector<SceneProblem>& problems);
+
+    /// A prefab by path relative to assets/ ("prefabs/coin.json"); empty on failure.
+    Template prefab(const std::string& path, std::vector<SceneProblem>* problems = nullptr);
+    /// A fresh copy of a template; references inside the copied tree point into the copy.
+    Object* instantiate(const Template& t, vec3 position, quat rotation, bool keepTemplateTransform = false);
+
+    /// Called by the world at the end of every frame: performs a pending load.
+    void endOfFrame();
+
+    struct Impl;
+
+private:
+    World& world_;
+    std::unique_ptr<Impl> impl_;
+    std::vector<SceneEntry> build_;
+    int currentIndex_ = -1;
+    std::string currentName_;
+};
+
+}  // namespace ls

@@ -1,0 +1,3 @@
+target_sources(ls_platform PRIVATE
+  src/platform/scene/SceneManager.cpp
+)

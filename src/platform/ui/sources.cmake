@@ -1,0 +1,3 @@
+target_sources(ls_platform PRIVATE
+  src/platform/ui/Widgets.cpp
+)
