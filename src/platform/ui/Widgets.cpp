@@ -37,3 +37,11 @@ LS_REGISTER_COMPONENT(Selectable, Component)
 void Selectable::reflect(TypeBuilder<Selectable>& t) { t.field("selectable", &Selectable::selectable); }
 
 }  // namespace ls
+
+#include "platform/ui/UiDraw.h"
+
+namespace ls {
+void buildInterfaceDrawList(World&, int, int, std::vector<DrawBatch2D>&) {}
+const Texture* layoutText(World&, const Font*, int, const std::string&, TextAnchor, std::vector<GlyphQuad>&) { return nullptr; }
+void buildOverlayText(World&, const std::string&, vec2, int, Color, std::vector<DrawBatch2D>&) {}
+}  // namespace ls

@@ -1,0 +1,45 @@
+// What the interface hands the drawing backend: textured triangles in screen pixels, and glyph
+// quads for texts in the world. The interface lays out and rasterises; the backend only draws.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/Texture.h"
+
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class World;
+
+struct Vertex2D {
+    vec2 position;  // pixels, origin bottom left
+    vec2 uv;        // texture coordinates, v = 0 at the texture's top row
+    Color color;
+};
+
+struct DrawBatch2D {
+    const Texture* texture = nullptr;  // nullptr: plain colour
+    bool coverage = false;             // the texture holds glyph coverage in its alpha (text)
+    std::vector<Vertex2D> triangles;   // three vertices per triangle
+};
+
+/// The interface of every active canvas, in draw order, batched where order allows.
+void buildInterfaceDrawList(World& world, int screenWidth, int screenHeight, std::vector<DrawBatch2D>& out);
+
+struct GlyphQuad {
+    vec2 min, max;      // em units, x right, y up, origin at the anchor point
+    vec2 uvMin, uvMax;
+};
+
+/// Lays out a text for drawing in the world; returns the glyph atlas the quads refer to
+/// (nullptr when no font can be had). `font` may be null: the default font.
+const Texture* layoutText(World& world, const Font* font, int pixelSize, const std::string& utf8, TextAnchor anchor,
+                          std::vector<GlyphQuad>& out);
+
+/// Draws one line of text straight onto the screen (overlays such as toasts).
+void buildOverlayText(World& world, const std::string& utf8, vec2 centre, int pixelSize, Color color,
+                      std::vector<DrawBatch2D>& out);
+
+}  // namespace ls
