@@ -1,3 +1,4 @@
 target_sources(lanesplitter PRIVATE
   app/main.cpp
+  app/Autoplay.cpp
 )

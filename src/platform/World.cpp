@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Graphics.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/UiDraw.h"
 
 #include <algorithm>
 #include <cassert>
@@ -43,6 +44,7 @@ World::World(WorldOptions options) : options_(std::move(options)), tweens_(*this
     graphics_ = std::make_unique<Graphics>(*this, options_.graphics, options_.width, options_.height, options_.title);
     scenes_ = std::make_unique<SceneManager>(*this);
     host_ = std::make_unique<NullHost>();
+    installInterface(*this);
 }
 
 World::~World() {
@@ -322,6 +324,7 @@ void World::frame(float realDt) {
     // 1. input
     input_->beginFrame(realDt);
     host_->deliver(*this);
+    runHooks(FramePhase::AfterInput, realDt);
 
     // 2. clocks
     time_.unscaledDeltaTime = realDt;
@@ -344,6 +347,7 @@ void World::frame(float realDt) {
 
     // 4. start, 5. update
     runStarts();
+    runHooks(FramePhase::BeforeUpdate, time_.deltaTime);
     size_t n = behaviours_.size();
     for (size_t k = 0; k < n; ++k) {
         Behaviour* b = behaviours_[k];

@@ -3,12 +3,12 @@
 // host bridge). Components reach it through object().world(); tests make a fresh headless World.
 //
 // One frame, in order (tests depend on this order):
-//   1. input is sampled (went-down / went-up flags are per frame);
+//   1. input is sampled (went-down / went-up flags are per frame), host messages are delivered;
 //   2. dt = min(real frame time, maximumDeltaTime) × timeScale;
 //   3. fixed steps while the accumulator holds fixedDeltaTime (read before each step):
 //      fixedUpdate of all live behaviours → physics step → trigger and collision notifications →
 //      particle collisions;
-//   4. start for behaviours that have not started;
+//   4. start for behaviours that have not started; the interface handles the pointer;
 //   5. update of all live behaviours;
 //   6. due scheduled calls, then resumed routines;
 //   7. tweens advance;
@@ -59,7 +59,7 @@ struct WorldOptions {
 };
 
 /// Moments of the frame at which services hook in (see the frame order above).
-enum class FramePhase { AfterPhysicsStep, Visibility, Audio, Draw, EndOfFrame };
+enum class FramePhase { AfterInput, AfterPhysicsStep, BeforeUpdate, Visibility, Audio, Draw, EndOfFrame };
 
 class World {
 public:

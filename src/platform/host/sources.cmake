@@ -1,3 +1,4 @@
 target_sources(ls_platform PRIVATE
   src/platform/host/HostBridge.cpp
+  src/platform/host/ScriptedHost.cpp
 )

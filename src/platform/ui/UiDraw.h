@@ -25,6 +25,9 @@ struct DrawBatch2D {
     std::vector<Vertex2D> triangles;   // three vertices per triangle
 };
 
+/// Hooks the interface into a new world (pointer handling before update).
+void installInterface(World& world);
+
 /// The interface of every active canvas, in draw order, batched where order allows.
 void buildInterfaceDrawList(World& world, int screenWidth, int screenHeight, std::vector<DrawBatch2D>& out);
 

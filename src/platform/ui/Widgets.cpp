@@ -41,6 +41,7 @@ void Selectable::reflect(TypeBuilder<Selectable>& t) { t.field("selectable", &Se
 #include "platform/ui/UiDraw.h"
 
 namespace ls {
+void installInterface(World&) {}
 void buildInterfaceDrawList(World&, int, int, std::vector<DrawBatch2D>&) {}
 const Texture* layoutText(World&, const Font*, int, const std::string&, TextAnchor, std::vector<GlyphQuad>&) { return nullptr; }
 void buildOverlayText(World&, const std::string&, vec2, int, Color, std::vector<DrawBatch2D>&) {}
