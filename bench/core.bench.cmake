@@ -1,0 +1,1 @@
+ls_bench(bench_core bench/core/CoreBench.cpp)

@@ -1,0 +1,136 @@
+#include "Recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Lifecycle : ::testing::Test {
+    Journal j;  // outlives the world, which reports to it as it closes
+    ls::World w;
+    Recorder& add(ls::Object& o, const std::string& id) {
+        auto& r = o.addComponent<Recorder>();
+        r.journal = &j;
+        r.id = id;
+        return r;
+    }
+};
+
+TEST_F(Lifecycle, AwakeAndEnableWaitForFirstActivation) {
+    auto& parent = w.createObject("parent");
+    parent.setActive(false);
+    auto& child = w.createObject("child", &parent);
+    auto& r = child.addComponent<Recorder>();
+    r.journal = &j;
+    EXPECT_TRUE(j.lines.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    parent.setActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"r.awake", "r.onEnable"}));
+    EXPECT_TRUE(child.activeInHierarchy());
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDisablesEverythingUnderItAndBackAgain) {
+    auto& root = w.createObject("root");
+    auto& a = w.createObject("a", &root);
+    auto& b = w.createObject("b", &a);
+    add(a, "a");
+    add(b, "b");
+    w.frame(1.0f / 60);
+    j.lines.clear();
+    root.setActive(false);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.onDisable", "b.onDisable"}));
+    j.lines.clear();
+    w.frame(1.0f / 60);
+    EXPECT_EQ(j.count("a.update") + j.count("b.update"), 0);
+    root.setActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.onEnable", "b.onEnable"}));
+    j.lines.clear();
+    w.frame(1.0f / 60);
+    EXPECT_EQ(j.count("a.start"), 0) << "start runs once";
+    EXPECT_EQ(j.count("a.update"), 1);
+}
+
+TEST_F(Lifecycle, DisabledComponentIsAwakeButNotEnabledOrStarted) {
+    auto& o = w.createObject("o");
+    o.setActive(false);
+    auto& r = add(o, "r");
+    r.setEnabled(false);
+    o.setActive(true);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"r.awake"}));
+    r.setEnabled(true);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"r.awake", "r.onEnable", "r.start", "r.update", "r.lateUpdate"}));
+}
+
+TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrame) {
+    auto& o = w.createObject("doomed");
+    auto& child = w.createObject("child", &o);
+    o.setTag("Enemy");
+    add(child, "c");
+    ls::Ref<ls::Object> handle(&o);
+    w.frame(1.0f / 60);
+    j.lines.clear();
+    w.destroy(o);
+    EXPECT_TRUE(o.destroyed());
+    EXPECT_EQ(w.find("doomed"), nullptr) << "finds skip a marked object at once";
+    EXPECT_EQ(w.findWithTag("Enemy"), nullptr);
+    EXPECT_TRUE(handle.alive()) << "but it is freed only at the end of the frame";
+    EXPECT_FALSE(ls::isAlive(handle));
+    w.frame(1.0f / 60);
+    EXPECT_FALSE(handle.alive());
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"c.onDisable", "c.onDestroy"}));
+}
+
+TEST_F(Lifecycle, DelayedDestructionRunsInScaledTime) {
+    auto& o = w.createObject("later");
+    ls::Ref<ls::Object> handle(&o);
+    w.destroy(o, 0.5f);
+    for (int k = 0; k < 29; ++k) w.frame(1.0f / 60);
+    EXPECT_TRUE(handle.alive());
+    w.time().timeScale = 0;
+    for (int k = 0; k < 100; ++k) w.frame(1.0f / 60);
+    EXPECT_TRUE(handle.alive()) << "a paused game keeps it";
+    w.time().timeScale = 1;
+    w.frame(1.0f / 60);
+    w.frame(1.0f / 60);
+    EXPECT_FALSE(handle.alive());
+}
+
+TEST_F(Lifecycle, FindsFollowHierarchyOrderAndSkipInactive) {
+    auto& a = w.createObject("a");
+    auto& a1 = w.createObject("x", &a);
+    auto& b = w.createObject("x");
+    a1.setTag("t");
+    b.setTag("t");
+    EXPECT_EQ(w.find("x"), &a1);
+    a.setActive(false);
+    EXPECT_EQ(w.find("x"), &b);
+    EXPECT_EQ(w.findObjectsWithTag("t").size(), 1u);
+    EXPECT_EQ(w.findPath("a/x"), &a1) << "paths reach inactive objects";
+    EXPECT_EQ(w.findPath("//x"), &a1);
+}
+
+TEST_F(Lifecycle, ReparentingKeepsTheWorldPosition) {
+    auto& parent = w.createObject("parent");
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setEulerAngles({0, 90, 0});
+    auto& o = w.createObject("o");
+    o.transform().setPosition({1, 2, 3});
+    o.setParent(&parent);
+    EXPECT_NEAR(glm::distance(o.transform().position(), ls::vec3(1, 2, 3)), 0, 1e-4);
+    EXPECT_EQ(parent.child(0), &o);
+}
+
+TEST_F(Lifecycle, MessagesReachEveryComponentWithTheOperationAndIgnoreOthers) {
+    auto& o = w.createObject("o");
+    auto& r1 = add(o, "a");
+    auto& r2 = add(o, "b");
+    w.sendMessage(o, "ping");
+    w.sendMessage(o, "noSuchOperation");
+    EXPECT_EQ(r1.pings, 1);
+    EXPECT_EQ(r2.pings, 1);
+    w.sendMessage(o, "value", ls::Value(2.5));
+    EXPECT_FLOAT_EQ(r1.lastValue, 2.5f);
+}
+
+}  // namespace

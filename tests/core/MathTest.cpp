@@ -1,0 +1,76 @@
+#include "platform/Math.h"
+#include "platform/World.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectNear(ls::vec3 a, ls::vec3 b, float tol = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(Rotations, PositiveYawTurnsForwardTowardRight) {
+    expectNear(ls::eulerToQuat({0, 90, 0}) * ls::kForward, {1, 0, 0});
+    expectNear(ls::eulerToQuat({0, 10, 0}) * ls::kForward, {std::sin(glm::radians(10.0f)), 0, std::cos(glm::radians(10.0f))});
+    expectNear(ls::eulerToQuat({90, 0, 0}) * ls::kForward, {0, -1, 0});  // positive pitch: nose down
+}
+
+TEST(Rotations, EulerAnglesReadBackAsTheyWereSet) {
+    // Each angle in 0..360 as it is read back; pitch stays within a quarter turn either way.
+    const ls::vec3 cases[] = {{0, 0, 0}, {0, 25, 0}, {0, 335, 0}, {30, 45, 60}, {330, 200, 10}, {0, 0, 180}, {80, 10, 300}};
+    for (ls::vec3 e : cases) {
+        ls::vec3 back = ls::quatToEuler(ls::eulerToQuat(e));
+        expectNear(back, e);
+        ls::quat a = ls::eulerToQuat(e), b = ls::eulerToQuat(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1, 1e-5);
+    }
+}
+
+TEST(Rotations, AddingToWorldEulerAnglesEveryFrameKeepsTurning) {
+    ls::World w;
+    auto& o = w.createObject("rock");
+    for (int k = 0; k < 400; ++k) {
+        ls::vec3 e = o.transform().eulerAngles();
+        o.transform().setEulerAngles(e + ls::vec3(0, 1, 0));
+    }
+    EXPECT_NEAR(o.transform().eulerAngles().y, 40, 1e-2);  // 400 degrees = one turn + 40
+}
+
+TEST(Transforms, WorldValuesFollowParents) {
+    ls::World w;
+    auto& p = w.createObject("p");
+    auto& c = w.createObject("c", &p);
+    p.transform().setPosition({0, 0, 100});
+    p.transform().setEulerAngles({0, 90, 0});
+    c.transform().setLocalPosition({0, 0, 1});
+    expectNear(c.transform().position(), {1, 0, 100});
+    c.transform().translate({0, 0, 2});  // along its own forward, which points along world +x
+    expectNear(c.transform().position(), {3, 0, 100});
+    c.transform().lookAt({3, 0, 200});
+    expectNear(c.transform().forward(), {0, 0, 1});
+}
+
+TEST(Blends, LerpClampsItsFactor) {
+    EXPECT_FLOAT_EQ(ls::lerp(0, 10, 1.7f), 10);
+    EXPECT_FLOAT_EQ(ls::lerp(0, 10, -1), 0);
+    EXPECT_FLOAT_EQ(ls::lerp(-0.6f, -1, 0.5f), -0.8f);
+    expectNear(ls::moveTowards({0, 0, 0}, {0, 0, 10}, 2), {0, 0, 2});
+    expectNear(ls::moveTowards({0, 0, 9}, {0, 0, 10}, 2), {0, 0, 10});
+}
+
+TEST(RandomDraws, IncludeBothBounds) {
+    ls::Random r(7);
+    bool low = false, high = false;
+    for (int k = 0; k < 2000; ++k) {
+        int v = r.range(-4, 3);
+        ASSERT_GE(v, -4);
+        ASSERT_LE(v, 3);
+        low |= v == -4;
+        high |= v == 3;
+    }
+    EXPECT_TRUE(low && high);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+ls_test_suite(core_tests
+  tests/core/FrameOrderTest.cpp
+  tests/core/LifecycleTest.cpp
+  tests/core/SchedulerTest.cpp
+  tests/core/EventTest.cpp
+  tests/core/MathTest.cpp
+  tests/core/TweenTest.cpp
+  tests/core/SettingsStoreTest.cpp
+)
