@@ -1,0 +1,10 @@
+target_sources(ls_game PRIVATE
+  src/rider/playerBIKEControl.cpp
+  src/rider/coinControl.cpp
+  src/rider/NitrousIndicator.cpp
+  src/rider/BIKECamera.cpp
+  src/rider/CloseCall.cpp
+  src/rider/StopTyreSript.cpp
+  src/rider/editSteer.cpp
+  src/rider/test.cpp
+)

@@ -1,0 +1,24 @@
+// Lays road pieces end to end along +z ahead of its own position and removes those far behind.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Ref.h"
+#include "platform/Value.h"
+
+#include <vector>
+
+class GroundController : public ls::Behaviour {
+    LS_COMPONENT(GroundController)
+public:
+    // Each template's position is its centre; its child "floor" has the length as local scale z.
+    std::vector<ls::Template> availableRooms;
+    std::vector<ls::Ref<ls::Object>> currentRooms;  // in the order laid
+    float screenWidthInPoints = 0;  // units ahead pieces must reach and behind they survive
+
+    void start() override;
+    void fixedUpdate() override;
+
+    void GenerateRoomIfRequired();
+    void AddRoom(float farhtestRoomEndX);
+};
