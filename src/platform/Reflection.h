@@ -326,13 +326,15 @@ const TypeInfo& buildType(const char* name, bool abstract) {
             if (!abstract) info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<C>()); };
         return info;
     }();
-    static bool filled = [&] {
+    // A plain flag, not a guarded static: a class whose table names its own class (a static
+    // `Ref<C> Static`) reaches this again while reflect runs, and must get the table back.
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
         TypeBuilder<C> b(t);
         C::reflect(b);
         TypeRegistry::instance().add(t);
-        return true;
-    }();
-    (void)filled;
+    }
     return t;
 }
 }  // namespace detail

@@ -21,6 +21,9 @@ public:
     virtual void callStatic(const std::string& className, const std::string& method, const std::string& arg) = 0;
     /// Calls an integer-returning method of the current activity (0 when there is none).
     virtual int callActivityInt(const std::string& method) = 0;
+    /// Opens a web address in the system browser (never through a shell). Hosts without a browser
+    /// ignore it.
+    virtual void openUrl(const std::string& url) { (void)url; }
     /// Messages from the host waiting for delivery; the world delivers them at the start of a frame
     /// by sending `message(arg)` to the scene object named `object`.
     struct Message {

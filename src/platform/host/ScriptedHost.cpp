@@ -16,6 +16,8 @@ int ScriptedHost::callActivityInt(const std::string& method) {
     return it == answers.end() ? 0 : it->second;
 }
 
+void ScriptedHost::openUrl(const std::string& url) { calls.push_back({"browser", "openUrl", url, true}); }
+
 std::vector<std::string> ScriptedHost::takeCallNames() {
     std::vector<std::string> out;
     for (; taken_ < calls.size(); ++taken_) out.push_back(calls[taken_].method);

@@ -26,6 +26,8 @@ public:
     void callStatic(const std::string& className, const std::string& method) override;
     void callStatic(const std::string& className, const std::string& method, const std::string& arg) override;
     int callActivityInt(const std::string& method) override;
+    /// Recorded as a call of "openUrl" with the address as its argument.
+    void openUrl(const std::string& url) override;
     /// Method names of the calls made since the last time this was asked.
     std::vector<std::string> takeCallNames();
 

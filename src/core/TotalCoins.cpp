@@ -1,0 +1,59 @@
+#include "core/TotalCoins.h"
+
+#include "platform/Config.h"
+#include "platform/SettingsStore.h"
+#include "platform/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/TextMesh.h"
+
+#include <string>
+
+ls::Ref<TotalCoins> TotalCoins::staticInstance;
+
+LS_REGISTER_COMPONENT(TotalCoins, ls::Behaviour)
+
+void TotalCoins::reflect(ls::TypeBuilder<TotalCoins>& t) {
+    t.field("totalCoins", &TotalCoins::totalCoins)
+        .field("coinsTxt", &TotalCoins::coinsTxt)
+        .staticField("staticInstance", &TotalCoins::staticInstance)
+        .op("UpdateCoins", &TotalCoins::UpdateCoins)
+        .op("AddCoins", &TotalCoins::AddCoins)
+        .op("deductCoins", &TotalCoins::deductCoins)
+        .op("ClearCoins", &TotalCoins::ClearCoins);
+}
+
+void TotalCoins::start() {
+    staticInstance = this;
+    UpdateCoins();
+}
+
+void TotalCoins::update() {
+    // Developer shortcuts only: G adds 1000 coins, D erases the whole store. Off unless the
+    // "developerShortcuts" setting turns them on, so no stray key can wipe a player's progress.
+    if (!world().config().getBool("developerShortcuts", false)) return;
+    auto& in = world().input();
+    if (in.getKeyDown("G")) AddCoins(1000);
+    if (in.getKeyDown("D")) world().store().DeleteAll();
+}
+
+void TotalCoins::UpdateCoins() {
+    totalCoins = world().store().GetInt("TotalCoins", 0);
+    if (auto* t = coinsTxt.get()) t->text = std::to_string(totalCoins);
+}
+
+void TotalCoins::AddCoins(int coins) {
+    world().store().SetInt("TotalCoins", world().store().GetInt("TotalCoins", 0) + coins);
+    UpdateCoins();
+}
+
+void TotalCoins::deductCoins(int coins) {
+    world().store().SetInt("TotalCoins", world().store().GetInt("TotalCoins", 0) - coins);
+    UpdateCoins();
+}
+
+int TotalCoins::getCoinCount() { return world().store().GetInt("TotalCoins", 0); }
+
+void TotalCoins::ClearCoins() {
+    world().store().DeleteAll();
+    UpdateCoins();
+}

@@ -1,0 +1,31 @@
+// The coin wallet of the bike selection and the item shop. The store's "TotalCoins" is the only
+// source of truth: every operation reads it afresh, so coins banked elsewhere show up next time.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace ls {
+class TextMesh;
+}  // namespace ls
+
+class TotalCoins : public ls::Behaviour {
+    LS_COMPONENT(TotalCoins)
+public:
+    int totalCoins = 0;  // the balance as last read
+    ls::Ref<ls::TextMesh> coinsTxt;
+
+    /// The wallet that started last; not cleared when it goes away.
+    static ls::Ref<TotalCoins> staticInstance;
+
+    void start() override;
+    void update() override;
+
+    void UpdateCoins();
+    void AddCoins(int coins);
+    /// Does not check the balance: callers test the price first; below 0 is stored as it is.
+    void deductCoins(int coins);
+    int getCoinCount();
+    /// Erases the whole store, not only the balance.
+    void ClearCoins();
+};

@@ -1,0 +1,9 @@
+target_sources(ls_game PRIVATE
+  src/frontend/MainMenu.cpp
+  src/frontend/BIKESelection.cpp
+  src/frontend/TiltTuto.cpp
+)
+# The sound component of this folder is kept by its own owner; listed here when present.
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/frontend/SoundController.cpp)
+  target_sources(ls_game PRIVATE src/frontend/SoundController.cpp)
+endif()

@@ -1,0 +1,3 @@
+target_sources(ls_game PRIVATE
+  src/host/ADManager.cpp
+)

@@ -1,0 +1,67 @@
+// The screens around a run, on the scene object "Scripts": the intro panel with the goal, pause and
+// resume, the countdown with its clock and fuel gauge, the complete and fail panels, the rate
+// prompt, the end-of-run buttons and the brake and nitrous buttons of the heads-up display.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace ls {
+class Text;
+class Image;
+class Collider;
+}  // namespace ls
+
+class GameDesign : public ls::Behaviour {
+    LS_COMPONENT(GameDesign)
+public:
+    ls::Ref<ls::Object> pausePanel;
+    ls::Ref<ls::Object> hudPanel;
+    ls::Ref<ls::Object> DistancePanel;
+    ls::Ref<ls::Object> nitrousobject;
+    ls::Ref<ls::Object> clock_user_can_see;
+    ls::Ref<ls::Object> HealthBox;
+    ls::Ref<ls::Image> Health_remaing;
+    ls::Ref<ls::Text> _clock;
+    ls::Ref<ls::Object> Startmessagepanel;
+    ls::Ref<ls::Text> TargetDetail;
+    ls::Ref<ls::Object> CompletePanel;
+    ls::Ref<ls::Object> FailPanel;
+    ls::Ref<ls::Object> Score;
+    ls::Ref<ls::Object> RatePopUp;
+    std::vector<ls::Ref<ls::Object>> bike;          // by RunSettings Quads
+    std::vector<ls::Ref<ls::Object>> QuadBackBox;   // by RunSettings Quads
+    ls::Ref<ls::Collider> objt;                     // the time-out obstacle
+    float watch = 60;  // seconds left on the countdown
+    float hel = 60;    // the countdown's full length, seconds
+
+    static bool isBrakesOn;
+    static bool timeend;
+    static bool isLevelcomplete;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void StartPanel();
+    void PauseGame();
+    void resumeGame();
+    void Tell_time();
+    void MissionComplete();
+    void MissionFail();
+    void ClosePopUpMenu();
+    void RateUs();
+    void Buttons(std::string BtnName);
+    void brakePress();
+    void brakeRelease();
+    void NOSPress();
+    void NOSRelease();
+
+private:
+    void stopRider();
+    void requestInterstitial();
+};

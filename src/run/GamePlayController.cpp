@@ -1,0 +1,256 @@
+#include "run/GamePlayController.h"
+
+#include "frontend/MainMenu.h"
+#include "platform/SettingsStore.h"
+#include "platform/World.h"
+#include "platform/audio/Audio.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Widgets.h"
+#include "rider/BIKECamera.h"
+#include "rider/StopTyreSript.h"
+#include "rider/coinControl.h"
+#include "rider/playerBIKEControl.h"
+#include "run/GameDesign.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+int GamePlayController::target = 0;
+int GamePlayController::collectedCoinsCounts = 0;
+int GamePlayController::distanceTravelled = 0;
+bool GamePlayController::isGameEnded = false;
+int GamePlayController::CloseCalls = 0;
+
+LS_REGISTER_COMPONENT(GamePlayController, ls::Behaviour)
+
+void GamePlayController::reflect(ls::TypeBuilder<GamePlayController>& t) {
+    t.field("ok", &GamePlayController::ok)
+        .field("hudPanel", &GamePlayController::hudPanel)
+        .field("DistancePanel", &GamePlayController::DistancePanel)
+        .field("playerObj", &GamePlayController::playerObj)
+        .field("gameEndMenu", &GamePlayController::gameEndMenu)
+        .field("endlessTargetPenal", &GamePlayController::endlessTargetPenal)
+        .field("coinsText", &GamePlayController::coinsText)
+        .field("coinTargetText", &GamePlayController::coinTargetText)
+        .field("TargetText", &GamePlayController::TargetText)
+        .field("distanceText", &GamePlayController::distanceText)
+        .field("gameOverTxt", &GamePlayController::gameOverTxt)
+        .field("endlesstargettext", &GamePlayController::endlesstargettext)
+        .field("BulletsText", &GamePlayController::BulletsText)
+        .field("MissilesText", &GamePlayController::MissilesText)
+        .field("bikeScript", &GamePlayController::bikeScript)
+        .field("ds", &GamePlayController::ds)
+        .field("LevelCompleteDialogue", &GamePlayController::LevelCompleteDialogue)
+        .field("trafficCars", &GamePlayController::trafficCars)
+        .field("trafficPositions", &GamePlayController::trafficPositions)
+        .field("lastRandom", &GamePlayController::lastRandom)
+        .field("coinsParent", &GamePlayController::coinsParent)
+        .field("powerPickups", &GamePlayController::powerPickups)
+        .staticField("target", &GamePlayController::target)
+        .staticField("collectedCoinsCounts", &GamePlayController::collectedCoinsCounts)
+        .staticField("distanceTravelled", &GamePlayController::distanceTravelled)
+        .staticField("isGameEnded", &GamePlayController::isGameEnded)
+        .staticField("CloseCalls", &GamePlayController::CloseCalls)
+        .op("OnGameStart", &GamePlayController::OnGameStart)
+        .op("gameEndMenuActive", &GamePlayController::gameEndMenuActive)
+        .op("generateTrafficBIKEs", &GamePlayController::generateTrafficBIKEs)
+        .op("generatePowerups", &GamePlayController::generatePowerups)
+        .op("generateCoins", &GamePlayController::generateCoins);
+}
+
+namespace {
+
+struct EndlessRow {
+    const char* coinKey;
+    const char* closeCallKey;
+    const char* part1;
+    const char* part2;
+    const char* part3;
+};
+
+// Each environment keeps its own wording; they differ only in a space, a line break or a stop.
+const EndlessRow kEndless[4] = {
+    {"Highwayendlesstarget", "Highwayclosecall", "目标完成\n下一个标记收集\n", " 硬币 ", " 比分接近的比赛."},
+    {"Snowendlesstarget", "Snowclosecall", "目标完成\n下一个标记收集\n ", " 硬币 \n", " 比分接近的比赛"},
+    {"desertendlesstarget", "desertclosecall", "目标完成\n下一个标记收集\n", " 硬币 \n", " 比分接近的比赛"},
+    {"cityendlesstarget", "cityclosecall", "目标完成\n下一个标记收集\n ", " 硬币 \n", " 比分接近的比赛"},
+};
+
+void setText(const ls::Ref<ls::Text>& t, const std::string& s) {
+    if (auto* w = t.get()) w->text = s;
+}
+
+void setActive(const ls::Ref<ls::Object>& o, bool on) {
+    if (auto* p = o.get()) p->setActive(on);
+}
+
+GameDesign* levelFlow(ls::World& w) {
+    ls::Object* scripts = w.find("Scripts");
+    return scripts ? scripts->getComponent<GameDesign>() : nullptr;
+}
+
+}  // namespace
+
+void GamePlayController::settleTarget() {
+    if (targetSettled_) return;
+    targetSettled_ = true;
+    if (MainMenu::endless)
+        target = 99999;
+    else
+        target = MainMenu::CurrentLevel * (MainMenu::CurrentLevel <= 4 ? 30 : 50);
+}
+
+void GamePlayController::onEnable() {
+    settleTarget();
+    isGameEnded = false;
+    playerBIKEControl::gameEnded.add(this, [this](ls::Object* s, const ls::EventArgs& a) { onGameEnd(s, a); });
+    coinControl::isONMagetPower = false;
+}
+
+void GamePlayController::onDisable() { playerBIKEControl::gameEnded.removeOwner(this); }
+
+void GamePlayController::start() {
+    CloseCalls = 0;
+    distanceTravelled = 0;
+    collectedCoinsCounts = 0;
+    target -= world().store().GetInt("distance", 0);
+    if (!bikeScript)
+        if (auto* cam = ls::Camera::main(world())) bikeScript = cam->object().getComponent<BIKECamera>();
+    if (auto* cam = bikeScript.get())
+        if (auto* rider = playerObj.get()) cam->targetTrans = &rider->transform();
+}
+
+void GamePlayController::OnGameStart() {
+    invokeRepeating("generateTrafficBIKEs", 0.5f, 0.9f);
+    invokeRepeating("generatePowerups", 5, MainMenu::endless ? 10.0f : 12.0f);
+    invokeRepeating("generateCoins", 0, 2);
+}
+
+void GamePlayController::update() {
+    if (MainMenu::endless && MainMenu::Environment >= 0 && MainMenu::Environment <= 3)
+        endlessGoals();
+    else
+        setText(TargetText, std::to_string(target));
+
+    if (auto* dialogue = LevelCompleteDialogue.get(); dialogue && dialogue->activeInHierarchy()) {
+        if (auto* rider = playerObj.get()) rider->setActive(false);
+        StopTyreSript::TryeAnimation = false;
+    }
+
+    if (collectedCoinsCounts >= target && !ok) {
+        ok = true;
+        if (auto* gd = levelFlow(world())) gd->MissionComplete();
+        setActive(gameEndMenu, true);
+        world().store().SetInt(MainMenu::Prefernces, MainMenu::CurrentLevel);
+    }
+
+    if (auto* t = BulletsText.get()) {
+        const std::string plain = std::to_string(static_cast<long long>(std::nearbyint(playerBIKEControl::bullets)));
+        if (t->text != plain)
+            t->text = std::to_string(static_cast<long long>(std::nearbyint(std::clamp(playerBIKEControl::bullets, 0.0f, 100.0f))));
+    }
+    if (auto* t = MissilesText.get()) {
+        const std::string plain = std::to_string(playerBIKEControl::MissilesAmmo);
+        if (t->text != plain) t->text = std::to_string(std::clamp(playerBIKEControl::MissilesAmmo, 0, 5));
+    }
+
+    setText(coinsText, std::to_string(collectedCoinsCounts));
+    setText(distanceText, std::to_string(distanceTravelled) + " 米");
+
+    if (isGameEnded) {
+        setText(coinsText, "");
+        setText(distanceText, "");
+        setText(gameOverTxt, "游戏结束 :(");
+    } else {
+        // Two metres per second of scaled time, whatever the bike's speed.
+        ds += world().time().deltaTime * 2;
+        if (!ok) distanceTravelled = static_cast<int>(std::nearbyint(ds));
+    }
+}
+
+void GamePlayController::endlessGoals() {
+    const EndlessRow& row = kEndless[MainMenu::Environment];
+    auto& store = world().store();
+    const int K = store.GetInt(row.closeCallKey, 0);
+    const int C = store.GetInt(row.coinKey, 0);
+    if (CloseCalls <= K + 5) {
+        setText(TargetText, std::to_string(K + 5 - CloseCalls));
+        setText(coinTargetText, "/" + std::to_string(C + 100));
+    }
+    if (collectedCoinsCounts >= C + 100 && CloseCalls >= K + 5) {
+        store.SetInt(row.coinKey, C + 100);
+        store.SetInt(row.closeCallKey, K + 5);
+        if (store.GetInt("BestDistance", 0) < collectedCoinsCounts) store.SetInt("BestDistance", collectedCoinsCounts);
+        // The panel names the next goal: the new bases plus one more step each.
+        setText(endlesstargettext, std::string(row.part1) + std::to_string(C + 200) + row.part2 +
+                                       std::to_string(K + 10) + row.part3);
+        collectedCoinsCounts = 0;
+        CloseCalls = 0;
+        world().audio().setPaused(true);
+        setActive(hudPanel, false);
+        setActive(DistancePanel, false);
+        setActive(endlessTargetPenal, true);
+        world().time().timeScale = 0;
+    }
+}
+
+void GamePlayController::onGameEnd(ls::Object*, const ls::EventArgs&) {
+    cancelInvoke();
+    invoke("gameEndMenuActive", 2);
+    setEnabled(false);
+}
+
+void GamePlayController::gameEndMenuActive() {
+    if (auto* gd = levelFlow(world())) gd->MissionFail();
+    setActive(playerObj, false);
+    setActive(gameEndMenu, true);
+}
+
+void GamePlayController::generateTrafficBIKEs() {
+    if (auto* d = LevelCompleteDialogue.get(); d && d->activeInHierarchy()) return;
+    auto& rnd = world().random();
+    int k = rnd.range(0, 32);
+    if (k == lastRandom) k = rnd.range(0, 32);
+    if (k == lastRandom) return;
+    lastRandom = k;
+    const ls::Template& car = trafficCars.at(size_t(k));
+    const int lanes = int(trafficPositions.size());
+    const int lane = lanes > 1 ? rnd.range(0, lanes - 2) : 0;
+    const float x = trafficPositions.at(size_t(lane));
+    const int m = rnd.range(18, 19);
+    spawn(car, {x, 0, riderZ() + 250 + 10.0f * m});
+}
+
+void GamePlayController::generatePowerups() {
+    if (auto* d = LevelCompleteDialogue.get(); d && d->activeInHierarchy()) return;
+    auto& rnd = world().random();
+    const int count = int(powerPickups.size());
+    const int i = rnd.range(0, count - 1);
+    const int a = rnd.range(-13, -8);
+    const int n = rnd.range(1, 9);
+    spawn(powerPickups.at(size_t(i)), {float(a), 5, riderZ() + 500 + 10.0f * n});
+    if (MainMenu::endless) return;
+    const int j = rnd.range(0, count - 1);
+    const int b = rnd.range(7, 12);
+    spawn(powerPickups.at(size_t(j)), {float(b), 5, riderZ() + 1300});
+}
+
+void GamePlayController::generateCoins() {
+    if (auto* d = LevelCompleteDialogue.get(); d && d->activeInHierarchy()) return;
+    auto& rnd = world().random();
+    const int groups = int(coinsParent.size());
+    const int i = groups > 1 ? rnd.range(0, groups - 2) : 0;
+    const int c = rnd.range(-13, 7);
+    spawn(coinsParent.at(size_t(i)), {float(c), 3, riderZ() + 180});
+}
+
+float GamePlayController::riderZ() const {
+    auto* rider = playerObj.get();
+    return rider ? rider->transform().position().z : 0;
+}
+
+void GamePlayController::spawn(const ls::Template& t, ls::vec3 position) {
+    // A copy keeps the template's rotation; only its place is set here.
+    if (ls::Object* o = world().instantiate(t)) o->transform().setPosition(position);
+}

@@ -1,0 +1,268 @@
+#include "run/UIControl.h"
+
+#include "frontend/BIKESelection.h"
+#include "frontend/MainMenu.h"
+#include "frontend/SoundController.h"
+#include "platform/Config.h"
+#include "platform/SettingsStore.h"
+#include "platform/World.h"
+#include "platform/host/HostBridge.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/scene/SceneManager.h"
+#include "rider/BIKECamera.h"
+#include "rider/NitrousIndicator.h"
+#include "rider/playerBIKEControl.h"
+#include "run/GamePlayController.h"
+
+#include <map>
+#include <string>
+
+ls::Ref<UIControl> UIControl::Static;
+bool UIControl::isBrakesOn = false;
+
+LS_REGISTER_COMPONENT(UIControl, ls::Behaviour)
+
+void UIControl::reflect(ls::TypeBuilder<UIControl>& t) {
+    t.field("UICamera", &UIControl::UICamera)
+        .field("pauseMenu", &UIControl::pauseMenu)
+        .field("pauseButton", &UIControl::pauseButton)
+        .field("coinIngameCointainer", &UIControl::coinIngameCointainer)
+        .field("distanceInGameContainer", &UIControl::distanceInGameContainer)
+        .field("NitrousUiParent", &UIControl::NitrousUiParent)
+        .field("GameEndMenu", &UIControl::GameEndMenu)
+        .field("Loading", &UIControl::Loading)
+        .field("TutorialParent", &UIControl::TutorialParent)
+        .field("buttonTex", &UIControl::buttonTex)
+        .field("pauseButtonTex", &UIControl::pauseButtonTex)
+        .field("brakeButtonTex", &UIControl::brakeButtonTex)
+        .field("nitrousButton", &UIControl::nitrousButton)
+        .field("CameraChangeAngleText", &UIControl::CameraChangeAngleText)
+        .field("buttonRenders", &UIControl::buttonRenders)
+        .field("pauseButtonRenderer", &UIControl::pauseButtonRenderer)
+        .field("brakeRenderer", &UIControl::brakeRenderer)
+        .field("nitrousButtonRenderer", &UIControl::nitrousButtonRenderer)
+        .field("CameraChangeAngleRenderer", &UIControl::CameraChangeAngleRenderer)
+        .field("coinMessageText", &UIControl::coinMessageText)
+        .field("messageParent", &UIControl::messageParent)
+        .field("NitrousParticle", &UIControl::NitrousParticle)
+        .field("speedoMeterNeedle", &UIControl::speedoMeterNeedle)
+        .field("needleRotations", &UIControl::needleRotations)
+        .field("neddleIndex", &UIControl::neddleIndex)
+        .field("messageShowTime", &UIControl::messageShowTime)
+        .staticField("Static", &UIControl::Static)
+        .staticField("isBrakesOn", &UIControl::isBrakesOn)
+        .op("downState", &UIControl::downState)
+        .op("upState", &UIControl::upState)
+        .op("showCoinAwardMessage", &UIControl::showCoinAwardMessage)
+        .op("hideCoinAwardMessage", &UIControl::hideCoinAwardMessage)
+        .op("LoadingBg", &UIControl::LoadingBg);
+}
+
+namespace {
+
+enum class Btn { PlayAgain, mainmenu, fShare, resume, pauseIngame, NitrousButton, BrakeButton, CameraChangeAngleBtn };
+
+// Built on first use and kept for the process.
+const std::map<std::string, Btn>& buttonNames() {
+    static const std::map<std::string, Btn> names{
+        {"PlayAgain", Btn::PlayAgain},     {"mainmenu", Btn::mainmenu},           {"fShare", Btn::fShare},
+        {"resume", Btn::resume},           {"pauseIngame", Btn::pauseIngame},     {"NitrousButton", Btn::NitrousButton},
+        {"BrakeButton", Btn::BrakeButton}, {"CameraChangeAngleBtn", Btn::CameraChangeAngleBtn},
+    };
+    return names;
+}
+
+constexpr int kReleased = 0;
+constexpr int kPressed = 1;
+constexpr float kRayLength = 500;  // units
+
+void setActive(const ls::Ref<ls::Object>& o, bool on) {
+    if (auto* p = o.get()) p->setActive(on);
+}
+
+void playClick() {
+    if (auto* s = SoundController::Static.get()) s->swithAudioSources(s->clickSound);
+}
+
+}  // namespace
+
+void UIControl::onEnable() {
+    Static = this;
+    playerBIKEControl::gameEnded.add(this, [this](ls::Object* s, const ls::EventArgs& a) { onGameEnd(s, a); });
+    setActive(TutorialParent, true);
+}
+
+void UIControl::onDisable() { playerBIKEControl::gameEnded.removeOwner(this); }
+
+void UIControl::update() {
+    auto& in = world().input();
+    const ls::vec3 pointer(in.mousePosition(), 0);
+    if (in.getMouseButtonDown(0)) downState(pointer);
+    if (in.getMouseButtonUp(0)) upState(pointer);
+
+    if (in.getKeyUp("UpArrow") || in.getKeyUp("RightControl")) {
+        nitrousOff();
+        setLook(nitrousButtonRenderer, nitrousButton, kReleased);
+    }
+    if ((in.getKeyDown("UpArrow") || in.getKeyDown("RightControl")) && NitrousIndicator::NitrousCount > 1) {
+        nitrousOn();
+        setLook(nitrousButtonRenderer, nitrousButton, kPressed);
+    }
+    if (in.getKeyDown("DownArrow") || in.getKeyDown("Space")) {
+        isBrakesOn = true;
+        setLook(brakeRenderer, brakeButtonTex, kPressed);
+    } else if (in.getKeyUp("DownArrow") || in.getKeyUp("Space")) {
+        isBrakesOn = false;
+        setLook(brakeRenderer, brakeButtonTex, kReleased);
+    }
+
+    // The needle lags behind the state and trembles by a few degrees.
+    if (auto* needle = speedoMeterNeedle.get()) {
+        const int r = world().random().range(-3, 2);
+        if (neddleIndex >= 0 && size_t(neddleIndex) < needleRotations.size()) {
+            const float angle = needleRotations[size_t(neddleIndex)] + float(BIKESelection::BIKEIndex) + float(r);
+            const ls::quat goal = glm::angleAxis(glm::radians(angle), ls::vec3(0, 0, 1));
+            needle->setLocalRotation(glm::slerp(needle->localRotation(), goal, 0.01f));
+        }
+    }
+}
+
+bool UIControl::castAt(ls::vec3 a) {
+    auto* cam = UICamera.get();
+    if (!cam) return false;
+    auto found = world().physics().raycast(cam->screenPointToRay(a), kRayLength);
+    if (!found) return false;
+    hit = *found;
+    return hit.object != nullptr;
+}
+
+void UIControl::setLook(const ls::Ref<ls::Renderer>& r, const std::vector<std::shared_ptr<ls::Texture>>& looks, int index) {
+    auto* renderer = r.get();
+    if (!renderer || size_t(index) >= looks.size()) return;
+    renderer->material().mainTexture = looks[size_t(index)];
+}
+
+void UIControl::nitrousOn() {
+    if (auto* n = NitrousIndicator::Static.get()) n->isNitrousOn = true;
+}
+
+void UIControl::nitrousOff() {
+    if (auto* n = NitrousIndicator::Static.get()) n->isNitrousOn = false;
+    playerBIKEControl::isDoubleSpeed = 1;
+}
+
+void UIControl::downState(ls::vec3 a) {
+    if (!castAt(a)) return;
+    playClick();
+    auto it = buttonNames().find(hit.object->name());
+    if (it == buttonNames().end()) return;
+    auto menuLook = [this](size_t k) {
+        if (k < buttonRenders.size()) setLook(buttonRenders[k], buttonTex, kPressed);
+    };
+    switch (it->second) {
+        case Btn::PlayAgain:
+            playClick();
+            menuLook(0);
+            break;
+        case Btn::mainmenu:
+            menuLook(1);
+            menuLook(4);
+            break;
+        case Btn::fShare: menuLook(2); break;
+        case Btn::resume: menuLook(3); break;
+        case Btn::pauseIngame: setLook(pauseButtonRenderer, pauseButtonTex, kPressed); break;
+        case Btn::NitrousButton:
+            if (NitrousIndicator::NitrousCount > 1) {
+                nitrousOn();
+                setLook(nitrousButtonRenderer, nitrousButton, kPressed);
+            }
+            break;
+        case Btn::BrakeButton:
+            isBrakesOn = true;
+            setLook(brakeRenderer, brakeButtonTex, kPressed);
+            break;
+        case Btn::CameraChangeAngleBtn: setLook(CameraChangeAngleRenderer, CameraChangeAngleText, kPressed); break;
+    }
+}
+
+void UIControl::upState(ls::vec3 a) {
+    setLook(pauseButtonRenderer, pauseButtonTex, kReleased);
+    setLook(nitrousButtonRenderer, nitrousButton, kReleased);
+    setLook(brakeRenderer, brakeButtonTex, kReleased);
+    setLook(CameraChangeAngleRenderer, CameraChangeAngleText, kReleased);
+    if (buttonRenders.size() > 2) setLook(buttonRenders[2], buttonTex, kReleased);
+    isBrakesOn = false;
+
+    // The button under the release point acts, whichever one was pressed.
+    if (castAt(a)) {
+        auto it = buttonNames().find(hit.object->name());
+        if (it != buttonNames().end()) {
+            switch (it->second) {
+                case Btn::PlayAgain:
+                    GamePlayController::isGameEnded = false;
+                    setActive(GameEndMenu, false);
+                    setActive(Loading, true);
+                    invoke("LoadingBg", 0.5f);
+                    break;
+                case Btn::mainmenu: world().scenes().loadScene("mainMenu"); break;
+                case Btn::fShare: {
+                    const std::string url = world().config().get("shareUrl");
+                    if (!url.empty()) world().host().openUrl(url);
+                    break;
+                }
+                case Btn::resume:
+                    world().time().timeScale = 1;
+                    setActive(pauseButton, true);
+                    setActive(pauseMenu, false);
+                    setActive(coinIngameCointainer, true);
+                    setActive(distanceInGameContainer, true);
+                    setActive(NitrousUiParent, true);
+                    break;
+                case Btn::pauseIngame:
+                    world().time().timeScale = 0;
+                    setActive(pauseMenu, true);
+                    setActive(coinIngameCointainer, false);
+                    setActive(distanceInGameContainer, false);
+                    setActive(NitrousUiParent, false);
+                    setActive(pauseButton, false);
+                    break;
+                case Btn::NitrousButton: nitrousOff(); break;
+                case Btn::BrakeButton: break;
+                case Btn::CameraChangeAngleBtn:
+                    if (auto* cam = BIKECamera::Static.get()) cam->ChangeCamera();
+                    break;
+            }
+        }
+    }
+    for (auto& r : buttonRenders) setLook(r, buttonTex, kReleased);
+}
+
+void UIControl::LoadingBg() {
+    world().scenes().loadScene(world().scenes().currentName());
+    setActive(Loading, false);
+}
+
+void UIControl::showCoinAwardMessage() {
+    // While the message is up a further close call is not counted.
+    if (auto* m = messageParent.get(); m && m->activeSelf()) return;
+    if (auto* t = coinMessageText.get()) t->text = "+ 10";
+    if (MainMenu::endless) GamePlayController::CloseCalls += 1;
+    GamePlayController::collectedCoinsCounts += 10;
+    auto& store = world().store();
+    store.SetInt("coins", store.GetInt("coins", 0) + 10);
+    setActive(messageParent, true);
+    invoke("hideCoinAwardMessage", messageShowTime);
+}
+
+void UIControl::hideCoinAwardMessage() { setActive(messageParent, false); }
+
+void UIControl::onGameEnd(ls::Object*, const ls::EventArgs&) {
+    setActive(pauseMenu, false);
+    setActive(coinIngameCointainer, false);
+    setActive(distanceInGameContainer, false);
+    setActive(NitrousUiParent, false);
+    setActive(pauseButton, false);
+}

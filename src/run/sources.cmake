@@ -1,0 +1,6 @@
+target_sources(ls_game PRIVATE
+  src/run/GamePlayController.cpp
+  src/run/GameDesign.cpp
+  src/run/UIControl.cpp
+  src/run/EndScoreDisplayer.cpp
+)
