@@ -1,6 +1,11 @@
 #include "rider/NitrousIndicator.h"
 
 #include "platform/World.h"
+#include "platform/SettingsStore.h"
+#include "platform/Tween.h"
+#include "rider/playerBIKEControl.h"
+
+#include <algorithm>
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Widgets.h"
@@ -26,9 +31,39 @@ void NitrousIndicator::reflect(ls::TypeBuilder<NitrousIndicator>& t) {
         .op("timerDone", &NitrousIndicator::timerDone);
 }
 
-void NitrousIndicator::onEnable() {}
-void NitrousIndicator::update() {}
-void NitrousIndicator::UpdateNitrousDisplay() {}
-void NitrousIndicator::ChangeTextValue(float) {}
-void NitrousIndicator::timerDone() {}
-void NitrousIndicator::destroyTimer(ls::Object*, const ls::EventArgs&) {}
+void NitrousIndicator::onEnable() {
+    NitrousCount = float(world().store().GetInt("NitrousCount", 0)) + 100;
+    Static = this;
+    UpdateNitrousDisplay();
+}
+
+void NitrousIndicator::update() {
+    if (!isNitrousOn) return;
+    playerBIKEControl::isDoubleSpeed = 2.5f;
+    NitrousCount -= nitrousDecrementSpeed * world().time().deltaTime;
+    // A reserve above 100 from refills falls to 100 on the first frame of use.
+    NitrousCount = std::clamp(NitrousCount, 0.0f, 100.0f);
+    UpdateNitrousDisplay();
+    world().log().debug("Nitro ONNNNN");
+}
+
+void NitrousIndicator::UpdateNitrousDisplay() {
+    // Cuts off at 1, not 0.
+    if (NitrousCount <= 1) {
+        isNitrousOn = false;
+        playerBIKEControl::isDoubleSpeed = 1;
+        world().log().debug("Nitro OFFFF");
+    }
+    if (countDown) countDown->value = NitrousCount;
+}
+
+void NitrousIndicator::ChangeTextValue(float value) {
+    if (countDown) countDown->value = value;
+}
+
+void NitrousIndicator::timerDone() {
+    if (scaler) ls::tween::rotateTo(*scaler).rotation({0, 0, 180}).time(0.3f).start();
+    ls::tween::moveTo(object()).position({-20, 0, 0}).time(1).ease(ls::Ease::EaseInOutBack).delay(0).start();
+}
+
+void NitrousIndicator::destroyTimer(ls::Object*, const ls::EventArgs&) { world().destroy(object()); }

@@ -1,10 +1,26 @@
 #include "rider/playerBIKEControl.h"
 
+#include "frontend/SoundController.h"
+#include "platform/SettingsStore.h"
+#include "platform/Tween.h"
 #include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "rider/BIKECamera.h"
+#include "rider/NitrousIndicator.h"
+#include "rider/coinControl.h"
+#include "run/GameDesign.h"
+#include "run/GamePlayController.h"
+#include "run/UIControl.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
 
 LS_REGISTER_COMPONENT(playerBIKEControl, ls::Behaviour)
 
@@ -75,25 +91,338 @@ void playerBIKEControl::reflect(ls::TypeBuilder<playerBIKEControl>& t) {
         .op("lowAmmo", &playerBIKEControl::lowAmmo);
 }
 
-void playerBIKEControl::onEnable() {}
-void playerBIKEControl::update() {}
-void playerBIKEControl::fixedUpdate() {}
-void playerBIKEControl::onTriggerEnter(ls::Collider&) {}
-void playerBIKEControl::onCollisionEnter(const ls::Collision&) {}
-void playerBIKEControl::LiveUpdate() {}
-void playerBIKEControl::playerIFixedUpdate() {}
-void playerBIKEControl::bringBikeToGround() {}
-void playerBIKEControl::showNitrousParticle() {}
-void playerBIKEControl::hideNitrousParticle() {}
-void playerBIKEControl::EndMagnetPower() {}
-void playerBIKEControl::switchoffmagnet() {}
-void playerBIKEControl::Ps(ls::Object*) {}
-void playerBIKEControl::Fire() {}
-void playerBIKEControl::NoFire() {}
-void playerBIKEControl::Missiles() {}
-void playerBIKEControl::DisableMissileButton() {}
-void playerBIKEControl::lowAmmo() {}
-void playerBIKEControl::startFall() {}
-void playerBIKEControl::updateGun() {}
-void playerBIKEControl::setGunEffects(bool) {}
-ls::Routine playerBIKEControl::removeLater(ls::Ref<ls::Object>) { co_return; }
+
+namespace {
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+void raise(playerBIKEControl::GameEvent& e) {
+    if (e.hasHandlers()) e.raise(nullptr, ls::EventArgs{});
+}
+
+// The audio source on child `index` of "Audios" (0 gunfire, 1 crash, 2 coin).
+ls::AudioSource* riderAudio(ls::World& w, size_t index) {
+    ls::Object* audios = w.find("Audios");
+    ls::Object* child = audios ? audios->child(index) : nullptr;
+    ls::AudioSource* source = child ? child->getComponent<ls::AudioSource>() : nullptr;
+    if (!source) w.log().once(ls::LogLevel::Warning, "playerBIKEControl.Audios" + std::to_string(index),
+                              "playerBIKEControl: \"Audios\" has no audio source at child " + std::to_string(index));
+    return source;
+}
+
+// The missile button: child 0 of child 0 of "Canvas".
+ls::Object* missileButton(ls::World& w) {
+    ls::Object* canvas = w.find("Canvas");
+    ls::Object* first = canvas ? canvas->child(0) : nullptr;
+    return first ? first->child(0) : nullptr;
+}
+
+// The walk goes by each object's own flag: while the bike is being enabled its children's
+// hierarchy flags may not be settled yet.
+void collectEffects(ls::Object& o, ls::Ref<ls::Object>& found) {
+    if (!o.activeSelf()) return;
+    if (contains(o.name(), "Effect")) found = &o;  // the last in depth-first order wins
+    for (ls::Object* c : o.children()) collectEffects(*c, found);
+}
+
+}  // namespace
+
+void playerBIKEControl::onEnable() {
+    TotalDestryedhelies = 0;
+    TotalDestryedcars = 0;
+    bullets = 100;
+    MissilesAmmo = 2;
+    PlayerHealth = 100;
+    isMissilesOver = false;
+    // Draws -4..3: the fall goes to the -1 side five times in eight.
+    int r = world().random().range(-4, 3);
+    rotateDir = r >= 1 ? 1.0f : -1.0f;
+    thisTrans = &transform();
+    mainCamera = ls::Camera::main(world());
+    collectEffects(object(), particleParent);
+    isDoubleSpeed = 1;
+    if (mainCamera) bikeScript = mainCamera->object().getComponent<BIKECamera>();
+    if (bikeScript)
+        bikeScript->targetTrans = thisTrans;
+    else
+        world().log().once(ls::LogLevel::Warning, "playerBIKEControl.camera", "playerBIKEControl: the main camera has no BIKECamera");
+    isAmmoOver = false;
+}
+
+void playerBIKEControl::update() {
+    updateGun();
+    isMissilesOver = MissilesAmmo < 1;
+    if (currentState == Playerdead) {
+        if (isbikefalldown) {
+            startFall();
+            isbikefalldown = false;
+        }
+        return;
+    }
+    if (currentState == playerLive) {
+        LiveUpdate();
+        playerIFixedUpdate();
+    }
+}
+
+void playerBIKEControl::fixedUpdate() {
+    if (currentState == Playerdead) NoFire();
+}
+
+void playerBIKEControl::onTriggerEnter(ls::Collider& other) {
+    ls::Object& o = other.object();
+    ls::SettingsStore& store = world().store();
+    if (contains(o.tag(), "coin")) {
+        ls::Object* effect = world().instantiate(ParticleCoin, o.transform().position() + ls::vec3(0, 0, 15), o.transform().rotation());
+        if (effect) Ps(effect);
+        Ps(&o);
+        if (auto* source = riderAudio(world(), 2)) source->play();
+        if (auto* coin = o.getComponent<coinControl>()) coin->moveToPlayer = true;
+        // Without its collider the coin cannot be taken twice.
+        world().destroy(other);
+        GamePlayController::collectedCoinsCounts += 1;
+        store.SetInt("coins", store.GetInt("coins", 0) + 1);
+    } else if (contains(o.name(), "Magnet")) {
+        world().destroy(o);
+        if (Particlemagnet) Particlemagnet->setActive(true);
+        raise(switchOnMagnetPower);
+        // Each magnet schedules its own end; the earliest one switches the magnet off.
+        invoke("EndMagnetPower", magnetPowerTime + float(store.GetInt("MagnetCount", 0)));
+        if (SoundController::Static) SoundController::Static->PlayPowerPickUp();
+    } else if (contains(o.name(), "InstantNitrous")) {
+        world().destroy(o);
+        // No cap here: the reserve is clamped the next time the boost drains it.
+        NitrousIndicator::NitrousCount += 30;
+        if (NitrousIndicator::Static) NitrousIndicator::Static->UpdateNitrousDisplay();
+        if (SoundController::Static) SoundController::Static->PlayPowerPickUp();
+    } else if (o.tag() == "Ammo") {
+        ls::Object* scripts = world().find("Scripts");
+        GameDesign* design = scripts ? scripts->getComponent<GameDesign>() : nullptr;
+        if (design)
+            design->watch += 10;
+        else
+            world().log().once(ls::LogLevel::Warning, "playerBIKEControl.Scripts", "playerBIKEControl: \"Scripts\" has no GameDesign");
+        world().destroy(o);
+    }
+}
+
+void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
+    if (!contains(collision.tag, "trafficCar")) return;
+    ls::Time& time = world().time();
+    // Ends any missile slow motion.
+    time.timeScale = 1;
+    time.fixedDeltaTime = 0.02f * time.timeScale;
+    wheelSpeed = 0;
+    carSpeed = 0;
+    turnSpeed = 0;
+    ls::Rigidbody* body = object().getComponent<ls::Rigidbody>();
+    if (body) body->setVelocity({0, 0, 0});
+    isDoubleSpeed = 1;
+    GamePlayController::isGameEnded = true;
+    raise(gameEnded);
+    // Out of time: the run is over but the rider stays live and standing.
+    if (GameDesign::timeend) return;
+    if (ls::Camera* cam = ls::Camera::main(world())) ls::tween::shakePosition(cam->object()).amount({1, 1, 1}).time(0.6f).start();
+    if (body) body->constraints = ls::FreezeAll;
+    if (SoundController::Static) {
+        SoundController::Static->PlayBIKECrashSound();
+        if (SoundController::Static->boostAudioControl) SoundController::Static->boostAudioControl->setEnabled(false);
+    }
+    ls::Object* struck = collision.collider ? &collision.collider->object() : collision.object;
+    if (struck) {
+        world().sendMessage(*struck, "StopCar");
+        int k = world().random().range(-1, 1);
+        ls::tween::rotateTo(*struck).rotation({0, 25.0f * float(k), 0}).time(1).start();
+    }
+    currentState = Playerdead;
+    if (auto* source = riderAudio(world(), 1)) source->play();
+    if (auto* first = object().getComponent<ls::Collider>()) first->setEnabled(false);
+}
+
+void playerBIKEControl::LiveUpdate() {
+    // A per-frame blend, not scaled by frame time.
+    if (backAnchor) backAnchor->setRotation(ls::nlerp(backAnchor->rotation(), back_currentRotation, 0.1f));
+    if (isDoubleSpeed == 1) {
+        hideNitrousParticle();
+        if (UIControl::Static) UIControl::Static->neddleIndex = 0;
+    } else {
+        showNitrousParticle();
+    }
+}
+
+void playerBIKEControl::playerIFixedUpdate() {
+    float dt = world().time().deltaTime;
+    thisPosition = transform().position();
+    if (GameDesign::isBrakesOn) {
+        brakeSpeed = ls::lerp(brakeSpeed, 10, dt * 0.25f);
+        if (UIControl::Static) UIControl::Static->neddleIndex = 1;
+        if (SoundController::Static) SoundController::Static->playBrakeSound();
+    } else {
+        brakeSpeed = 1;
+    }
+    // Device tilt in units of gravity; beyond half a g it is eased a little further out.
+    float a = world().input().acceleration().x;
+    if (a < -0.5f)
+        a = ls::lerp(a, -1, dt / 6);
+    else if (a > 0.5f)
+        a = ls::lerp(a, 1, dt / 6);
+    for (auto& wheel : wheelObjs)
+        if (wheel) wheel->rotate(ls::kRight, -(wheelSpeed * dt), ls::Space::Self);
+    ls::Rigidbody* body = object().getComponent<ls::Rigidbody>();
+    if (!body) {
+        world().log().once(ls::LogLevel::Warning, "playerBIKEControl.body", "playerBIKEControl: the bike has no Rigidbody");
+        return;
+    }
+    body->setVelocity(ls::vec3(4 * a, 0, carSpeed * isDoubleSpeed / brakeSpeed) * turnSpeed);
+    ls::vec3 p = body->position();
+    if (limits.size() >= 2)
+        p.x = std::clamp(p.x, limits[0], limits[1]);
+    else
+        world().log().once(ls::LogLevel::Warning, "playerBIKEControl.limits", "playerBIKEControl: limits needs two entries");
+    body->setPosition({p.x, 0, p.z});
+    tilt = 1;
+    // One degree of yaw per unit of sideways speed, towards the side the bike drifts to.
+    body->setRotation(ls::eulerToQuat({0, body->velocity().x * tilt, 0}));
+}
+
+void playerBIKEControl::startFall() {
+    if (!backAnchor) return;
+    ls::Object& back = backAnchor->object();
+    float d = rotateDir;
+    ls::vec3 bike = transform().position();
+    if (isUsingNitrous) {
+        ls::tween::rotateTo(back).rotation({180 * d, 0, 0}).time(1).start();
+        ls::tween::moveTo(back).position(bike + ls::vec3(10 * d, 15, 40)).time(1).start();
+        invoke("bringBikeToGround", 0.3f);
+    } else {
+        ls::tween::rotateTo(back).rotation({0, 50 * d, 70 * d}).time(1).start();
+        ls::tween::moveTo(back).position(bike + ls::vec3(10 * d, 2, 40)).time(1).start();
+    }
+}
+
+// Second stage of a nitrous crash: the next crashed frame plays the ordinary fall as well.
+void playerBIKEControl::bringBikeToGround() {
+    if (backAnchor)
+        ls::tween::moveTo(backAnchor->object()).position(transform().position() + ls::vec3(0, 90 * rotateDir, 60)).time(1.5f).start();
+    isbikefalldown = true;
+    isUsingNitrous = false;
+}
+
+void playerBIKEControl::showNitrousParticle() {
+    if (particleParent) particleParent->setActive(true);
+    if (SoundController::Static && SoundController::Static->boostAudioControl)
+        SoundController::Static->boostAudioControl->setEnabled(true);
+    if (UIControl::Static) {
+        UIControl::Static->neddleIndex = 2;
+        if (UIControl::Static->NitrousParticle) UIControl::Static->NitrousParticle->setActive(true);
+    }
+    isUsingNitrous = true;
+    back_currentRotation = Back_RotationTarget;
+}
+
+void playerBIKEControl::hideNitrousParticle() {
+    if (particleParent) particleParent->setActive(false);
+    back_currentRotation = ls::quat(1, 0, 0, 0);
+    isUsingNitrous = false;
+    if (SoundController::Static && SoundController::Static->boostAudioControl)
+        SoundController::Static->boostAudioControl->setEnabled(false);
+    if (UIControl::Static && UIControl::Static->NitrousParticle) UIControl::Static->NitrousParticle->setActive(false);
+}
+
+void playerBIKEControl::EndMagnetPower() {
+    if (Particlemagnet) Particlemagnet->setActive(false);
+    raise(switchOFFMagnetPower);
+}
+
+void playerBIKEControl::switchoffmagnet() { raise(switchOFFMagnetPower); }
+
+void playerBIKEControl::Ps(ls::Object* obj) {
+    if (obj) startRoutine(removeLater(obj));
+}
+
+ls::Routine playerBIKEControl::removeLater(ls::Ref<ls::Object> obj) {
+    co_await ls::wait(0.5);
+    if (ls::isAlive(obj)) world().destroy(*obj);
+}
+
+void playerBIKEControl::updateGun() {
+    if (isFire) bullets = std::clamp(bullets - 5 * world().time().deltaTime, 0.0f, 100.0f);
+    if (bullets <= 0) {
+        // Repeated every frame while the gun is empty.
+        isAmmoOver = true;
+        ls::Object* audios = world().find("Audios");
+        ls::Object* gun = audios ? audios->child(0) : nullptr;
+        if (auto* source = gun ? gun->getComponent<ls::AudioSource>() : nullptr) source->stop();
+        setGunEffects(false);
+    } else {
+        isAmmoOver = false;
+    }
+}
+
+// The two muzzles and the second effect on child 0 of each.
+void playerBIKEControl::setGunEffects(bool play) {
+    for (auto& muzzle : MuzzleFlash) {
+        if (!muzzle) continue;
+        std::vector<ls::ParticleSystem*> systems{muzzle->getComponent<ls::ParticleSystem>()};
+        if (ls::Object* inner = muzzle->child(0)) systems.push_back(inner->getComponent<ls::ParticleSystem>());
+        for (auto* ps : systems) {
+            if (!ps) continue;
+            if (play)
+                ps->play();
+            else
+                ps->stop();
+        }
+    }
+}
+
+void playerBIKEControl::Fire() {
+    isFire = true;
+    if (!isAmmoOver) setGunEffects(true);
+}
+
+void playerBIKEControl::NoFire() {
+    isFire = false;
+    setGunEffects(false);
+}
+
+void playerBIKEControl::Missiles() {
+    ls::Object* button = missileButton(world());
+    if (isMissilesOver) {
+        if (ls::Object* notice = button ? button->child(1) : nullptr) notice->setActive(true);
+        invoke("lowAmmo", 0.5f);
+        return;
+    }
+    MissilesAmmo -= 1;
+    ls::Time& time = world().time();
+    // Paused or already slowed: the time scale is left alone.
+    if (currentState == playerLive && time.timeScale == 1) {
+        time.timeScale = 0.25f;
+        time.fixedDeltaTime = 0.02f * time.timeScale;
+    }
+    isFireAtheli = true;
+    invoke("DisableMissileButton", 0.5f);
+    if (ls::Object* enemy = world().findWithTag("Enemy"))
+        Target = enemy;
+    else
+        world().log().debug("sorry");
+    if (!Target || Target.object()->destroyed()) return;
+    // Missiles belong to the combat code; their target is set through the registration table.
+    const ls::TypeInfo* missileType = ls::TypeRegistry::instance().find("Missile");
+    const ls::FieldInfo* targetField = missileType ? missileType->field("Target") : nullptr;
+    for (size_t i = 0; i < 2 && i < MissileInstance.size() && i < MissilePos.size(); ++i) {
+        if (!MissilePos[i]) continue;
+        ls::Transform& at = MissilePos[i]->transform();
+        ls::Object* missile = world().instantiate(MissileInstance[i], at.position(), at.rotation());
+        ls::Component* c = missile && missileType ? missile->getComponent(*missileType) : nullptr;
+        if (c && targetField) targetField->set(*c, ls::Value(Target.object()));
+    }
+}
+
+void playerBIKEControl::DisableMissileButton() {
+    if (ls::Object* button = missileButton(world())) button->setActive(false);
+}
+
+void playerBIKEControl::lowAmmo() {
+    ls::Object* button = missileButton(world());
+    if (ls::Object* notice = button ? button->child(1) : nullptr) notice->setActive(false);
+}

@@ -1,0 +1,4 @@
+ls_test_suite(world_tests
+  tests/world/RoadTest.cpp
+  tests/world/TrafficTest.cpp
+)
