@@ -170,6 +170,8 @@ void playerBIKEControl::fixedUpdate() {
 }
 
 void playerBIKEControl::onTriggerEnter(ls::Collider& other) {
+    // A collider removed earlier in the same step (a coin already taken) no longer counts.
+    if (other.destroyed() || other.object().destroyed()) return;
     ls::Object& o = other.object();
     ls::SettingsStore& store = world().store();
     if (contains(o.tag(), "coin")) {

@@ -5,4 +5,5 @@ ls_test_suite(rider_tests
   tests/rider/CameraTest.cpp
   tests/rider/CloseCallTest.cpp
   tests/rider/SoundControllerTest.cpp
+  tests/rider/ContactsTest.cpp
 )

@@ -176,4 +176,53 @@ TEST_F(Traffic, TheHeavyVehicleMarkerRemovesOnlyItselfTwoSecondsAfterThePass) {
     EXPECT_FALSE(truck.object().destroyed()) << "the vehicle goes on";
 }
 
+struct TrafficInView : Traffic {
+    ls::Camera* cam = nullptr;
+    void SetUp() override {
+        Traffic::SetUp();
+        ls::Object& c = w.createObject("Main Camera");
+        c.setTag("MainCamera");
+        cam = &c.addComponent<ls::Camera>();
+        cam->isMain = true;
+        cam->farClip = 100;
+    }
+    trafficCar& drawn(const std::string& name, ls::vec3 at, float speed, float yaw = 0) {
+        trafficCar& c = car(name, at);
+        c.object().transform().setEulerAngles({0, yaw, 0});
+        c.object().addComponent<ls::MeshRenderer>();
+        c.speed = speed;
+        return c;
+    }
+};
+
+TEST_F(TrafficInView, TwoVehiclesDrivingIntoEachOtherVanishTogether) {
+    trafficCar& a = drawn("A", {0, 0, 30}, 10);
+    trafficCar& b = drawn("B", {0, 0, 50}, 10, 180);
+    ls::Ref<ls::Object> ra = &a.object(), rb = &b.object();
+    int frame = 0;
+    for (; frame < 120 && ls::isAlive(ra) && ls::isAlive(rb); ++frame) w.frame(kFrame);
+    EXPECT_LT(frame, 120) << "they met";
+    EXPECT_FALSE(ls::isAlive(ra));
+    EXPECT_FALSE(ls::isAlive(rb)) << "in the same step";
+}
+
+TEST_F(TrafficInView, AVehicleLeavingTheViewBehindTheRiderGoesASecondLater) {
+    // The chase camera sits behind the rider, so traffic leaves its view behind the rider.
+    cam->object().transform().setPosition({0, 3, -10});
+    trafficCar& back = drawn("Oncoming", {2, 0, 20}, 40, 180);
+    ls::Ref<ls::Object> gone = &back.object();
+    for (int frame = 0; frame < 120 && back.object().transform().position().z > -11; ++frame) w.frame(kFrame);
+    frames(5);  // out of the view now, behind the rider at z = 0
+    EXPECT_TRUE(ls::isAlive(gone));
+    frames(60);
+    EXPECT_FALSE(ls::isAlive(gone));
+}
+
+TEST_F(TrafficInView, AVehicleDrivingOutOfViewAheadStays) {
+    trafficCar& ahead = drawn("Fast", {2, 0, 60}, 100);
+    frames(120);
+    EXPECT_GT(ahead.object().transform().position().z, cam->farClip);
+    EXPECT_FALSE(ahead.object().destroyed());
+}
+
 }  // namespace
