@@ -6,4 +6,5 @@ ls_test_suite(rider_tests
   tests/rider/CloseCallTest.cpp
   tests/rider/SoundControllerTest.cpp
   tests/rider/ContactsTest.cpp
+  tests/rider/WeaponsTest.cpp
 )
