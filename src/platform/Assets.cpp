@@ -21,4 +21,17 @@ void Assets::put(const std::string& kind, std::shared_ptr<Asset> a) {
     if (a) cache_[kind][a->name] = std::move(a);
 }
 
+void Assets::registerBuilder(const std::string& kind, Builder builder) { builders_[kind] = std::move(builder); }
+
+std::shared_ptr<Asset> Assets::build(const std::string& kind, const std::string& json, std::string& error) {
+    auto b = builders_.find(kind);
+    if (b == builders_.end()) {
+        error = "no inline definitions for " + kind + " assets";
+        return nullptr;
+    }
+    auto a = b->second(json, error);
+    if (!a && error.empty()) error = "bad " + kind + " definition";
+    return a;
+}
+
 }  // namespace ls

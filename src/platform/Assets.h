@@ -34,9 +34,17 @@ public:
     /// Adds an asset made in code (generated clips, textures).
     void put(const std::string& kind, std::shared_ptr<Asset> a);
 
+    /// Makes an unnamed asset from an inline definition in a scene file (JSON text of one object);
+    /// on failure returns nullptr and says why in `error`.
+    using Builder = std::function<std::shared_ptr<Asset>(const std::string& json, std::string& error)>;
+    void registerBuilder(const std::string& kind, Builder builder);
+    bool hasBuilder(const std::string& kind) const { return builders_.count(kind) != 0; }
+    std::shared_ptr<Asset> build(const std::string& kind, const std::string& json, std::string& error);
+
 private:
     std::string root_;
     std::map<std::string, Loader> loaders_;
+    std::map<std::string, Builder> builders_;
     std::map<std::string, std::map<std::string, std::shared_ptr<Asset>>> cache_;
 };
 

@@ -320,6 +320,7 @@ void World::runStarts() {
 }
 
 void World::frame(float realDt) {
+    inFrame_ = true;
     log_.setFrame(time_.frameCount);
     // 1. input
     input_->beginFrame(realDt);
@@ -381,6 +382,7 @@ void World::frame(float realDt) {
     // 11. end of frame
     endOfFrame();
     ++time_.frameCount;
+    inFrame_ = false;
 }
 
 void World::endOfFrame() {

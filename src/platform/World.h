@@ -79,6 +79,9 @@ public:
     void destroy(Component& c);
     /// Destroys every object that does not survive scene loads (scene unloading).
     void destroyScene();
+    /// Frees everything marked destroyed now (onDisable/onDestroy first), as the end of a frame does;
+    /// scene loading uses it so the old scene is gone before the new one is built.
+    void freeDestroyedNow() { freeDestroyed(); }
 
     /// The first active object with this name / tag, in hierarchy order.
     Object* find(const std::string& name) const;
@@ -108,6 +111,8 @@ public:
     /// Runs one frame with `realDt` seconds of real time elapsed.
     void frame(float realDt);
     void addHook(FramePhase phase, std::function<void(float dt)> fn);
+    /// True from the start of frame() to its end (scene loads asked for then wait for the end).
+    bool inFrame() const { return inFrame_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -180,6 +185,7 @@ private:
     bool walking_ = false;
     double fixedAccumulator_ = 0;
     bool quit_ = false;
+    bool inFrame_ = false;
 };
 
 template <class T>

@@ -30,12 +30,18 @@ struct SceneProblem {
     std::string toString() const;
 };
 
+/// A scene load in progress: read and checked at the end of the frame it was asked for, started at
+/// the end of the next one. Progress 0 → 0.5 (read) → 1 (started).
 class AsyncLoad {
 public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
+    /// Done without starting the scene: it had problems, or another load replaced this one.
+    bool failed() const { return failed_; }
     float progress_ = 0;
     bool done_ = false;
+    bool failed_ = false;
+    std::vector<SceneProblem> problems;
 };
 
 class SceneManager {
@@ -74,9 +80,17 @@ public:
     /// Called by the world at the end of every frame: performs a pending load.
     void endOfFrame();
 
+    /// True while a load is asked for and not yet done.
+    bool loadPending() const;
+
     struct Impl;
 
 private:
+    struct Request;
+    void request(Request r);
+    bool prepare(Request& r, std::vector<SceneProblem>& problems);
+    void perform(Request& r);
+
     World& world_;
     std::unique_ptr<Impl> impl_;
     std::vector<SceneEntry> build_;

@@ -1,3 +1,6 @@
 target_sources(ls_platform PRIVATE
+  src/platform/scene/SceneBuilder.cpp
+  src/platform/scene/SceneJson.cpp
   src/platform/scene/SceneManager.cpp
+  src/platform/scene/SceneReader.cpp
 )

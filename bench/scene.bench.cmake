@@ -1,0 +1,1 @@
+ls_bench(bench_scene bench/scene/SceneBench.cpp)

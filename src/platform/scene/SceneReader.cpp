@@ -1,0 +1,853 @@
+#include "platform/scene/SceneReader.h"
+
+#include "platform/Assets.h"
+#include "platform/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneJson.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace ls {
+
+using scenejson::Node;
+
+namespace {
+
+constexpr int kLayerCount = 32;
+
+// Layers every project has, whether or not a scene names them.
+const std::map<std::string, int>& builtinLayers() {
+    static const std::map<std::string, int> m{
+        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
+    return m;
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Files named inside data stay inside the assets folder.
+bool safeAssetPath(const std::string& p) {
+    if (p.empty() || p[0] == '/' || p[0] == '\\') return false;
+    std::stringstream ss(p);
+    std::string part;
+    while (std::getline(ss, part, '/'))
+        if (part == "..") return false;
+    return true;
+}
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string expectation(const FieldType& t) {
+    switch (t.kind) {
+    case Value::Kind::None: return "a value (a flag, number, text or a list of them)";
+    case Value::Kind::Bool: return "true or false";
+    case Value::Kind::Int:
+        if (t.enumNames && !t.enumNames->empty()) {
+            std::string names;
+            for (size_t k = 0; k < t.enumNames->size(); ++k)
+                names += (k ? ", " : "") + (*t.enumNames)[k].first;
+            return "one of " + names + " or a number";
+        }
+        return "an integer";
+    case Value::Kind::Float: return "a number";
+    case Value::Kind::Text: return "a text";
+    case Value::Kind::Vec2: return "a 2-vector [x, y]";
+    case Value::Kind::Vec3: return "a 3-vector [x, y, z]";
+    case Value::Kind::Vec4: return "a 4-vector [x, y, z, w]";
+    case Value::Kind::Quat: return "a rotation [x, y, z] in degrees";
+    case Value::Kind::Color: return "a colour [r, g, b], [r, g, b, a] or \"#rrggbb\"";
+    case Value::Kind::Object:
+        return t.transform ? "a path to an object's transform (or null)" : "a path to an object (or null)";
+    case Value::Kind::Component:
+        return "a path to an object with a " + (t.component ? t.component->name : std::string("component")) +
+               " (or null)";
+    case Value::Kind::Template: return "a prefab file \"….json\" or an object path (or null)";
+    case Value::Kind::Asset: return "the name of a " + t.asset + " asset (or null)";
+    case Value::Kind::List: return "a list";
+    }
+    return "a value";
+}
+
+bool numbers(const Node& j, size_t minN, size_t maxN, float* out) {
+    if (!j.isArray() || j.size() < minN || j.size() > maxN) return false;
+    for (size_t k = 0; k < j.size(); ++k) {
+        if (!j.item(k).isNumber()) return false;
+        out[k] = float(j.item(k).number());
+    }
+    return true;
+}
+
+bool hexColor(std::string_view s, Color& c) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    float ch[4] = {1, 1, 1, 1};
+    for (size_t k = 0; k * 2 + 1 < s.size(); ++k) {
+        int v = 0;
+        for (int d = 0; d < 2; ++d) {
+            char h = s[1 + k * 2 + d];
+            v <<= 4;
+            if (h >= '0' && h <= '9') v |= h - '0';
+            else if (h >= 'a' && h <= 'f') v |= h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F') v |= h - 'A' + 10;
+            else return false;
+        }
+        ch[k] = float(v) / 255.0f;
+    }
+    c = {ch[0], ch[1], ch[2], ch[3]};
+    return true;
+}
+
+// Any JSON scalar or array as a Value (fields that take whatever is written).
+bool anyValue(const Node& j, Value& out) {
+    switch (j.type) {
+    case Node::Type::Null: out = Value(); return true;
+    case Node::Type::Bool: out = Value(j.b); return true;
+    case Node::Type::Int: out = Value(j.i); return true;
+    case Node::Type::Float: out = Value(j.f); return true;
+    case Node::Type::String: out = Value(std::string(j.s)); return true;
+    case Node::Type::Array: {
+        std::vector<Value> list(j.size());
+        for (size_t k = 0; k < list.size(); ++k)
+            if (!anyValue(j.item(k), list[k])) return false;
+        out = Value(std::move(list));
+        return true;
+    }
+    case Node::Type::Object: return false;
+    }
+    return false;
+}
+
+void shiftRefs(ValueDesc& v, int offset) {
+    if (v.mode == ValueDesc::Mode::Ref && v.node >= 0) v.node += offset;
+    for (auto& item : v.items) shiftRefs(item, offset);
+}
+
+}  // namespace
+
+// --- one file --------------------------------------------------------------------------------
+
+struct SceneReader::Ctx {
+    SceneReader& r;
+    Session& s;
+    std::string file;
+    std::string_view text;
+    bool prefab;
+    PrefabDesc& d;
+    std::map<std::string, int> fileLayers;
+    bool bad = false;
+
+    Ctx(SceneReader& reader, Session& session, std::string f, std::string_view t, bool isPrefab, PrefabDesc& desc)
+        : r(reader), s(session), file(std::move(f)), text(t), prefab(isPrefab), d(desc) {}
+
+    void problem(int line, const std::string& where, const std::string& message) {
+        s.problems.push_back({file, line, where, message});
+        bad = true;
+    }
+
+    int layerByName(const std::string& name) const {
+        auto it = fileLayers.find(name);
+        return it != fileLayers.end() ? it->second : r.layerByName(name);
+    }
+
+    bool readLayer(const Node& j, int& out, const std::string& where) {
+        if (j.isString()) {
+            int l = layerByName(std::string(j.s));
+            if (l < 0) {
+                problem(j.line, where, "unknown layer " + quoted(j.s));
+                return false;
+            }
+            out = l;
+            return true;
+        }
+        if (j.type == Node::Type::Int) {
+            if (j.i < 0 || j.i >= kLayerCount) {
+                problem(j.line, where, "layer " + std::to_string(j.i) + " is out of range 0..31");
+                return false;
+            }
+            out = int(j.i);
+            return true;
+        }
+        problem(j.line, where, std::string("wrong type for layer: expected a layer name or number, not ") +
+                                   scenejson::typeName(j));
+        return false;
+    }
+
+    bool readBool(const Node& j, bool& out, const std::string& where, const std::string& what) {
+        if (j.type != Node::Type::Bool) {
+            problem(j.line, where,
+                    "wrong type for " + what + ": expected true or false, not " + scenejson::typeName(j));
+            return false;
+        }
+        out = j.b;
+        return true;
+    }
+
+    bool readText(const Node& j, std::string& out, const std::string& where, const std::string& what) {
+        if (!j.isString()) {
+            problem(j.line, where, "wrong type for " + what + ": expected a text, not " + scenejson::typeName(j));
+            return false;
+        }
+        out = j.s;
+        return true;
+    }
+
+    // One field value, converted by the field's registered type.
+    bool readValue(const Node& j, const FieldType& t, bool element, ValueDesc& out, const std::string& where,
+                   const std::string& what) {
+        auto wrong = [&](const std::string& expected) {
+            std::string found = scenejson::typeName(j);
+            if (j.isArray()) found += " of " + std::to_string(j.size()) + (j.size() == 1 ? " item" : " items");
+            problem(j.line, where, "wrong type for " + what + ": expected " + expected + ", not " + found);
+            return false;
+        };
+        if (t.list && !element) {
+            if (!j.isArray()) return wrong("a list of " + expectation(t));
+            out.mode = ValueDesc::Mode::List;
+            out.items.resize(j.size());
+            bool ok = true;
+            for (size_t k = 0; k < j.size(); ++k)
+                ok = readValue(j.item(k), t, true, out.items[k], where + "[" + std::to_string(k) + "]", what) && ok;
+            return ok;
+        }
+        float n[4] = {0, 0, 0, 0};
+        switch (t.kind) {
+        case Value::Kind::None:
+            if (!anyValue(j, out.constant)) return wrong(expectation(t));
+            return true;
+        case Value::Kind::Bool:
+            if (j.type != Node::Type::Bool) return wrong(expectation(t));
+            out.constant = Value(j.b);
+            return true;
+        case Value::Kind::Int:
+            if (j.type == Node::Type::Int) {
+                out.constant = Value(j.i);
+                return true;
+            }
+            if (j.type == Node::Type::Float && std::floor(j.f) == j.f && std::abs(j.f) < 9e15) {
+                out.constant = Value(std::int64_t(j.f));
+                return true;
+            }
+            if (j.isString() && t.enumNames) {
+                for (auto& [name, value] : *t.enumNames)
+                    if (name == j.s) {
+                        out.constant = Value(value);
+                        return true;
+                    }
+                problem(j.line, where, "unknown value " + quoted(j.s) + " for " + what + ": expected " + expectation(t));
+                return false;
+            }
+            return wrong(expectation(t));
+        case Value::Kind::Float:
+            if (!j.isNumber()) return wrong(expectation(t));
+            out.constant = Value(j.number());
+            return true;
+        case Value::Kind::Text:
+            if (!j.isString()) return wrong(expectation(t));
+            out.constant = Value(std::string(j.s));
+            return true;
+        case Value::Kind::Vec2:
+            if (!numbers(j, 2, 2, n)) return wrong(expectation(t));
+            out.constant = Value(vec2(n[0], n[1]));
+            return true;
+        case Value::Kind::Vec3:
+            if (!numbers(j, 3, 3, n)) return wrong(expectation(t));
+            out.constant = Value(vec3(n[0], n[1], n[2]));
+            return true;
+        case Value::Kind::Vec4:
+            if (!numbers(j, 4, 4, n)) return wrong(expectation(t));
+            out.constant = Value(vec4(n[0], n[1], n[2], n[3]));
+            return true;
+        case Value::Kind::Quat:
+            // Euler degrees; four numbers are a quaternion [x, y, z, w] as written by tools.
+            if (!numbers(j, 3, 4, n)) return wrong(expectation(t));
+            out.constant = j.size() == 3 ? Value(eulerToQuat(vec3(n[0], n[1], n[2])))
+                                               : Value(glm::normalize(quat(n[3], n[0], n[1], n[2])));
+            return true;
+        case Value::Kind::Color: {
+            Color c;
+            if (j.isString()) {
+                if (!hexColor(j.s, c)) return wrong(expectation(t));
+            } else {
+                if (!numbers(j, 3, 4, n)) return wrong(expectation(t));
+                c = {n[0], n[1], n[2], j.size() == 4 ? n[3] : 1.0f};
+            }
+            out.constant = Value(c);
+            return true;
+        }
+        case Value::Kind::Object:
+        case Value::Kind::Component:
+            if (j.type == Node::Type::Null) return true;
+            if (!j.isString()) return wrong(expectation(t));
+            return reference(j, t, out, where);
+        case Value::Kind::Template: {
+            if (j.type == Node::Type::Null) return true;
+            if (!j.isString()) return wrong(expectation(t));
+            if (!endsWith(j.s, ".json")) return reference(j, t, out, where);
+            PrefabStatus status;
+            auto p = r.prefab(std::string(j.s), s, status);
+            if (status == PrefabStatus::Missing) {
+                problem(j.line, where, "missing prefab " + quoted(j.s));
+                return false;
+            }
+            if (status == PrefabStatus::Broken) {
+                bad = true;
+                return false;
+            }
+            Template tm;
+            tm.prefab = p;
+            tm.name = j.s;
+            out.constant = Value(std::move(tm));
+            return true;
+        }
+        case Value::Kind::Asset: {
+            if (j.type == Node::Type::Null) return true;
+            Assets& assets = r.world_.assets();
+            if (j.isObject()) {
+                if (!assets.hasBuilder(t.asset))
+                    return wrong("the name of a " + t.asset + " asset (inline definitions are for materials and textures)");
+                std::string error;
+                auto a = assets.build(t.asset, std::string(text.substr(j.begin, j.end - j.begin)), error);
+                if (!a) {
+                    problem(j.line, where, "bad " + t.asset + " definition for " + what + ": " + error);
+                    return false;
+                }
+                out.constant = Value(std::move(a));
+                return true;
+            }
+            if (!j.isString()) return wrong(expectation(t));
+            if (!assets.hasKind(t.asset)) {
+                problem(j.line, where, "missing " + t.asset + " " + quoted(j.s) + " (no " + t.asset + " assets are available)");
+                return false;
+            }
+            auto a = assets.get(t.asset, std::string(j.s));
+            if (!a) {
+                problem(j.line, where, "missing " + t.asset + " " + quoted(j.s));
+                return false;
+            }
+            out.constant = Value(std::move(a));
+            return true;
+        }
+        case Value::Kind::List: return wrong(expectation(t));
+        }
+        return wrong(expectation(t));
+    }
+
+    // A reference is resolved once the whole file is read.
+    bool reference(const Node& j, const FieldType& t, ValueDesc& out, const std::string& where) {
+        if (j.s.empty()) {
+            problem(j.line, where, "unresolved reference \"\" (an empty path; use null for none)");
+            return false;
+        }
+        out.mode = ValueDesc::Mode::Ref;
+        out.refKind = t.kind;
+        out.component = t.kind == Value::Kind::Component ? t.component : nullptr;
+        out.path = j.s;
+        out.where = where;
+        out.line = j.line;
+        return true;
+    }
+
+    void readTransform(const Node& j, NodeDesc& n, const std::string& where) {
+        if (!j.isObject()) {
+            problem(j.line, where, std::string("wrong type for transform: expected an object, not ") + scenejson::typeName(j));
+            return;
+        }
+        for (size_t k = 0; k < j.size(); ++k) {
+            const std::string key(j.item(k).key);
+            const Node& v = j.item(k);
+            std::string at = where + "." + key;
+            ValueDesc out;
+            if (key == "position" || key == "scale") {
+                if (readValue(v, FieldType::of(Value::Kind::Vec3), false, out, at, "transform." + key))
+                    (key == "position" ? n.position : n.scale) = vec3(out.constant.v);
+            } else if (key == "rotation") {
+                if (readValue(v, FieldType::of(Value::Kind::Quat), false, out, at, "transform.rotation"))
+                    n.rotation = out.constant.q;
+            } else {
+                problem(v.line, at, "unknown transform key " + quoted(key) + " (expected position, rotation or scale)");
+            }
+        }
+    }
+
+    void readComponent(const Node& j, ComponentDesc& c, const std::string& where) {
+        if (!j.isObject()) {
+            problem(j.line, where, std::string("wrong type for a component: expected an object, not ") + scenejson::typeName(j));
+            return;
+        }
+        c.line = j.line;
+        const Node* type = j.get("type");
+        if (!type) {
+            problem(j.line, where, "component without a \"type\"");
+            return;
+        }
+        if (!type->isString()) {
+            problem(type->line, where + ".type", std::string("wrong type for type: expected a class name, not ") +
+                                                     scenejson::typeName(*type));
+            return;
+        }
+        c.type = TypeRegistry::instance().find(std::string(type->s));
+        if (!c.type) {
+            problem(type->line, where, "unknown component type " + quoted(type->s));
+            return;
+        }
+        if (!c.type->create) {
+            problem(type->line, where, "component type " + quoted(type->s) + " cannot be created on its own");
+            c.type = nullptr;
+            return;
+        }
+        for (size_t k = 0; k < j.size(); ++k) {
+            const std::string key(j.item(k).key);
+            if (key == "type") continue;
+            const Node& v = j.item(k);
+            std::string at = where + "." + key;
+            const FieldInfo* f = c.type->field(key);
+            if (!f && key == "enabled") {
+                readBool(v, c.enabled, at, c.type->name + ".enabled");
+                continue;
+            }
+            if (!f) {
+                problem(v.line, at, "unknown field " + quoted(key) + " on " + c.type->name);
+                continue;
+            }
+            FieldDesc fd;
+            fd.field = f;
+            fd.line = v.line;
+            if (readValue(v, f->type, false, fd.value, at, c.type->name + "." + key)) c.fields.push_back(std::move(fd));
+        }
+    }
+
+    static std::string childPath(const std::string& parentPath, const std::string& name) {
+        return parentPath.empty() ? name : parentPath + "/" + name;
+    }
+
+    // Returns the index of the object's node, or -1 when it could not be read at all.
+    int readObject(const Node& j, int parent, const std::string& parentPath, const std::string& where) {
+        if (!j.isObject()) {
+            problem(j.line, where, std::string("wrong type for an object: expected an object, not ") + scenejson::typeName(j));
+            return -1;
+        }
+        if (j.get("prefab")) return readUse(j, parent, parentPath, where);
+        const Node* name = j.get("name");
+        if (!name || !name->isString()) {
+            problem(name ? name->line : j.line, where, name ? "the object's name must be a text" : "object without a \"name\"");
+            return -1;
+        }
+        int index = int(d.nodes.size());
+        d.nodes.emplace_back();
+        {
+            NodeDesc& n = d.nodes.back();
+            n.name = name->s;
+            n.parent = parent;
+            n.line = j.line;
+            n.path = childPath(parentPath, n.name);
+        }
+        const std::string path = d.nodes[index].path;
+        const Node* children = nullptr;
+        for (size_t k = 0; k < j.size(); ++k) {
+            const std::string key(j.item(k).key);
+            const Node& v = j.item(k);
+            std::string at = path + "." + key;
+            NodeDesc& n = d.nodes[index];
+            if (key == "name") continue;
+            if (key == "tag") readText(v, n.tag, at, "tag");
+            else if (key == "layer") readLayer(v, n.layer, at);
+            else if (key == "active") readBool(v, n.active, at, "active");
+            else if (key == "persistent") readBool(v, n.persistent, at, "persistent");
+            else if (key == "transform") readTransform(v, n, at);
+            else if (key == "components") {
+                if (!v.isArray()) {
+                    problem(v.line, at, std::string("wrong type for components: expected an array, not ") + scenejson::typeName(v));
+                    continue;
+                }
+                for (size_t c = 0; c < v.size(); ++c) {
+                    ComponentDesc cd;
+                    readComponent(v.item(c), cd, at + "[" + std::to_string(c) + "]");
+                    if (cd.type) d.nodes[index].components.push_back(std::move(cd));
+                }
+            } else if (key == "children") {
+                if (!v.isArray())
+                    problem(v.line, at, std::string("wrong type for children: expected an array, not ") + scenejson::typeName(v));
+                else
+                    children = &v;
+            } else {
+                problem(v.line, at, "unknown key " + quoted(key));
+            }
+        }
+        if (children)
+            for (size_t c = 0; c < children->size(); ++c)
+                readObject(children->item(c), index, path, path + ".children[" + std::to_string(c) + "]");
+        return index;
+    }
+
+    // A use of a prefab: its nodes are copied in, then the use's own values and overrides applied.
+    int readUse(const Node& j, int parent, const std::string& parentPath, const std::string& where0) {
+        const Node* nm = j.get("name");
+        const std::string where = nm && nm->isString() ? childPath(parentPath, std::string(nm->s)) : where0;
+        const Node& pj = *j.get("prefab");
+        const std::string prefabPath(pj.s);
+        if (!pj.isString()) {
+            problem(pj.line, where + ".prefab", std::string("wrong type for prefab: expected a prefab file, not ") +
+                                                    scenejson::typeName(pj));
+            return -1;
+        }
+        if (r.reading_.count(prefabPath)) {
+            problem(pj.line, where, "prefab " + quoted(prefabPath) + " uses itself");
+            return -1;
+        }
+        PrefabStatus status;
+        auto p = r.prefab(prefabPath, s, status);
+        if (status == PrefabStatus::Missing) {
+            problem(pj.line, where, "missing prefab " + quoted(prefabPath));
+            return -1;
+        }
+        if (status == PrefabStatus::Broken || !p || p->nodes.empty()) {
+            bad = true;
+            return -1;
+        }
+        const int offset = int(d.nodes.size());
+        const int count = int(p->nodes.size());
+        d.nodes.insert(d.nodes.end(), p->nodes.begin(), p->nodes.end());
+        for (int k = offset; k < offset + count; ++k) {
+            NodeDesc& n = d.nodes[k];
+            n.parent = k == offset ? parent : n.parent + offset;
+            for (auto& c : n.components)
+                for (auto& f : c.fields) shiftRefs(f.value, offset);
+        }
+        d.nodes[offset].line = j.line;
+        for (size_t k = 0; k < j.size(); ++k) {
+            const std::string key(j.item(k).key);
+            const Node& v = j.item(k);
+            NodeDesc& n = d.nodes[offset];
+            if (key == "prefab" || key == "overrides") continue;
+            if (key == "name") readText(v, n.name, where + ".name", "name");
+            else if (key == "tag") readText(v, n.tag, where + ".tag", "tag");
+            else if (key == "layer") readLayer(v, n.layer, where + ".layer");
+            else if (key == "active") readBool(v, n.active, where + ".active", "active");
+            else if (key == "persistent") readBool(v, n.persistent, where + ".persistent", "persistent");
+            else if (key == "transform") readTransform(v, n, where + ".transform");
+            else problem(v.line, where + "." + key, "unknown key " + quoted(key) + " in a prefab use");
+        }
+        // Paths for messages follow the names in this file.
+        d.nodes[offset].path = childPath(parentPath, d.nodes[offset].name);
+        for (int k = offset + 1; k < offset + count; ++k)
+            d.nodes[k].path = d.nodes[d.nodes[k].parent].path + "/" + d.nodes[k].name;
+        if (const Node* ov = j.get("overrides")) readOverrides(*ov, offset, count, prefabPath);
+        return offset;
+    }
+
+    void readOverrides(const Node& ov, int offset, int count, const std::string& prefabFile) {
+        const std::string base = d.nodes[offset].path + ".overrides";
+        if (!ov.isObject()) {
+            problem(ov.line, base, std::string("wrong type for overrides: expected an object, not ") + scenejson::typeName(ov));
+            return;
+        }
+        for (size_t k = 0; k < ov.size(); ++k) {
+            const std::string key(ov.item(k).key);
+            const Node& v = ov.item(k);
+            std::string at = base + "[" + key + "]";
+            size_t colon = key.find(':');
+            size_t dot = colon == std::string::npos ? std::string::npos : key.find('.', colon);
+            if (colon == std::string::npos || dot == std::string::npos || dot == colon + 1 || dot + 1 == key.size()) {
+                problem(v.line, at, "bad override key " + quoted(key) + ": expected \"ChildPath:ComponentType.field\"");
+                continue;
+            }
+            std::string child = key.substr(0, colon);
+            std::string typeName = key.substr(colon + 1, dot - colon - 1);
+            std::string fieldName = key.substr(dot + 1);
+            int target = offset;
+            if (!child.empty() && child != ".") {
+                target = findBelow(offset, offset + count, child);
+                if (target < 0) {
+                    problem(v.line, at, "override " + quoted(key) + ": no child " + quoted(child) + " in " + prefabFile);
+                    continue;
+                }
+            }
+            const TypeInfo* type = TypeRegistry::instance().find(typeName);
+            if (!type) {
+                problem(v.line, at, "unknown component type " + quoted(typeName));
+                continue;
+            }
+            ComponentDesc* comp = nullptr;
+            for (auto& c : d.nodes[target].components)
+                if (c.type->isA(*type)) {
+                    comp = &c;
+                    break;
+                }
+            if (!comp) {
+                problem(v.line, at, "override " + quoted(key) + ": no " + typeName + " on " + quoted(d.nodes[target].path));
+                continue;
+            }
+            const FieldInfo* f = comp->type->field(fieldName);
+            if (!f && fieldName == "enabled") {
+                readBool(v, comp->enabled, at, typeName + ".enabled");
+                continue;
+            }
+            if (!f) {
+                problem(v.line, at, "unknown field " + quoted(fieldName) + " on " + comp->type->name);
+                continue;
+            }
+            FieldDesc fd;
+            fd.field = f;
+            fd.line = v.line;
+            if (!readValue(v, f->type, false, fd.value, at, typeName + "." + fieldName)) continue;
+            bool replaced = false;
+            for (auto& old : comp->fields)
+                if (old.field == f) {
+                    old = std::move(fd);
+                    replaced = true;
+                    break;
+                }
+            if (!replaced) comp->fields.push_back(std::move(fd));
+        }
+    }
+
+    // A "/"-separated path of names below node `from` (within the nodes [from, end)).
+    int findBelow(int from, int end, const std::string& path) const {
+        int at = from;
+        size_t start = 0;
+        while (true) {
+            size_t slash = path.find('/', start);
+            std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            int next = -1;
+            for (int k = at + 1; k < end; ++k)
+                if (d.nodes[k].parent == at && d.nodes[k].name == part) {
+                    next = k;
+                    break;
+                }
+            if (next < 0) return -1;
+            at = next;
+            if (slash == std::string::npos) return at;
+            start = slash + 1;
+        }
+    }
+
+    // --- references, once everything is read ---
+
+    std::vector<std::vector<int>> children;
+    std::vector<int> roots;
+
+    int matchPath(const std::vector<int>& among, const std::string& path, size_t start) const {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        for (int k : among) {
+            if (d.nodes[k].name != part) continue;
+            if (slash == std::string::npos) return k;
+            int found = matchPath(children[k], path, slash + 1);
+            if (found >= 0) return found;
+        }
+        return -1;
+    }
+
+    int findPath(const std::string& path) const {
+        if (path.rfind("//", 0) == 0) {
+            std::string name = path.substr(2);
+            for (size_t k = 0; k < d.nodes.size(); ++k)
+                if (d.nodes[k].name == name) return int(k);
+            return -1;
+        }
+        if (prefab) {
+            if (d.nodes.empty()) return -1;
+            if (path == ".") return 0;
+            std::string rest = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+            return rest.empty() ? -1 : matchPath(children[0], rest, 0);
+        }
+        return matchPath(roots, path, 0);
+    }
+
+    void resolve(ValueDesc& v) {
+        if (v.mode == ValueDesc::Mode::List)
+            for (auto& item : v.items) resolve(item);
+        if (v.mode != ValueDesc::Mode::Ref || v.node >= 0) return;
+        int n = findPath(v.path);
+        if (n < 0) {
+            problem(v.line, v.where, "unresolved reference " + quoted(v.path));
+            return;
+        }
+        if (v.component) {
+            bool has = false;
+            for (auto& c : d.nodes[n].components) has = has || c.type->isA(*v.component);
+            if (!has) {
+                problem(v.line, v.where,
+                        "unresolved reference " + quoted(v.path) + ": no " + v.component->name + " on that object");
+                return;
+            }
+        }
+        v.node = n;
+    }
+
+    void resolveAll() {
+        children.assign(d.nodes.size(), {});
+        roots.clear();
+        for (size_t k = 0; k < d.nodes.size(); ++k) {
+            if (d.nodes[k].parent < 0)
+                roots.push_back(int(k));
+            else
+                children[d.nodes[k].parent].push_back(int(k));
+        }
+        for (auto& n : d.nodes)
+            for (auto& c : n.components)
+                for (auto& f : c.fields) resolve(f.value);
+    }
+
+    // --- a scene's top level ---
+
+    void readLayers(const Node& j) {
+        if (!j.isObject()) {
+            problem(j.line, "layers", std::string("wrong type for layers: expected an object {\"8\": \"Road\"}, not ") +
+                                          scenejson::typeName(j));
+            return;
+        }
+        for (size_t k = 0; k < j.size(); ++k) {
+            const std::string key(j.item(k).key);
+            const Node& v = j.item(k);
+            std::string at = "layers." + key;
+            char* end = nullptr;
+            long index = std::strtol(key.c_str(), &end, 10);
+            if (key.empty() || *end != '\0' || index < 0 || index >= kLayerCount) {
+                problem(v.line, at, "bad layer number " + quoted(key) + ": expected 0..31");
+                continue;
+            }
+            if (!v.isString() || v.s.empty()) {
+                problem(v.line, at, std::string("wrong type for a layer name: expected a text, not ") + scenejson::typeName(v));
+                continue;
+            }
+            fileLayers[std::string(v.s)] = int(index);
+            r.layerNames_[std::string(v.s)] = int(index);
+            d.layerNames.emplace_back(int(index), std::string(v.s));
+        }
+    }
+
+    void readLayerCollisions(const Node& j) {
+        if (!j.isArray()) {
+            problem(j.line, "layerCollisions",
+                    std::string("wrong type for layerCollisions: expected an array of [layer, layer, flag], not ") +
+                        scenejson::typeName(j));
+            return;
+        }
+        for (size_t k = 0; k < j.size(); ++k) {
+            const Node& rule = j.item(k);
+            std::string at = "layerCollisions[" + std::to_string(k) + "]";
+            if (!rule.isArray() || rule.size() != 3 || rule.item(2).type != Node::Type::Bool) {
+                problem(rule.line, at, "wrong type for a layer rule: expected [layer, layer, true or false]");
+                continue;
+            }
+            LayerRule lr;
+            lr.collide = rule.item(2).b;
+            if (readLayer(rule.item(0), lr.a, at) && readLayer(rule.item(1), lr.b, at)) d.layerCollisions.push_back(lr);
+        }
+    }
+
+    void readSceneTop(const Node& j) {
+        if (!j.isObject()) {
+            problem(j.line, "", "a scene file holds one object with \"objects\"");
+            return;
+        }
+        // Layer names first: objects may name them before the "layers" key comes in the file.
+        if (const Node* l = j.get("layers")) readLayers(*l);
+        for (size_t k = 0; k < j.size(); ++k) {
+            const std::string key(j.item(k).key);
+            const Node& v = j.item(k);
+            if (key == "layers") continue;
+            if (key == "layerCollisions") readLayerCollisions(v);
+            else if (key == "objects") {
+                if (!v.isArray()) {
+                    problem(v.line, "objects", std::string("wrong type for objects: expected an array, not ") + scenejson::typeName(v));
+                    continue;
+                }
+                for (size_t o = 0; o < v.size(); ++o)
+                    readObject(v.item(o), -1, "", "objects[" + std::to_string(o) + "]");
+            } else {
+                problem(v.line, key, "unknown key " + quoted(key));
+            }
+        }
+    }
+};
+
+// --- the reader ------------------------------------------------------------------------------
+
+int SceneReader::layerByName(const std::string& name) const {
+    if (auto it = layerNames_.find(name); it != layerNames_.end()) return it->second;
+    if (auto it = builtinLayers().find(name); it != builtinLayers().end()) return it->second;
+    return world_.physics().layerByName(name);
+}
+
+bool SceneReader::readAsset(const std::string& file, std::string& out) const {
+    if (!safeAssetPath(file)) return false;
+    std::ifstream in(world_.assets().root() + "/" + file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::shared_ptr<PrefabDesc> SceneReader::readSceneFile(const std::string& file, Session& s) {
+    std::string text;
+    if (!readAsset(file, text)) {
+        s.problems.push_back({file, 0, "", safeAssetPath(file) ? "missing scene file" : "a scene file must be a path inside assets/"});
+        return nullptr;
+    }
+    return readScene(text, file, s);
+}
+
+std::shared_ptr<PrefabDesc> SceneReader::readSceneText(const std::string& text, const std::string& file, Session& s) {
+    return readScene(text, file, s);
+}
+
+std::shared_ptr<PrefabDesc> SceneReader::readScene(const std::string& text, const std::string& file, Session& s) {
+    scenejson::Document doc;
+    scenejson::Error err;
+    if (!scenejson::parse(text, doc, err)) {
+        s.problems.push_back({file, err.line, "", "bad JSON at column " + std::to_string(err.column) + ": " + err.message});
+        return nullptr;
+    }
+    auto d = std::make_shared<PrefabDesc>();
+    d->file = file;
+    Ctx ctx(*this, s, file, text, false, *d);
+    ctx.readSceneTop(doc.root());
+    ctx.resolveAll();
+    return ctx.bad ? nullptr : d;
+}
+
+std::shared_ptr<PrefabDesc> SceneReader::prefab(const std::string& path, Session& s, PrefabStatus& status) {
+    status = PrefabStatus::Ok;
+    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+    if (auto it = reading_.find(path); it != reading_.end()) return it->second;  // a prefab naming itself as a template
+    if (s.broken.count(path)) {
+        status = PrefabStatus::Broken;
+        return nullptr;
+    }
+    std::string text;
+    if (!readAsset(path, text)) {
+        status = PrefabStatus::Missing;
+        return nullptr;
+    }
+    scenejson::Document doc;
+    scenejson::Error err;
+    if (!scenejson::parse(text, doc, err)) {
+        s.problems.push_back({path, err.line, "", "bad JSON at column " + std::to_string(err.column) + ": " + err.message});
+        s.broken.insert(path);
+        status = PrefabStatus::Broken;
+        return nullptr;
+    }
+    auto d = std::make_shared<PrefabDesc>();
+    d->file = path;
+    reading_[path] = d;
+    Ctx ctx(*this, s, path, text, true, *d);
+    ctx.readObject(doc.root(), -1, "", "");
+    ctx.resolveAll();
+    reading_.erase(path);
+    if (ctx.bad || d->nodes.empty()) {
+        if (!ctx.bad) s.problems.push_back({path, doc.root().line, "", "a prefab file holds one object"});
+        s.broken.insert(path);
+        status = PrefabStatus::Broken;
+        return nullptr;
+    }
+    cache_[path] = d;
+    return d;
+}
+
+}  // namespace ls

@@ -1,0 +1,55 @@
+// Reads scene and prefab files into checked descriptions, collecting every problem with its file,
+// line and path. Prefab descriptions are cached by path; nothing here creates scene objects.
+#pragma once
+
+#include "platform/scene/PrefabDesc.h"
+#include "platform/scene/SceneManager.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class World;
+
+class SceneReader {
+public:
+    explicit SceneReader(World& world) : world_(world) {}
+
+    /// One read (a scene, a prefab, a whole validation): problems go to `problems`, and a broken
+    /// prefab used many times is read and reported once.
+    struct Session {
+        explicit Session(std::vector<SceneProblem>& p) : problems(p) {}
+        std::vector<SceneProblem>& problems;
+        std::set<std::string> broken;
+    };
+
+    /// A scene from a file / from text; nullptr when it has problems.
+    std::shared_ptr<PrefabDesc> readSceneFile(const std::string& file, Session& s);
+    std::shared_ptr<PrefabDesc> readSceneText(const std::string& text, const std::string& file, Session& s);
+
+    enum class PrefabStatus { Ok, Missing, Broken };
+    /// A prefab by path relative to assets/ (cached once read without problems).
+    std::shared_ptr<PrefabDesc> prefab(const std::string& path, Session& s, PrefabStatus& status);
+
+    /// The contents of a file under assets/, or false.
+    bool readAsset(const std::string& file, std::string& out) const;
+
+    /// Layer names known to files: built-in ones, the physics world's and every scene's "layers".
+    int layerByName(const std::string& name) const;
+
+private:
+    struct Ctx;
+    std::shared_ptr<PrefabDesc> readScene(const std::string& text, const std::string& file, Session& s);
+
+    World& world_;
+    std::map<std::string, std::shared_ptr<PrefabDesc>> cache_;
+    std::map<std::string, std::shared_ptr<PrefabDesc>> reading_;  // prefabs being read (self-templates)
+    std::vector<std::string> expanding_;                           // prefab uses being expanded (cycles)
+    std::map<std::string, int> layerNames_;
+};
+
+}  // namespace ls
