@@ -1,0 +1,1 @@
+ls_bench(bench_ui bench/ui/UiBench.cpp)

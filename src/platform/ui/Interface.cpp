@@ -1,0 +1,145 @@
+// The interface's pointer handling: each frame before update, presses and releases go to the
+// topmost widget under the pointer; shortcut keys click their buttons.
+#include "platform/Object.h"
+#include "platform/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/InterfaceState.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/UiDraw.h"
+#include "platform/ui/Widgets.h"
+
+namespace ls {
+
+namespace {
+
+constexpr const char* kStateKind = "interface-state";
+
+struct Hit {
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+};
+
+template <class T>
+T* liveComponent(const Object& o) {
+    for (T* c : o.getComponents<T>())
+        if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+/// Whether the object catches the pointer: any live graphic that is a raycast target; an object
+/// with no graphic at all catches it when it is itself a button or a slider.
+bool catchesPointer(const Object& o) {
+    bool anyGraphic = false;
+    for (Graphic* g : o.getComponents<Graphic>()) {
+        if (!g->isActiveAndEnabled()) continue;
+        anyGraphic = true;
+        if (g->raycastTarget) return true;
+    }
+    return !anyGraphic && (liveComponent<Button>(o) || liveComponent<Slider>(o));
+}
+
+vec4 positiveRect(vec4 r) {
+    if (r.z < 0) r.x += r.z, r.z = -r.z;
+    if (r.w < 0) r.y += r.w, r.w = -r.w;
+    return r;
+}
+
+/// The topmost catching object decides; the press goes to the nearest button or slider at or
+/// above it (a button's label passes the press to its button). Anything else blocks.
+Hit hitTest(const std::vector<UiNode>& nodes, vec2 p) {
+    Hit hit;
+    for (size_t k = nodes.size(); k-- > 0;) {
+        const UiNode& n = nodes[k];
+        if (!rectContains(positiveRect(n.frame.rect), p) || !catchesPointer(*n.object)) continue;
+        for (Object* a = n.object; a; a = a->parent()) {
+            if ((hit.button = liveComponent<Button>(*a))) break;
+            if ((hit.slider = liveComponent<Slider>(*a))) break;
+        }
+        return hit;
+    }
+    return hit;
+}
+
+void dragSlider(Slider& s, const std::vector<UiNode>& nodes, vec2 p) {
+    for (auto& n : nodes)
+        if (n.object == &s.object()) {
+            vec4 r = positiveRect(n.frame.rect);
+            if (r.z > 0) s.setNormalizedValue((p.x - r.x) / r.z);
+            return;
+        }
+}
+
+void handlePointer(World& world) {
+    InterfaceState& st = interfaceState(world);
+    Input& in = world.input();
+    collectInterface(world, world.graphics().width(), world.graphics().height(), st.nodes);
+    const vec2 p = in.mousePosition();
+    const bool down = in.getMouseButtonDown(0);
+    const bool up = in.getMouseButtonUp(0);
+    Hit hit = hitTest(st.nodes, p);
+
+    // A pressed button that went away (hidden, destroyed) is let go without a click.
+    if (Button* b = st.pressed.get(); b && (b->destroyed() || !b->isActiveAndEnabled())) {
+        b->pressed_ = false;
+        st.pressed.reset();
+    }
+
+    std::vector<Ref<Button>> clicks;
+    for (auto& n : st.nodes)
+        if (Button* b = liveComponent<Button>(*n.object)) {
+            b->hovered_ = b == hit.button && b->isInteractable();
+            if (!b->shortcutKey.empty() && b->isInteractable() && in.getKeyDown(b->shortcutKey)) clicks.emplace_back(b);
+        }
+
+    std::vector<Ref<Button>> presses, releases;
+    if (down) {
+        if (hit.button && hit.button->isInteractable()) {
+            if (Button* old = st.pressed.get()) old->pressed_ = false;
+            st.pressed = Ref<Button>(hit.button);
+            hit.button->pressed_ = true;
+            presses.emplace_back(hit.button);
+        }
+        if (hit.slider && hit.slider->interactable) st.dragging = Ref<Slider>(hit.slider);
+    }
+    if (Slider* s = st.dragging.get(); s && !s->destroyed() && (down || up || in.getMouseButton(0)))
+        dragSlider(*s, st.nodes, p);
+    if (up) {
+        if (Button* b = st.pressed.get()) {
+            b->pressed_ = false;
+            releases.emplace_back(b);
+            if (b == hit.button && b->isInteractable()) clicks.emplace_back(b);
+        }
+        st.pressed.reset();
+        st.dragging.reset();
+    }
+
+    // Bindings run last: they may change, hide or destroy any of the interface.
+    for (auto& r : presses)
+        if (Button* b = r.get(); b && !b->destroyed()) b->press();
+    for (auto& r : releases)
+        if (Button* b = r.get(); b && !b->destroyed()) b->release();
+    for (auto& r : clicks)
+        if (Button* b = r.get(); b && !b->destroyed()) b->click();
+}
+
+}  // namespace
+
+InterfaceState& interfaceState(World& world) {
+    if (auto s = std::dynamic_pointer_cast<InterfaceState>(world.assets().get(kStateKind, "state"))) return *s;
+    auto s = std::make_shared<InterfaceState>();
+    s->name = "state";
+    world.assets().put(kStateKind, s);
+    return *s;
+}
+
+void installInterface(World& world) {
+    registerSpriteLoader(world);
+    registerFontLoader(world);
+    interfaceState(world);
+    World* w = &world;
+    world.addHook(FramePhase::BeforeUpdate, [w](float) { handlePointer(*w); });
+}
+
+}  // namespace ls

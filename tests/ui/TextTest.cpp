@@ -1,0 +1,190 @@
+// Texts become glyph quads from a font atlas: Chinese and Latin, lines, wrapping, alignment.
+#include "UiScene.h"
+
+#include "platform/ui/Fonts.h"
+
+using namespace ls;
+
+namespace {
+
+/// The largest coverage under a glyph quad, read back from the atlas.
+int maxCoverage(const Texture& atlas, const Vertex2D* quad) {
+    vec2 lo{1}, hi{0};
+    for (int k = 0; k < 6; ++k) lo = glm::min(lo, quad[k].uv), hi = glm::max(hi, quad[k].uv);
+    int x0 = int(lo.x * float(atlas.width)), x1 = int(hi.x * float(atlas.width));
+    int y0 = int(lo.y * float(atlas.height)), y1 = int(hi.y * float(atlas.height));
+    int best = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) best = std::max(best, int(atlas.rgba[(size_t(y) * size_t(atlas.width) + size_t(x)) * 4 + 3]));
+    return best;
+}
+
+struct TextScene : UiScene {
+    Text* text;
+    TextScene(const std::string& s, vec2 size = {600, 200}) {
+        text = &widget("Label", {640, 360}, size).addComponent<Text>();  // 340..940 × 260..460 at 600×200
+        text->text = s;
+    }
+    const DrawBatch2D& textBatch() {
+        list = drawList();
+        for (auto& b : list)
+            if (b.coverage) return b;
+        ADD_FAILURE() << "no text batch";
+        return empty;
+    }
+    std::vector<DrawBatch2D> list;
+    DrawBatch2D empty;
+};
+
+int lineCount(const std::vector<Vertex2D>& tris) {
+    std::vector<float> tops;
+    for (size_t k = 0; k < tris.size(); k += 6) {
+        float top = std::max({tris[k].position.y, tris[k + 2].position.y});
+        tops.push_back(top);
+    }
+    std::sort(tops.begin(), tops.end());
+    int lines = tops.empty() ? 0 : 1;
+    for (size_t k = 1; k < tops.size(); ++k) lines += tops[k] - tops[k - 1] > 20;  // beyond any glyph's rise
+    return lines;
+}
+
+}  // namespace
+
+TEST(Text, ChineseGameOverTextYieldsCoveredGlyphsInsideItsRectangle) {
+    TextScene s("游戏结束 :(");
+    const DrawBatch2D& b = s.textBatch();
+    ASSERT_NE(b.texture, nullptr);
+    EXPECT_TRUE(b.coverage);
+    ASSERT_EQ(b.triangles.size() % 6, 0u);
+    EXPECT_EQ(b.triangles.size() / 6, 6u) << "four Chinese glyphs, ':' and '(' (the space has no quad)";
+    for (size_t k = 0; k < b.triangles.size(); k += 6) {
+        EXPECT_GT(maxCoverage(*b.texture, &b.triangles[k]), 100) << "glyph " << k / 6;
+        for (int v = 0; v < 6; ++v) {
+            vec2 p = b.triangles[k + v].position;
+            EXPECT_TRUE(p.x >= 340 && p.x <= 940 && p.y >= 260 && p.y <= 460) << p.x << "," << p.y;
+        }
+    }
+    EXPECT_EQ(b.triangles[0].color, Color::white());
+}
+
+TEST(Text, LineBreaksAndWrappingMakeLines) {
+    {
+        TextScene s("1200 米\n下一个");
+        EXPECT_EQ(lineCount(s.textBatch().triangles), 2);
+    }
+    {
+        // Much wider than 200 units at size 28: Chinese breaks between any characters, Latin between words.
+        TextScene s("目标完成下一个标记收集比分接近的比赛 and some words", {200, 400});
+        const DrawBatch2D& b = s.textBatch();
+        EXPECT_GE(lineCount(b.triangles), 3);
+        vec4 bounds = boundsOf(b.triangles);
+        EXPECT_GE(bounds.x, 540 - 1);
+        EXPECT_LE(bounds.x + bounds.z, 740 + 1);
+    }
+    {
+        TextScene s("PRice  :     1000 ", {100, 100});
+        s.text->wrap = false;
+        EXPECT_EQ(lineCount(s.textBatch().triangles), 1);
+    }
+}
+
+TEST(Text, AlignmentPlacesTheBlockInTheRectangle) {
+    struct Case {
+        TextAlign align;
+        bool left, right, top, bottom;  // which rectangle edges the text hugs
+    };
+    const Case cases[] = {
+        {TextAlign::UpperLeft, true, false, true, false},
+        {TextAlign::LowerRight, false, true, false, true},
+        {TextAlign::MiddleCenter, false, false, false, false},
+    };
+    for (auto& c : cases) {
+        TextScene s("1000");
+        s.text->alignment = c.align;
+        vec4 b = boundsOf(s.textBatch().triangles);
+        float gapLeft = b.x - 340, gapRight = 940 - (b.x + b.z), gapBottom = b.y - 260, gapTop = 460 - (b.y + b.w);
+        EXPECT_EQ(gapLeft < 10, c.left) << int(c.align);
+        EXPECT_EQ(gapRight < 10, c.right) << int(c.align);
+        EXPECT_EQ(gapTop < 15, c.top) << int(c.align);
+        EXPECT_EQ(gapBottom < 15, c.bottom) << int(c.align);
+        if (c.align == TextAlign::MiddleCenter) {
+            EXPECT_NEAR(gapLeft, gapRight, 2);
+        }
+    }
+}
+
+TEST(Text, FontSizeFollowsTheCanvasScale) {
+    TextScene s("游戏");
+    float small = boundsOf(s.textBatch().triangles).z;
+    s.world.graphics().resize(2560, 1440);
+    float large = boundsOf(s.textBatch().triangles).z;
+    EXPECT_NEAR(large / small, 2, 0.15);
+}
+
+TEST(Text, EmptyOrFullyTransparentTextDrawsNothing) {
+    TextScene s("");
+    EXPECT_TRUE(s.drawList().empty());
+    s.text->text = "x";
+    s.text->color.a = 0;
+    EXPECT_TRUE(s.drawList().empty());
+}
+
+TEST(Text, WorldTextQuadsAreInEmUnitsAboutTheAnchor) {
+    World w;
+    std::vector<GlyphQuad> quads;
+    const Texture* atlas = layoutText(w, nullptr, 64, "+ 10", TextAnchor::MiddleCenter, quads);
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(quads.size(), 3u);
+    vec2 lo{1e9f}, hi{-1e9f};
+    for (auto& q : quads) {
+        lo = glm::min(lo, q.min), hi = glm::max(hi, q.max);
+        EXPECT_GE(q.uvMin.x, 0);
+        EXPECT_LE(q.uvMax.x, 1);
+        EXPECT_GT(q.uvMin.y, q.uvMax.y) << "the glyph's bottom is lower in the atlas";
+    }
+    EXPECT_LT(hi.x - lo.x, 3) << "a few characters are a few ems wide";
+    EXPECT_NEAR(lo.x + hi.x, 0, 0.1f) << "centred";
+    EXPECT_LT(std::abs(lo.y + hi.y), 0.5f);
+
+    layoutText(w, nullptr, 64, "+ 10", TextAnchor::UpperLeft, quads);
+    lo = vec2{1e9f}, hi = vec2{-1e9f};
+    for (auto& q : quads) lo = glm::min(lo, q.min), hi = glm::max(hi, q.max);
+    EXPECT_GE(lo.x, -0.05f);
+    EXPECT_LE(hi.y, 0.01f) << "hangs below the anchor";
+}
+
+TEST(Text, OverlayLineSitsOnADarkBox) {
+    World w;
+    std::vector<DrawBatch2D> out;
+    buildOverlayText(w, "恭喜购买成功!!!", {640, 100}, 24, Color::white(), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].texture, nullptr);
+    EXPECT_LT(out[0].triangles[0].color.a, 1);
+    EXPECT_LT(out[0].triangles[0].color.r, 0.2f);
+    EXPECT_TRUE(out[1].coverage);
+    vec4 box = boundsOf(out[0].triangles), text = boundsOf(out[1].triangles);
+    EXPECT_LT(box.x, text.x);
+    EXPECT_GT(box.x + box.z, text.x + text.z);
+    EXPECT_LT(box.y, text.y);
+    EXPECT_GT(box.y + box.w, text.y + text.w);
+    EXPECT_NEAR(text.x + text.z * 0.5f, 640, 2);
+}
+
+TEST(Text, Utf8DecodingReadsChineseAndReplacesBrokenBytes) {
+    EXPECT_EQ(decodeUtf8("米a"), (std::u32string{U'米', U'a'}));
+    EXPECT_EQ(decodeUtf8("\xE7\xB1"), (std::u32string{0xFFFD, 0xFFFD}));  // cut short
+    EXPECT_EQ(decodeUtf8("\xFFok"), (std::u32string{0xFFFD, U'o', U'k'}));
+}
+
+TEST(Text, FontsResolveByNameWithTheDefaultForUnknownNames) {
+    World w;
+    auto def = w.assets().get<Font>("default");
+    ASSERT_NE(def, nullptr) << "fonts-wqy-microhei is needed for Chinese texts";
+    EXPECT_NE(def->file.find("wqy"), std::string::npos);
+    auto other = w.assets().get<Font>("DejaVu Sans");
+    ASSERT_NE(other, nullptr);
+    // A Latin font still draws Chinese: missing glyphs come from the default font.
+    std::vector<GlyphQuad> quads;
+    layoutText(w, other.get(), 32, "米", TextAnchor::MiddleCenter, quads);
+    EXPECT_EQ(quads.size(), 1u);
+}
