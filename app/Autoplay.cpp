@@ -1,7 +1,249 @@
 #include "Autoplay.h"
 
 #include "platform/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Widgets.h"
+#include "rider/NitrousIndicator.h"
+#include "run/GamePlayController.h"
+#include "run/UIControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+// Tuning of the rider, in metres and seconds. The bike's sideways speed is 16 m/s at full tilt.
+constexpr float kRoadHalf = 13.0f;        // widest x the rider aims for
+constexpr float kBikeHalfWidth = 1.1f;    // half the bike's width plus a margin
+constexpr float kBikeNose = 2.0f;         // from the bike's centre to its front wheel
+constexpr float kLookAhead = 150.0f;      // traffic further ahead is ignored
+constexpr float kHorizon = 4.0f;          // seconds; clearances are capped here
+constexpr float kSteerGain = 0.25f;       // tilt per metre off the chosen line
+constexpr float kBrakeBelow = 0.8f;       // seconds to impact on the chosen line
+constexpr float kBrakeReleaseAbove = 1.4f;
+constexpr float kNitroAbove = 3.6f;
+constexpr float kNitroReleaseBelow = 2.4f;
+constexpr int kPanelPause = 40;           // frames between two panel actions
+
+bool shown(const ls::Object* o) { return o && !o->destroyed() && o->activeInHierarchy(); }
+}  // namespace
 
 Autoplay::Autoplay(ls::World& world) : world_(world) {}
-void Autoplay::beforeFrame() { ++frames_; }
-std::string Autoplay::summary() const { return "autoplay: " + std::to_string(frames_) + " frames"; }
+
+void Autoplay::beforeFrame() {
+    ++frames_;
+    peakObjects_ = std::max(peakObjects_, world_.objectCount());
+    ls::Input& in = world_.input();
+
+    // Finish last frame's presses and taps.
+    for (auto& k : releaseNext_) in.releaseKey(k);
+    releaseNext_.clear();
+    if (tapping_) {
+        in.pointerUp({tapX_, tapY_});
+        tapping_ = false;
+    }
+    if (panelCooldown_ > 0) --panelCooldown_;
+
+    // What the heads-up display shows.
+    const int shownCoins = GamePlayController::collectedCoinsCounts;
+    if (shownCoins > lastShownCoins_) coins_ += shownCoins - lastShownCoins_;
+    lastShownCoins_ = shownCoins;
+    const int shownDistance = GamePlayController::distanceTravelled;
+    if (shownDistance > lastShownDistance_) distance_ += shownDistance - lastShownDistance_;
+    lastShownDistance_ = shownDistance;
+    if (GamePlayController::isGameEnded && !ended_) ++crashes_;
+    ended_ = GamePlayController::isGameEnded;
+    const UIControl* controls = UIControl::Static.get();
+    const bool award = controls && shown(controls->messageParent.get());
+    if (award && !awardShown_) ++closeCalls_;
+    awardShown_ = award;
+
+    ls::Object* bike = world_.findWithTag("Player");
+    if (bike && bike_.lock().get() != bike) {
+        bike_ = bike->weak_from_this();
+        lastBikeZ_ = bike->transform().position().z;
+        bikeSpeed_ = 0;
+        seen_.clear();
+    }
+    handlePanels();
+    if (bike && bike->activeInHierarchy() && !GamePlayController::isGameEnded)
+        ride(*bike);
+    else {
+        holdKey("DownArrow", false);
+        holdKey("UpArrow", false);
+        in.setAcceleration({0, 0, -1});
+    }
+}
+
+void Autoplay::handlePanels() {
+    if (panelCooldown_ > 0 || tapping_) return;
+    // The pause menu and the results screen carry 3D buttons; tap them where they show on screen.
+    for (const char* name : {"resume", "PlayAgain"}) {
+        ls::Object* o = world_.find(name);
+        if (shown(o) && tap(*o)) {
+            panelCooldown_ = kPanelPause;
+            return;
+        }
+    }
+    // Panels with a keyboard shortcut (the intro, the endless goal, the menus): press it.
+    for (ls::Button* b : world_.findObjectsOfType<ls::Button>())
+        if (b->shortcutKey == "Return" && b->isInteractable()) {
+            pressOnce("Return");
+            panelCooldown_ = kPanelPause;
+            return;
+        }
+}
+
+bool Autoplay::tap(ls::Object& button) {
+    const ls::vec3 p = button.transform().position();
+    for (ls::Camera* cam : world_.findObjectsOfType<ls::Camera>()) {
+        if (!cam->isActiveAndEnabled() || !(cam->cullingMask & (1u << button.layer()))) continue;
+        const ls::vec3 s = cam->worldToScreenPoint(p);
+        const ls::vec4 r = cam->pixelRect();
+        if (s.z <= 0 || s.x < r.x || s.y < r.y || s.x > r.x + r.z || s.y > r.y + r.w) continue;
+        ls::Input& in = world_.input();
+        tapX_ = s.x;
+        tapY_ = s.y;
+        in.pointerMove({tapX_, tapY_});
+        in.pointerDown({tapX_, tapY_});
+        tapping_ = true;
+        return true;
+    }
+    return false;
+}
+
+void Autoplay::holdKey(const std::string& key, bool down) {
+    bool& h = held_[key];
+    if (h == down) return;
+    h = down;
+    if (down)
+        world_.input().pressKey(key);
+    else
+        world_.input().releaseKey(key);
+}
+
+void Autoplay::pressOnce(const std::string& key) {
+    world_.input().pressKey(key);
+    releaseNext_.push_back(key);
+}
+
+void Autoplay::trackTraffic(float dt) {
+    for (auto& [ptr, s] : seen_) s.fresh = false;
+    obstacles_.clear();
+    for (ls::Object* o : world_.findObjectsWithTag("trafficCar")) {
+        ls::BoxCollider* box = nullptr;
+        for (ls::BoxCollider* c : o->getComponents<ls::BoxCollider>())
+            if (!c->isTrigger && c->isActiveAndEnabled()) box = c;
+        if (!box) continue;
+        ls::vec3 mn, mx;
+        box->worldBounds(mn, mx);
+        const float z = o->transform().position().z;
+        auto it = seen_.find(o);
+        if (it == seen_.end() || it->second.object.lock().get() != o) {
+            Seen s;
+            s.object = o->weak_from_this();
+            s.z = z;
+            it = seen_.insert_or_assign(o, s).first;
+        } else if (dt > 0) {
+            // Eased, so one odd frame does not throw the estimate.
+            const float v = (z - it->second.z) / dt;
+            it->second.speed += (v - it->second.speed) * 0.3f;
+            it->second.z = z;
+        }
+        it->second.fresh = true;
+        obstacles_.push_back({mn.x, mx.x, mn.z, mx.z, it->second.speed});
+    }
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = it->second.fresh ? std::next(it) : seen_.erase(it);
+}
+
+// Seconds until the bike, holding line x, reaches the first vehicle in its way (capped).
+float Autoplay::clearance(float x, float halfWidth, float bikeZ, float bikeSpeed) const {
+    float best = kHorizon;
+    for (const Obstacle& o : obstacles_) {
+        if (x < o.minX - halfWidth || x > o.maxX + halfWidth) continue;
+        if (o.maxZ < bikeZ - kBikeNose - 0.5f || o.minZ > bikeZ + kLookAhead) continue;
+        const float gap = o.minZ - (bikeZ + kBikeNose);
+        if (gap <= 0) return 0;  // alongside
+        const float closing = bikeSpeed - o.speed;
+        if (closing <= 0.5f) continue;
+        best = std::min(best, gap / closing);
+    }
+    return best;
+}
+
+void Autoplay::ride(ls::Object& bike) {
+    const float dt = world_.time().deltaTime;
+    const ls::vec3 p = bike.transform().position();
+    if (dt > 0) {
+        const float v = (p.z - lastBikeZ_) / dt;
+        bikeSpeed_ += (v - bikeSpeed_) * 0.3f;
+    }
+    lastBikeZ_ = p.z;
+    trackTraffic(dt);
+    // Before the bike has moved (intro panel, first frames) plan with a typical riding speed.
+    const float speed = std::max(bikeSpeed_, 30.0f);
+
+    // Coins on screen ahead pull the line towards them.
+    std::vector<ls::vec3> coinsAhead;
+    for (ls::Object* c : world_.findObjectsWithTag("coin")) {
+        const ls::vec3 cp = c->transform().position();
+        if (cp.z > p.z + 4 && cp.z < p.z + 70) coinsAhead.push_back(cp);
+    }
+
+    float bestX = targetX_, bestScore = -1e9f, currentScore = -1e9f;
+    for (float x = -kRoadHalf; x <= kRoadHalf + 0.01f; x += 1.0f) {
+        float score = clearance(x, kBikeHalfWidth, p.z, speed);
+        // The way across: every line between here and there must stay open long enough to pass.
+        const float step = x > p.x ? 1.0f : -1.0f;
+        for (float xi = p.x; (x - xi) * step > 0; xi += step) {
+            const float reach = std::abs(xi - p.x) / 16.0f;
+            score = std::min(score, clearance(xi, kBikeHalfWidth, p.z, speed) + 0.3f - reach);
+        }
+        score -= 0.015f * std::abs(x - p.x);
+        if (score > 1.5f)
+            for (const ls::vec3& cp : coinsAhead)
+                if (std::abs(cp.x - x) < 1.2f) {
+                    score += 0.4f;
+                    break;
+                }
+        if (std::abs(x - targetX_) < 0.5f) currentScore = score;
+        if (score > bestScore) {
+            bestScore = score;
+            bestX = x;
+        }
+    }
+    // Hold the chosen line unless another is clearly better.
+    if (bestScore > currentScore + 0.25f) targetX_ = bestX;
+
+    ls::Input& in = world_.input();
+    tilt_ = std::clamp((targetX_ - p.x) * kSteerGain, -1.0f, 1.0f);
+    in.setAcceleration({tilt_, 0, -1});
+
+    const float ahead = clearance(p.x, kBikeHalfWidth * 0.8f, p.z, speed);
+    const bool braking = held_["DownArrow"];
+    if (!braking && ahead < kBrakeBelow && bestScore < kBrakeReleaseAbove)
+        holdKey("DownArrow", true);
+    else if (braking && (ahead > kBrakeReleaseAbove || bestScore > kBrakeReleaseAbove + 0.3f))
+        holdKey("DownArrow", false);
+
+    // Nitrous on open road, while the gauge shows some left.
+    const bool boosting = held_["UpArrow"];
+    const bool reserve = NitrousIndicator::NitrousCount > 5;
+    if (!boosting && reserve && !held_["DownArrow"] && ahead >= kNitroAbove && std::abs(targetX_ - p.x) < 2)
+        holdKey("UpArrow", true);
+    else if (boosting && (ahead < kNitroReleaseBelow || !reserve || held_["DownArrow"]))
+        holdKey("UpArrow", false);
+}
+
+std::string Autoplay::summary() const {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "autoplay: %.1f s simulated, %lld frames, distance %.0f m, coins %d, close calls %d, crashes %d, "
+                  "peak objects %zu",
+                  world_.time().realtime, static_cast<long long>(frames_), distance_, coins_, closeCalls_, crashes_,
+                  peakObjects_);
+    return line;
+}

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ls {
 class World;
+class Object;
 }
 
 class Autoplay {
@@ -18,6 +22,50 @@ public:
     std::string summary() const;
 
 private:
+    struct Seen {
+        std::weak_ptr<ls::Object> object;
+        float z = 0;
+        float speed = 0;  // metres per second along +z, estimated from frame to frame
+        bool fresh = false;
+    };
+    struct Obstacle {
+        float minX, maxX, minZ, maxZ, speed;
+    };
+
+    void handlePanels();
+    void ride(ls::Object& bike);
+    void trackTraffic(float dt);
+    float clearance(float x, float halfWidth, float bikeZ, float bikeSpeed) const;
+    bool tap(ls::Object& button);
+    void holdKey(const std::string& key, bool down);
+    void pressOnce(const std::string& key);
+
     ls::World& world_;
     std::int64_t frames_ = 0;
+    size_t peakObjects_ = 0;
+
+    // What the rider has seen of the run on screen.
+    std::weak_ptr<ls::Object> bike_;
+    float lastBikeZ_ = 0;
+    float bikeSpeed_ = 0;
+    double distance_ = 0;        // metres shown on the heads-up display, summed over runs
+    int lastShownDistance_ = 0;
+    int coins_ = 0;              // coins collected, summed over runs
+    int lastShownCoins_ = 0;
+    int closeCalls_ = 0;
+    bool awardShown_ = false;
+    int crashes_ = 0;
+    bool ended_ = false;
+
+    std::map<const ls::Object*, Seen> seen_;
+    std::vector<Obstacle> obstacles_;
+    float targetX_ = 0;
+    float tilt_ = 0;
+
+    // Keys held by the rider, and a tap in progress (pointer down this frame, up the next).
+    std::map<std::string, bool> held_;
+    std::vector<std::string> releaseNext_;
+    bool tapping_ = false;
+    float tapX_ = 0, tapY_ = 0;
+    int panelCooldown_ = 0;      // frames to wait before acting on a panel again
 };

@@ -7,3 +7,9 @@ target_sources(ls_game PRIVATE
 if(EXISTS ${CMAKE_SOURCE_DIR}/src/frontend/SoundController.cpp)
   target_sources(ls_game PRIVATE src/frontend/SoundController.cpp)
 endif()
+# The stand-in quick-play menu and the scene's small control helpers.
+target_sources(ls_game PRIVATE
+  src/frontend/QuickPlayMenu.cpp
+  src/frontend/ControlBinding.cpp
+  src/frontend/PanelSwitch.cpp
+)

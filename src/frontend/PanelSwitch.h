@@ -1,0 +1,23 @@
+// Shows and hides its own object by operation name, so scene bindings (buttons, keys) can close a
+// panel; and tells the scene when the panel goes away, however it was closed.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Ref.h"
+
+#include <string>
+#include <vector>
+
+class PanelSwitch : public ls::Behaviour {
+    LS_COMPONENT(PanelSwitch)
+public:
+    /// Sent, entry by entry, when the panel is hidden while the scene goes on.
+    std::vector<ls::Ref<ls::Object>> onHideTargets;
+    std::vector<std::string> onHideOps;
+
+    void onDisable() override;
+
+    void show();
+    void hide();
+};
