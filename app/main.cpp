@@ -1,8 +1,12 @@
-// Placeholder entry point until the command line lands.
-#include "platform/World.h"
+// lanesplitter: the game. Everything but reading the arguments lives in App.cpp so the tests can
+// run the same code in-process.
+#include "App.h"
 
-int main() {
-    ls::World world;
-    for (int k = 0; k < 3; ++k) world.frame(1.0f / 60);
-    return 0;
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return ls::runLanesplitter(args, std::cout, std::cerr);
 }

@@ -1,4 +1,16 @@
-target_sources(lanesplitter PRIVATE
-  app/main.cpp
+# The executable's code, as a library so the app tests run it in-process; main() stays thin.
+add_library(ls_app OBJECT
+  app/App.cpp
+  app/Options.cpp
+  app/Paths.cpp
+  app/Scenario.cpp
   app/Autoplay.cpp
 )
+target_compile_options(ls_app PRIVATE ${LS_WARNINGS})
+target_include_directories(ls_app PUBLIC ${CMAKE_SOURCE_DIR}/app)
+target_link_libraries(ls_app PUBLIC ls_game ls_platform nlohmann_json::nlohmann_json)
+
+target_sources(lanesplitter PRIVATE
+  app/main.cpp
+)
+target_link_libraries(lanesplitter PRIVATE ls_app)

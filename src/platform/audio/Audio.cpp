@@ -1,35 +1,303 @@
-// Placeholder until the mixer lands.
+// The mixer. Timing is kept here on the game thread in the same way with or without a device, so a
+// headless run sees exactly the playing/stopped states a player would hear. With a device, SDL2_mixer
+// opens the output and hands us its buffer; we mix the voices ourselves so pitch (the engine sound
+// follows speed) and the global pause need nothing from the mixer beyond a sample stream.
 #include "platform/audio/Audio.h"
 
+#include "platform/Assets.h"
+#include "platform/Object.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipSynth.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
 
 namespace ls {
 
-struct Audio::Impl {};
-Audio::Audio(World& w, bool) : world_(w), impl_(std::make_unique<Impl>()) {}
-Audio::~Audio() = default;
-void Audio::setPaused(bool p) { paused_ = p; }
-void Audio::setMasterVolume(float v) { master_ = v; }
-void Audio::update(float) {}
-void Audio::add(AudioSource&) {}
-void Audio::remove(AudioSource&) {}
-void Audio::startMain(AudioSource&) {}
-void Audio::stopMain(AudioSource&) {}
-void Audio::startOneShot(AudioSource&, int) {}
+namespace {
+
+struct Voice {
+    const AudioSource* source = nullptr;
+    std::shared_ptr<AudioClip> clip;
+    bool main = false;        // the source's play() clip, as opposed to a one-shot
+    bool loop = false;
+    double position = 0;      // in clip samples
+    float gain = 1;           // set each frame from the source's volume and the master volume
+    float oneShotScale = 1;
+    float pitch = 1;
+    bool done = false;
+};
+
+/// A clip file under assets/audio/, converted to the clips' format (mono 16-bit).
+std::shared_ptr<AudioClip> loadWav(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return nullptr;
+    SDL_AudioCVT cvt;
+    auto clip = std::make_shared<AudioClip>();
+    clip->sampleRate = spec.freq;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq) < 0) {
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    std::vector<Uint8> buf(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
+    std::copy(data, data + length, buf.begin());
+    SDL_FreeWAV(data);
+    cvt.buf = buf.data();
+    cvt.len = int(length);
+    if (SDL_ConvertAudio(&cvt) < 0) return nullptr;
+    clip->samples.resize(size_t(cvt.len_cvt) / 2);
+    std::copy_n(reinterpret_cast<const std::int16_t*>(buf.data()), clip->samples.size(), clip->samples.begin());
+    return clip;
+}
+
+}  // namespace
+
+struct Audio::Impl {
+    bool device = false;
+    int rate = 44100;
+    int channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    std::mutex lock;            // guards voices and paused against the device thread
+    std::vector<Voice> voices;
+    bool paused = false;
+    std::vector<float> mix;
+
+    static void callback(void* self, Uint8* stream, int bytes) { static_cast<Impl*>(self)->render(stream, bytes); }
+
+    void render(Uint8* stream, int bytes) {
+        int sampleBytes = (format == AUDIO_F32SYS) ? 4 : 2;
+        size_t frames = size_t(bytes) / size_t(sampleBytes * channels);
+        mix.assign(frames, 0.0f);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (!paused) {
+                for (Voice& v : voices) {
+                    if (v.done || !v.clip || v.clip->samples.empty()) continue;
+                    const auto& s = v.clip->samples;
+                    double step = double(v.pitch) * double(v.clip->sampleRate) / double(rate);
+                    float g = v.gain * v.oneShotScale / 32768.0f;
+                    for (size_t k = 0; k < frames; ++k) {
+                        size_t i = size_t(v.position);
+                        if (i >= s.size()) {
+                            if (!v.loop) {
+                                v.done = true;
+                                break;
+                            }
+                            v.position = std::fmod(v.position, double(s.size()));
+                            i = size_t(v.position);
+                        }
+                        double frac = v.position - double(i);
+                        size_t j = i + 1 < s.size() ? i + 1 : (v.loop ? 0 : i);
+                        mix[k] += g * float(double(s[i]) * (1 - frac) + double(s[j]) * frac);
+                        v.position += step;
+                    }
+                }
+                std::erase_if(voices, [](const Voice& v) { return v.done && !v.main; });
+            }
+        }
+        // Several loud effects at once are rare; a soft limit keeps them from wrapping around.
+        if (format == AUDIO_F32SYS) {
+            float* out = reinterpret_cast<float*>(stream);
+            for (size_t k = 0; k < frames; ++k)
+                for (int c = 0; c < channels; ++c) out[k * size_t(channels) + size_t(c)] = std::tanh(mix[k]);
+        } else {
+            std::int16_t* out = reinterpret_cast<std::int16_t*>(stream);
+            for (size_t k = 0; k < frames; ++k) {
+                float x = std::clamp(mix[k], -1.0f, 1.0f);
+                for (int c = 0; c < channels; ++c) out[k * size_t(channels) + size_t(c)] = std::int16_t(x * 32767.0f);
+            }
+        }
+    }
+};
+
+Audio::Audio(World& w, bool sound) : world_(w), impl_(std::make_unique<Impl>()) {
+    // Clips are made on first use: a test world that never plays a sound never pays for the tune.
+    std::string root = w.assets().root();
+    w.assets().registerLoader("clip", [root](const std::string& name) -> std::shared_ptr<Asset> {
+        if (auto c = synthesizeClip(name)) return c;
+        return loadWav(root + "/audio/" + name + ".wav");
+    });
+    if (!sound) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        w.log().warning(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
+        return;
+    }
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        w.log().warning(std::string("no audio device (") + Mix_GetError() + "); the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    int channels = 2;
+    Mix_QuerySpec(&impl_->rate, &impl_->format, &channels);
+    impl_->channels = std::max(channels, 1);
+    if (impl_->format != AUDIO_S16SYS && impl_->format != AUDIO_F32SYS) {
+        w.log().warning("the audio device wants a sample format we do not mix; the game runs silent");
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    impl_->device = true;
+    Mix_HookMusic(&Impl::callback, impl_.get());
+}
+
+Audio::~Audio() {
+    if (impl_->device) {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool Audio::hasDevice() const { return impl_->device; }
+
+void Audio::setPaused(bool p) {
+    paused_ = p;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    impl_->paused = p;
+}
+
+void Audio::setMasterVolume(float v) { master_ = std::clamp(v, 0.0f, 1.0f); }
+
+void Audio::update(float realDt) {
+    if (!paused_) {
+        for (AudioSource* s : sources_) {
+            double step = double(std::max(realDt, 0.0f)) * double(std::max(s->pitch, 0.0f));
+            if (s->playing_) {
+                float len = s->clip ? s->clip->length() : 0.0f;
+                s->position_ += step;
+                if (len <= 0) {
+                    s->playing_ = false;
+                    s->position_ = 0;
+                } else if (s->position_ >= len) {
+                    if (s->loop) {
+                        s->position_ = std::fmod(s->position_, double(len));
+                    } else {
+                        s->playing_ = false;
+                        s->position_ = 0;
+                    }
+                }
+            }
+            for (double& left : s->oneShotsLeft_) left -= step;
+            std::erase_if(s->oneShotsLeft_, [](double left) { return left <= 0; });
+        }
+    }
+    if (!impl_->device) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    for (Voice& v : impl_->voices) {
+        const AudioSource& s = *v.source;
+        v.gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_;
+        v.pitch = std::max(s.pitch, 0.0f);
+        if (v.main) v.loop = s.loop;
+    }
+}
+
+void Audio::add(AudioSource& s) {
+    if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
+}
+
+void Audio::remove(AudioSource& s) {
+    std::erase(sources_, &s);
+    if (!impl_->device) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    std::erase_if(impl_->voices, [&](const Voice& v) { return v.source == &s; });
+}
+
+void Audio::startMain(AudioSource& s) {
+    if (!impl_->device) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    std::erase_if(impl_->voices, [&](const Voice& v) { return v.source == &s && v.main; });
+    Voice v;
+    v.source = &s;
+    v.clip = s.clip;
+    v.main = true;
+    v.loop = s.loop;
+    v.gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_;
+    v.pitch = std::max(s.pitch, 0.0f);
+    impl_->voices.push_back(std::move(v));
+}
+
+void Audio::stopMain(AudioSource& s) {
+    if (!impl_->device) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    std::erase_if(impl_->voices, [&](const Voice& v) { return v.source == &s && v.main; });
+}
+
+// A one-shot of the source's own clip.
+void Audio::startOneShot(AudioSource& s, int) { startOneShot(s, s.clip, 1.0f); }
+
+void Audio::startOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale) {
+    if (!impl_->device || !clip) return;
+    std::lock_guard<std::mutex> g(impl_->lock);
+    Voice v;
+    v.source = &s;
+    v.clip = clip;
+    v.oneShotScale = std::max(volumeScale, 0.0f);
+    v.gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_;
+    v.pitch = std::max(s.pitch, 0.0f);
+    impl_->voices.push_back(std::move(v));
+}
+
+// --- AudioSource ----------------------------------------------------------------------------------
 
 LS_REGISTER_COMPONENT(AudioSource, Component)
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("pitch", &AudioSource::pitch)
-        .field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake).field("mute", &AudioSource::mute);
+        .field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake).field("mute", &AudioSource::mute)
+        .op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
 }
-void AudioSource::play() { ++playCount_; playing_ = true; position_ = 0; }
-void AudioSource::stop() { playing_ = false; }
-void AudioSource::playOneShot(const std::shared_ptr<AudioClip>&, float) { ++playCount_; }
-bool AudioSource::isPlaying() const { return playing_; }
+
+// A disabled source (or one on an inactive object) stays silent: play requests are dropped, as
+// a player would expect from a switched-off speaker.
+void AudioSource::play() {
+    if (!registered_ || !clip) return;
+    ++playCount_;
+    playedClips_.push_back(clip->name);
+    playing_ = true;
+    position_ = 0;
+    world().audio().startMain(*this);
+}
+
+void AudioSource::stop() {
+    bool was = playing_;
+    playing_ = false;
+    position_ = 0;
+    if (was && registered_) world().audio().stopMain(*this);
+}
+
+void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
+    if (!registered_ || !c) return;
+    ++playCount_;
+    playedClips_.push_back(c->name);
+    if (c->length() > 0) oneShotsLeft_.push_back(c->length());
+    world().audio().startOneShot(*this, c, volumeScale);
+}
+
+bool AudioSource::isPlaying() const { return playing_ || !oneShotsLeft_.empty(); }
 float AudioSource::playbackTime() const { return float(position_); }
-void AudioSource::onEnable() { if (playOnAwake) play(); }
-void AudioSource::onDisable() { stop(); }
-void AudioSource::onDestroy() {}
+
+void AudioSource::onEnable() {
+    registered_ = true;
+    world().audio().add(*this);
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() {
+    stop();
+    oneShotsLeft_.clear();
+    world().audio().remove(*this);
+    registered_ = false;
+}
+
+void AudioSource::onDestroy() {
+    if (registered_) onDisable();
+}
 
 }  // namespace ls

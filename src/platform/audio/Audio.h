@@ -8,6 +8,7 @@ namespace ls {
 
 class World;
 class AudioSource;
+class AudioClip;
 
 class Audio {
 public:
@@ -28,6 +29,10 @@ public:
     void startMain(AudioSource& s);
     void stopMain(AudioSource& s);
     void startOneShot(AudioSource& s, int clipIndex);
+    /// Plays `clip` over what `s` plays, at `volumeScale` of the source's volume.
+    void startOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale);
+    /// True when sound reaches a real output device.
+    bool hasDevice() const;
 
     struct Impl;
 

@@ -6,6 +6,8 @@
 #include "platform/audio/AudioClip.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ls {
 
@@ -29,6 +31,8 @@ public:
     float playbackTime() const;
     /// How many times play() or playOneShot() started a sound (tests).
     int playCount() const { return playCount_; }
+    /// Names of the clips started on this source, oldest first (tests).
+    const std::vector<std::string>& playedClips() const { return playedClips_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -39,6 +43,8 @@ public:
     bool playing_ = false;
     double position_ = 0;  // seconds into the main clip
     std::vector<double> oneShotsLeft_;  // seconds left of each overlapping one-shot
+    std::vector<std::string> playedClips_;
+    bool registered_ = false;  // known to the audio service (between onEnable and onDisable)
     int channel_ = -1;
 };
 

@@ -1,3 +1,4 @@
 target_sources(ls_platform PRIVATE
   src/platform/audio/Audio.cpp
+  src/platform/audio/ClipSynth.cpp
 )

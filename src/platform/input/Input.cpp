@@ -1,23 +1,161 @@
-// Placeholder until the input service lands.
 #include "platform/input/Input.h"
+
+#include <cmath>
 
 namespace ls {
 
+namespace {
+// A stick reading closer to centre than this counts as released (worn sticks rest off-centre).
+constexpr float kStickDeadZone = 0.15f;
+
+float sign(float x) { return x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; }
+}  // namespace
+
 Input::Input() = default;
 Input::~Input() = default;
+
 bool Input::getKey(const std::string& k) const { return held_.count(k) != 0; }
 bool Input::getKeyDown(const std::string& k) const { return down_.count(k) != 0; }
 bool Input::getKeyUp(const std::string& k) const { return up_.count(k) != 0; }
-bool Input::getMouseButton(int) const { return mouseHeld_; }
-bool Input::getMouseButtonDown(int) const { return mouseDown_; }
-bool Input::getMouseButtonUp(int) const { return mouseUp_; }
-void Input::beginFrame(float) { down_.clear(); up_.clear(); mouseDown_ = mouseUp_ = false; }
-void Input::pressKey(const std::string& k) { if (held_.insert(k).second) down_.insert(k); }
-void Input::releaseKey(const std::string& k) { if (held_.erase(k)) up_.insert(k); }
-void Input::pointerDown(vec2 p) { pointer_ = p; mouseHeld_ = true; mouseDown_ = true; }
-void Input::pointerUp(vec2 p) { pointer_ = p; mouseHeld_ = false; mouseUp_ = true; }
-void Input::pointerMove(vec2 p) { pointer_ = p; }
-void Input::setAcceleration(vec3 a) { acceleration_ = a; directAcceleration_ = true; }
-void Input::setStickX(float x) { stickX_ = x; }
+bool Input::getMouseButton(int button) const { return button == 0 && mouseHeld_; }
+bool Input::getMouseButtonDown(int button) const { return button == 0 && mouseDown_; }
+bool Input::getMouseButtonUp(int button) const { return button == 0 && mouseUp_; }
+
+// Events are queued as they arrive and applied when the next frame begins, so a press made between
+// two frames (by SDL, a script or the bot) is seen as "went down" for exactly one whole frame.
+void Input::pressKey(const std::string& k) { pending_.push_back({Event::Kind::KeyDown, k, vec2(0), 0}); }
+void Input::releaseKey(const std::string& k) { pending_.push_back({Event::Kind::KeyUp, k, vec2(0), 0}); }
+void Input::pointerDown(vec2 p) { pending_.push_back({Event::Kind::PointerDown, {}, p, 0}); }
+void Input::pointerUp(vec2 p) { pending_.push_back({Event::Kind::PointerUp, {}, p, 0}); }
+void Input::pointerMove(vec2 p) { pending_.push_back({Event::Kind::PointerMove, {}, p, 0}); }
+void Input::touchDown(int id, vec2 p) { pending_.push_back({Event::Kind::TouchDown, {}, p, id}); }
+void Input::touchMove(int id, vec2 p) { pending_.push_back({Event::Kind::TouchMove, {}, p, id}); }
+void Input::touchUp(int id, vec2 p) { pending_.push_back({Event::Kind::TouchUp, {}, p, id}); }
+
+void Input::setAcceleration(vec3 a) {
+    acceleration_ = a;
+    directAcceleration_ = true;
+}
+
+void Input::setSensorAcceleration(vec3 raw) {
+    acceleration_ = vec3((raw.x - tiltNeutral) * tiltSensitivity, raw.y, raw.z);
+    directAcceleration_ = true;
+}
+
+void Input::setStickX(float x) {
+    stickX_ = std::fabs(x) < kStickDeadZone ? 0.0f : std::clamp(x, -1.0f, 1.0f);
+    if (stickX_ != 0) directAcceleration_ = false;
+}
+
+void Input::releaseAll() {
+    pending_.clear();
+    for (const auto& k : held_) up_.insert(k);
+    held_.clear();
+    if (mouseHeld_) mouseUp_ = true;
+    mouseHeld_ = false;
+    primaryTouch_ = -1;
+    for (auto& t : touches_) t.phase = Touch::Phase::Ended;
+    stickX_ = 0;
+}
+
+bool Input::tiltKeyHeld(int side) const {
+    return side < 0 ? (getKey("LeftArrow") || getKey("A")) : (getKey("RightArrow") || getKey("D"));
+}
+
+void Input::apply(const Event& e) {
+    switch (e.kind) {
+    case Event::Kind::KeyDown:
+        if (held_.insert(e.key).second) {
+            down_.insert(e.key);
+            if (e.key == "LeftArrow" || e.key == "RightArrow" || e.key == "A" || e.key == "D") directAcceleration_ = false;
+        }
+        break;
+    case Event::Kind::KeyUp:
+        if (held_.erase(e.key)) up_.insert(e.key);
+        break;
+    case Event::Kind::PointerDown:
+        pointer_ = e.p;
+        if (!mouseHeld_) mouseDown_ = true;
+        mouseHeld_ = true;
+        break;
+    case Event::Kind::PointerUp:
+        pointer_ = e.p;
+        if (mouseHeld_) mouseUp_ = true;
+        mouseHeld_ = false;
+        break;
+    case Event::Kind::PointerMove: pointer_ = e.p; break;
+    case Event::Kind::TouchDown: {
+        Touch t;
+        t.id = e.id;
+        t.position = e.p;
+        t.phase = Touch::Phase::Began;
+        touches_.push_back(t);
+        if (primaryTouch_ < 0) {
+            primaryTouch_ = e.id;
+            apply({Event::Kind::PointerDown, {}, e.p, 0});
+        }
+        break;
+    }
+    case Event::Kind::TouchMove:
+        for (auto& t : touches_)
+            if (t.id == e.id && t.phase != Touch::Phase::Ended) {
+                t.position = e.p;
+                if (t.phase != Touch::Phase::Began) t.phase = Touch::Phase::Moved;
+            }
+        if (e.id == primaryTouch_) pointer_ = e.p;
+        break;
+    case Event::Kind::TouchUp:
+        for (auto& t : touches_)
+            if (t.id == e.id) {
+                t.position = e.p;
+                t.phase = Touch::Phase::Ended;
+            }
+        if (e.id == primaryTouch_) {
+            primaryTouch_ = -1;
+            apply({Event::Kind::PointerUp, {}, e.p, 0});
+        }
+        break;
+    }
+}
+
+void Input::beginFrame(float realDt) {
+    down_.clear();
+    up_.clear();
+    mouseDown_ = mouseUp_ = false;
+    // Touches that ended last frame are gone; the rest have been seen once and rest until moved.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
+    for (auto& t : touches_) t.phase = Touch::Phase::Stationary;
+    while (!pending_.empty()) {
+        Event e = std::move(pending_.front());
+        pending_.pop_front();
+        apply(e);
+    }
+
+    // Keyboard tilt eases towards the held side like a phone being turned in the hands: away from
+    // level at the rise rate, back towards level (also on the way to the other side) at the fall rate.
+    float target = (tiltKeyHeld(+1) ? 1.0f : 0.0f) - (tiltKeyHeld(-1) ? 1.0f : 0.0f);
+    float t = std::max(realDt, 0.0f);
+    while (t > 0) {
+        if (keyTilt_ != 0 && (target == 0 || sign(keyTilt_) != sign(target))) {
+            float need = std::fabs(keyTilt_) * kTiltFallSeconds;
+            if (need > t) {
+                keyTilt_ -= sign(keyTilt_) * t / kTiltFallSeconds;
+                break;
+            }
+            keyTilt_ = 0;
+            t -= need;
+            continue;
+        }
+        if (target == 0) break;
+        float step = t / kTiltRiseSeconds;
+        keyTilt_ = std::fabs(target - keyTilt_) <= step ? target : keyTilt_ + sign(target - keyTilt_) * step;
+        break;
+    }
+
+    if (!directAcceleration_) {
+        float x = stickX_ != 0 ? (stickX_ - tiltNeutral) * tiltSensitivity : keyTilt_ * tiltSensitivity;
+        acceleration_ = vec3(x, 0, -1);
+    }
+}
 
 }  // namespace ls

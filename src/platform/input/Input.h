@@ -5,6 +5,7 @@
 
 #include "platform/Math.h"
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -54,6 +55,17 @@ public:
     void setOrientation(DeviceOrientation o) { orientation_ = o; }
     /// A gamepad stick x in -1..1 (0 when released).
     void setStickX(float x);
+    /// A raw accelerometer reading in units of gravity; calibration (tiltNeutral, tiltSensitivity)
+    /// is applied to x. Like setAcceleration, it replaces keyboard tilt until a tilt key is used.
+    void setSensorAcceleration(vec3 raw);
+    /// Touches by finger id; the first finger down is also the primary pointer.
+    void touchDown(int id, vec2 p);
+    void touchMove(int id, vec2 p);
+    void touchUp(int id, vec2 p);
+    /// Releases every key, the pointer and all touches (focus lost, scene tests).
+    void releaseAll();
+    /// The eased keyboard tilt, -1..1, before sensitivity (tests and the tilt hint).
+    float keyTilt() const { return keyTilt_; }
 
     // Desktop tilt tuning.
     float tiltSensitivity = 1.0f;   // multiplies the eased tilt
@@ -62,6 +74,17 @@ public:
     static constexpr float kTiltFallSeconds = 0.15f;  // from full tilt back to level on release
 
 private:
+    struct Event {
+        enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, TouchDown, TouchMove, TouchUp } kind;
+        std::string key;
+        vec2 p{0};
+        int id = 0;
+    };
+    void apply(const Event& e);
+    bool tiltKeyHeld(int side) const;
+
+    std::deque<Event> pending_;  // arrived since the last frame began; applied in beginFrame
+    int primaryTouch_ = -1;      // finger id acting as the primary pointer, -1 for none
     std::set<std::string> held_, down_, up_;
     bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
     vec2 pointer_{0};

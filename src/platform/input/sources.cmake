@@ -1,3 +1,4 @@
 target_sources(ls_platform PRIVATE
   src/platform/input/Input.cpp
+  src/platform/input/SdlEvents.cpp
 )

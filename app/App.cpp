@@ -1,0 +1,278 @@
+#include "App.h"
+
+#include "Autoplay.h"
+#include "Options.h"
+#include "Paths.h"
+#include "Scenario.h"
+
+#include "platform/Config.h"
+#include "platform/Reflection.h"
+#include "platform/SettingsStore.h"
+#include "platform/World.h"
+#include "platform/host/ScriptedHost.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlEvents.h"
+#include "platform/render/Graphics.h"
+#include "platform/scene/SceneManager.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+namespace ls {
+
+namespace {
+
+constexpr float kWindowFrameTime = 1.0f / 60.0f;
+// A frame that took longer than this many steady frames means the machine is not keeping up;
+// the world is then given the real elapsed time instead of the steady 1/60 s.
+constexpr float kBehindFactor = 1.5f;
+
+std::string userConfigPath() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/lanesplitter/settings.json";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/lanesplitter/settings.json";
+    return "";
+}
+
+float configFloat(const Config& c, const std::string& key, float fallback) {
+    std::string s = c.get(key);
+    if (s.empty()) return fallback;
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    return (end && *end == '\0') ? v : fallback;
+}
+
+bool isIndex(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+void setStatic(const std::string& name, const Value& v, std::ostream& err) {
+    const FieldInfo* f = findStaticField(name);
+    if (!f) {
+        err << "quick play: " << name << " is not registered yet; left as it is\n";
+        return;
+    }
+    static Component receiver;  // static fields ignore the component they are handed
+    f->set(receiver, v);
+}
+
+}  // namespace
+
+bool loadSettings(World& world, const std::string& extraFile, std::string& error) {
+    std::string defaults = world.assets().root() + "/config/settings.json";
+    if (std::filesystem::exists(defaults) && !world.config().loadFile(defaults, error)) return false;
+    std::string user = userConfigPath();
+    if (!user.empty() && std::filesystem::exists(user) && !world.config().loadFile(user, error)) return false;
+    if (!extraFile.empty() && !world.config().loadFile(extraFile, error)) return false;
+    world.input().tiltSensitivity = configFloat(world.config(), "tiltSensitivity", 1.0f);
+    world.input().tiltNeutral = configFloat(world.config(), "tiltNeutral", 0.0f);
+    return true;
+}
+
+int applyQuickPlay(World&, const Options& o, std::ostream& err) {
+    static const char* const kWords[4] = {"highway", "snow", "desert", "city"};
+    static const char* const kLetters[3] = {"t", "f", "e"};
+    int env = o.env.value_or(0), mode = o.mode.value_or(0);
+    setStatic("MainMenu::Environment", Value(env), err);
+    setStatic("MainMenu::timed", Value(mode == 0), err);
+    setStatic("MainMenu::fuel", Value(mode == 1), err);
+    setStatic("MainMenu::endless", Value(mode == 2), err);
+    // An endless choice leaves the level as it was, as the menu does.
+    if (mode != 2 || o.level) setStatic("MainMenu::CurrentLevel", Value(o.level.value_or(1)), err);
+    setStatic("MainMenu::Prefernces", Value(std::string(kWords[env]) + kLetters[mode]), err);
+    return 1 + 3 * env + mode + 1;
+}
+
+namespace {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+}
+
+int runLanesplitter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        return run(args, out, err);
+    } catch (const std::exception& e) {
+        err << "lanesplitter: stopped by an unexpected fault: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+namespace {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    std::string error;
+    if (!parseOptions(args, o, error)) {
+        err << "lanesplitter: " << error << "\n";
+        return 2;
+    }
+    if (o.help) {
+        out << helpText();
+        return 0;
+    }
+
+    Scenario scenario;
+    bool scripted = !o.scenario.empty();
+    if (scripted && !scenario.load(o.scenario, error)) {
+        err << "lanesplitter: " << error << "\n";
+        return 2;
+    }
+
+    WorldOptions wo;
+    wo.graphics = o.validate ? GraphicsMode::Headless : o.graphicsMode();
+    wo.seed = o.seed ? *o.seed : scenario.seed().value_or(1);
+    wo.sound = wo.graphics == GraphicsMode::Window;
+    World world(wo);
+    world.log().setPrintLevel(o.logLevel);
+    if (!world.graphics().ok()) {
+        std::string why = world.graphics().error().empty() ? "no display" : world.graphics().error();
+        err << "lanesplitter: cannot open " << (wo.graphics == GraphicsMode::Window ? "a window" : "an offscreen surface")
+            << " (" << why << "); use --headless"
+            << (wo.graphics == GraphicsMode::Window ? " or --offscreen" : "") << "\n";
+        return 2;
+    }
+    if (!loadSettings(world, o.config, error)) {
+        err << "lanesplitter: " << error << "\n";
+        return 2;
+    }
+
+    std::vector<SceneProblem> problems;
+    if (o.validate) {
+        bool ok = world.scenes().loadBuildList(problems) && world.scenes().validateAll(problems);
+        for (auto& p : problems) out << p.toString() << "\n";
+        if (!ok || !problems.empty()) {
+            err << "lanesplitter: " << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << " in the game data\n";
+            return 2;
+        }
+        out << "validate: " << world.scenes().buildList().size() << " scenes and their prefabs load without problems\n";
+        return 0;
+    }
+
+    // Scenarios never touch the player's saves unless asked to.
+    if (o.settingsDb)
+        world.setStore(SettingsStore::open(*o.settingsDb, world.log()));
+    else if (!scripted)
+        world.setStore(SettingsStore::open(SettingsStore::defaultPath(), world.log()));
+
+    ScriptedHost* host = nullptr;
+    if (scripted) {
+        auto h = std::make_unique<ScriptedHost>();
+        host = h.get();
+        world.setHost(std::move(h));
+        if (!scenario.prepare(world, error)) {
+            err << "lanesplitter: " << error << "\n";
+            return 2;
+        }
+    }
+    (void)host;
+
+    // Which scene: --scene, quick play, the scenario's, or the first of the build list.
+    std::optional<Value> scene;
+    if (o.scene)
+        scene = isIndex(*o.scene) ? Value(std::atoi(o.scene->c_str())) : Value(*o.scene);
+    else if (o.quickPlay())
+        scene = Value(applyQuickPlay(world, o, err));
+    else if (scripted)
+        scene = scenario.scene();
+    else
+        scene = Value(0);
+
+    if (scene) {
+        if (!world.scenes().loadBuildList(problems)) {
+            for (auto& p : problems) err << p.toString() << "\n";
+            err << "lanesplitter: the build list cannot be read\n";
+            return 2;
+        }
+        const auto& list = world.scenes().buildList();
+        int index = -1;
+        if (scene->kind == Value::Kind::Text) {
+            for (auto& e : list)
+                if (e.name == scene->s) index = e.index;
+            if (index < 0) {
+                err << "lanesplitter: no scene named \"" << scene->s << "\" in scenes/build.json\n";
+                return 2;
+            }
+        } else {
+            index = int(scene->number());
+            bool listed = false;
+            for (auto& e : list) listed = listed || e.index == index;
+            if (!listed) {
+                err << "lanesplitter: scenes/build.json has no scene at build index " << index
+                    << (list.empty() ? " (it lists no scenes)" : "") << "\n";
+                return 2;
+            }
+        }
+        if (!world.scenes().loadNow(index, problems)) {
+            for (auto& p : problems) err << p.toString() << "\n";
+            err << "lanesplitter: scene " << index << " cannot be loaded\n";
+            return 2;
+        }
+    }
+
+    const bool window = wo.graphics == GraphicsMode::Window;
+    const bool fixed = o.frameTime || scenario.frameTime() || !window;
+    const float fixedDt = o.frameTime ? *o.frameTime : scenario.frameTime().value_or(kWindowFrameTime);
+    std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(world) : nullptr;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long long frames = 0;
+    auto frame = [&] {
+        float dt = fixedDt;
+        if (window) {
+            pumpSdlEvents(world);
+            if (!fixed) {
+                auto now = Clock::now();
+                float elapsed = std::chrono::duration<float>(now - last).count();
+                last = now;
+                dt = elapsed > kWindowFrameTime * kBehindFactor ? elapsed : kWindowFrameTime;
+            }
+        }
+        if (bot) bot->beforeFrame();
+        world.frame(dt);
+        ++frames;
+        if (window && !fixed) {
+            auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kWindowFrameTime));
+            std::this_thread::sleep_until(due);
+        }
+    };
+
+    int code = 0;
+    if (scripted) {
+        if (scenario.run(world, fixedDt, frame, out) > 0) code = 1;
+    } else {
+        long long limit = -1;
+        if (o.frames)
+            limit = *o.frames;
+        else if (o.seconds)
+            limit = (long long)std::ceil(*o.seconds / double(fixedDt) - 1e-3);
+        else if (!window)
+            limit = (long long)std::ceil(kDefaultHeadlessSeconds / double(fixedDt) - 1e-3);
+        while ((limit < 0 || frames < limit) && !world.quitRequested()) {
+            if (!o.screenshot.empty() && limit >= 0 && frames + 1 == limit) world.graphics().setDrawWanted(true);
+            frame();
+        }
+    }
+
+    if (!o.screenshot.empty() && !world.graphics().screenshot(o.screenshot)) {
+        err << "lanesplitter: the screenshot " << o.screenshot << " could not be written\n";
+        code = std::max(code, 2);
+    }
+    if (!o.dump.empty()) {
+        nlohmann::json j = nlohmann::json::object();
+        for (auto& p : o.dump) {
+            PathResult r = readPath(world, p);
+            j[p] = r.ok ? valueToJson(r.value) : nlohmann::json(nullptr);
+            if (!r.ok) {
+                err << "lanesplitter: --dump " << p << ": " << r.error << "\n";
+                code = std::max(code, 2);
+            }
+        }
+        out << j.dump() << "\n";
+    }
+    if (bot && wo.graphics == GraphicsMode::Headless) out << bot->summary() << "\n";
+    return code;
+}
+}  // namespace
+
+}  // namespace ls

@@ -1,0 +1,163 @@
+#include "Options.h"
+
+#include "platform/World.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace ls {
+
+GraphicsMode Options::graphicsMode() const {
+    if (headless) return GraphicsMode::Headless;
+    if (offscreen) return GraphicsMode::Offscreen;
+    return GraphicsMode::Window;
+}
+
+std::string helpText() {
+    return R"(usage: lanesplitter [options]
+
+With no options the game opens in a window at the first scene of the build list.
+
+Running
+  --headless            no window and no drawing; silent audio with real timing
+  --offscreen           draw into an offscreen surface (screenshots without a display)
+  --scene NAME|INDEX    open this scene (a name or build index from assets/scenes/build.json)
+  --seed N              seed of the world's random source (default 1)
+  --frame-time S        fixed frame time in seconds; a window otherwise holds 60 frames a second
+                        with a steady frame time of 1/60 s while the machine keeps up
+  --frames N            stop after N frames
+  --seconds S           stop after S seconds of frames
+                        (headless and offscreen runs without --frames, --seconds or a scenario
+                        stop after 10 s)
+  --autoplay            a bot rides the bike; a headless run prints its summary at the end
+  --log LEVEL           print log lines from this level up: debug, info, warning (default)
+
+Quick play (straight into a run)
+  --env E               environment: 0 highway, 1 snow, 2 desert, 3 city (default 0)
+  --mode M              timed, fuel or endless (default timed)
+  --level N             level number, from 1 (default 1; endless runs ignore it unless given)
+
+Testing
+  --scenario FILE       run a scenario script (scripted input and checks, JSON); exit code 1
+                        when a check fails
+  --screenshot FILE     write the last frame as a PNG (needs --offscreen or a window); a
+                        scenario can also take screenshots at its own steps
+  --dump PATH...        print these values at the end as one JSON object, e.g.
+                        store:coins scene.name GameController:GamePlayController.target
+  --validate            load every scene and prefab of the build list, print every problem,
+                        exit 2 if there is any
+
+Settings
+  --settings-db PATH    the saved-progress database (default: $XDG_DATA_HOME/lanesplitter/
+                        settings.db; scenarios use a fresh in-memory store unless this is given)
+  --config FILE         settings overriding assets/config/settings.json and
+                        $XDG_CONFIG_HOME/lanesplitter/settings.json
+  --help                this text
+
+Exit codes: 0 success, 1 a failed scenario check, 2 bad arguments or bad data.
+)";
+}
+
+namespace {
+
+bool toInt(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+bool toDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && *end == '\0';
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        auto value = [&](std::string& out) {
+            if (k + 1 >= args.size() || args[k + 1].rfind("--", 0) == 0) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++k];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        double d = 0;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--offscreen") o.offscreen = true;
+        else if (a == "--validate") o.validate = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--scene") {
+            if (!value(v)) return false;
+            o.scene = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!toInt(v, n) || n < 0) { error = "--seed needs a whole number, got " + v; return false; }
+            o.seed = std::uint64_t(n);
+        } else if (a == "--frame-time") {
+            if (!value(v)) return false;
+            if (!toDouble(v, d) || !(d > 0) || d > 1) { error = "--frame-time needs seconds above 0 and at most 1, got " + v; return false; }
+            o.frameTime = float(d);
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!toInt(v, n) || n < 0) { error = "--frames needs a whole number, got " + v; return false; }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            if (!toDouble(v, d) || !(d >= 0)) { error = "--seconds needs a number of seconds, got " + v; return false; }
+            o.seconds = d;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--scenario") {
+            if (!value(o.scenario)) return false;
+        } else if (a == "--dump") {
+            while (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) o.dump.push_back(args[++k]);
+            if (o.dump.empty()) { error = "--dump needs at least one path"; return false; }
+        } else if (a == "--settings-db") {
+            if (!value(v)) return false;
+            o.settingsDb = v;
+        } else if (a == "--config") {
+            if (!value(o.config)) return false;
+        } else if (a == "--log") {
+            if (!value(v)) return false;
+            if (v == "debug") o.logLevel = LogLevel::Debug;
+            else if (v == "info") o.logLevel = LogLevel::Info;
+            else if (v == "warning") o.logLevel = LogLevel::Warning;
+            else { error = "--log takes debug, info or warning, got " + v; return false; }
+        } else if (a == "--env") {
+            if (!value(v)) return false;
+            if (!toInt(v, n) || n < 0 || n > 3) { error = "--env takes 0 to 3, got " + v; return false; }
+            o.env = int(n);
+        } else if (a == "--mode") {
+            if (!value(v)) return false;
+            if (v == "timed") o.mode = 0;
+            else if (v == "fuel") o.mode = 1;
+            else if (v == "endless") o.mode = 2;
+            else { error = "--mode takes timed, fuel or endless, got " + v; return false; }
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            if (!toInt(v, n) || n < 1) { error = "--level takes a level number from 1, got " + v; return false; }
+            o.level = int(n);
+        } else {
+            error = "unknown argument " + a + " (see --help)";
+            return false;
+        }
+    }
+    if (o.headless && o.offscreen) { error = "--headless and --offscreen exclude each other"; return false; }
+    if (o.headless && !o.screenshot.empty()) { error = "--screenshot needs --offscreen or a window, not --headless"; return false; }
+    if (o.quickPlay() && o.scene) { error = "--scene and quick play (--env, --mode, --level) exclude each other"; return false; }
+    if (o.frames && o.seconds) { error = "give --frames or --seconds, not both"; return false; }
+    return true;
+}
+
+}  // namespace ls

@@ -1,0 +1,49 @@
+// The command line of `lanesplitter`.
+#pragma once
+
+#include "platform/Log.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+enum class GraphicsMode;
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool offscreen = false;
+    std::optional<std::string> scene;      // a build index (digits) or a scene name
+    std::optional<std::uint64_t> seed;
+    std::optional<float> frameTime;        // seconds per frame, fixed
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string screenshot;
+    std::string scenario;
+    std::vector<std::string> dump;
+    std::optional<std::string> settingsDb;
+    std::string config;
+    bool validate = false;
+    bool autoplay = false;
+    LogLevel logLevel = LogLevel::Warning;
+    // Quick play: straight into a run.
+    std::optional<int> env;                // 0 highway, 1 snow, 2 desert, 3 city
+    std::optional<int> mode;               // 0 timed, 1 fuel, 2 endless
+    std::optional<int> level;
+
+    bool quickPlay() const { return env || mode || level; }
+    GraphicsMode graphicsMode() const;
+};
+
+/// Parses the arguments after the program name; false with one line naming the bad argument.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+/// What --help prints.
+std::string helpText();
+
+/// A headless or offscreen run with no --frames, --seconds or scenario lasts this long.
+constexpr double kDefaultHeadlessSeconds = 10.0;
+
+}  // namespace ls

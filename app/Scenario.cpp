@@ -1,0 +1,397 @@
+#include "Scenario.h"
+
+#include "Paths.h"
+
+#include "platform/Reflection.h"
+#include "platform/SettingsStore.h"
+#include "platform/World.h"
+#include "platform/host/ScriptedHost.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+namespace ls {
+
+namespace {
+
+using nlohmann::json;
+
+const std::set<std::string> kVerbs{"frames", "seconds", "until", "tilt", "keyDown", "keyUp", "pointerDown",
+                                   "pointerUp", "tap", "call", "set", "hostMessage", "screenshot", "expect",
+                                   "expectHostCalls", "expectLog"};
+const std::set<std::string> kComparisons{"equals", "near", "atLeast", "atMost", "contains"};
+// Extra keys a step may carry besides its verb.
+const std::set<std::string> kModifiers{"within", "arg", "value", "object", "tolerance", "equals", "near",
+                                       "atLeast", "atMost", "contains", "note"};
+// Numbers read back from float fields differ from their JSON text in the last digits.
+constexpr double kEqualsRelative = 1e-5;
+constexpr double kDefaultNear = 0.01;
+
+std::string show(const json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
+
+bool numberish(const Value& v) { return v.isNumber(); }
+
+int vectorSize(const Value& v) {
+    switch (v.kind) {
+    case Value::Kind::Vec2: return 2;
+    case Value::Kind::Vec3: return 3;
+    case Value::Kind::Vec4: return 4;
+    default: return 0;
+    }
+}
+
+bool closeTo(double a, double e, double tol) { return std::fabs(a - e) <= tol; }
+
+bool equalsJson(const Value& a, const json& e, double tol, bool relative) {
+    auto within = [&](double x, double y) { return closeTo(x, y, relative ? tol * std::max(1.0, std::fabs(y)) : tol); };
+    if (e.is_null()) return a.isNone() || a.toString() == "none";
+    if (e.is_boolean()) return numberish(a) && ((a.number() != 0) == e.get<bool>());
+    if (e.is_number()) return numberish(a) && within(a.number(), e.get<double>());
+    if (e.is_string()) return a.toString() == e.get<std::string>();
+    if (e.is_array()) {
+        if (int n = vectorSize(a); n > 0) {
+            if (int(e.size()) != n) return false;
+            for (int k = 0; k < n; ++k)
+                if (!e[size_t(k)].is_number() || !within(a.v[k], e[size_t(k)].get<double>())) return false;
+            return true;
+        }
+        if (a.kind == Value::Kind::Color && e.size() >= 3) {
+            float c[4] = {a.c.r, a.c.g, a.c.b, a.c.a};
+            for (size_t k = 0; k < e.size() && k < 4; ++k)
+                if (!e[k].is_number() || !within(c[k], e[k].get<double>())) return false;
+            return true;
+        }
+        if (a.kind == Value::Kind::List) {
+            if (a.list.size() != e.size()) return false;
+            for (size_t k = 0; k < e.size(); ++k)
+                if (!equalsJson(a.list[k], e[k], tol, relative)) return false;
+            return true;
+        }
+        return false;
+    }
+    return a.toString() == e.dump();
+}
+
+bool parseKeyOrPoint(const json& j) { return j.is_string() || (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()); }
+
+}  // namespace
+
+bool Scenario::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), path, error);
+}
+
+bool Scenario::parse(const std::string& text, const std::string& name, std::string& error) {
+    name_ = name;
+    try {
+        doc_ = json::parse(text, nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        error = name + ": " + e.what();
+        return false;
+    }
+    if (!doc_.is_object()) {
+        error = name + ": a scenario is one JSON object";
+        return false;
+    }
+    static const std::set<std::string> top{"scene", "seed", "frameTime", "store", "statics", "host", "steps", "note"};
+    for (auto& [k, v] : doc_.items())
+        if (!top.count(k)) {
+            error = name + ": unknown key \"" + k + "\"";
+            return false;
+        }
+    if (doc_.contains("scene")) {
+        const json& s = doc_["scene"];
+        if (s.is_number_integer())
+            scene_ = Value(s.get<int>());
+        else if (s.is_string())
+            scene_ = Value(s.get<std::string>());
+        else if (!s.is_null()) {
+            error = name + ": \"scene\" is a build index, a scene name or null";
+            return false;
+        }
+    }
+    if (doc_.contains("seed")) {
+        if (!doc_["seed"].is_number_unsigned()) {
+            error = name + ": \"seed\" is a whole number";
+            return false;
+        }
+        seed_ = doc_["seed"].get<std::uint64_t>();
+    }
+    if (doc_.contains("frameTime")) {
+        if (!doc_["frameTime"].is_number() || doc_["frameTime"].get<double>() <= 0) {
+            error = name + ": \"frameTime\" is a number of seconds above 0";
+            return false;
+        }
+        frameTime_ = doc_["frameTime"].get<float>();
+    }
+    for (const char* section : {"store", "statics", "host"})
+        if (doc_.contains(section) && !doc_[section].is_object()) {
+            error = name + ": \"" + section + "\" is an object";
+            return false;
+        }
+    if (doc_.contains("store"))
+        for (auto& [k, v] : doc_["store"].items())
+            if (!v.is_number_integer()) {
+                error = name + ": store \"" + k + "\" must be an integer";
+                return false;
+            }
+    if (doc_.contains("host"))
+        for (auto& [k, v] : doc_["host"].items())
+            if (!v.is_number_integer()) {
+                error = name + ": host answer \"" + k + "\" must be an integer";
+                return false;
+            }
+    if (doc_.contains("steps") && !doc_["steps"].is_array()) {
+        error = name + ": \"steps\" is a list";
+        return false;
+    }
+    size_t no = 0;
+    const json steps = doc_.value("steps", json::array());
+    for (const json& st : steps) {
+        ++no;
+        std::string where = name + ": step " + std::to_string(no);
+        if (!st.is_object()) {
+            error = where + " is not an object";
+            return false;
+        }
+        int verbs = 0;
+        std::string verb;
+        for (auto& [k, v] : st.items()) {
+            if (kVerbs.count(k)) {
+                ++verbs;
+                verb = k;
+            } else if (!kModifiers.count(k)) {
+                error = where + ": unknown key \"" + k + "\"";
+                return false;
+            }
+        }
+        // "equals" & co. are verbs' companions; "until" carries its check inside.
+        if (verbs != 1) {
+            error = where + ": needs exactly one verb (" + std::to_string(verbs) + " given)";
+            return false;
+        }
+        const json& a = st[verb];
+        bool ok = true;
+        if (verb == "frames") ok = a.is_number_integer() && a.get<long long>() >= 0;
+        else if (verb == "seconds") ok = a.is_number() && a.get<double>() >= 0;
+        else if (verb == "until") ok = a.is_object() && st.contains("within") && st["within"].is_number();
+        else if (verb == "tilt") ok = a.is_number() || (a.is_array() && a.size() == 3);
+        else if (verb == "keyDown" || verb == "keyUp" || verb == "hostMessage" || verb == "screenshot" || verb == "expectLog")
+            ok = a.is_string();
+        else if (verb == "pointerDown" || verb == "pointerUp" || verb == "tap") ok = parseKeyOrPoint(a);
+        else if (verb == "call") ok = a.is_string() && a.get<std::string>().find('.') != std::string::npos;
+        else if (verb == "set") ok = a.is_string() && st.contains("value");
+        else if (verb == "expectHostCalls") ok = a.is_array();
+        else if (verb == "expect") {
+            int n = 0;
+            for (auto& c : kComparisons) n += st.contains(c) ? 1 : 0;
+            ok = a.is_string() && n == 1;
+        }
+        if (!ok) {
+            error = where + ": malformed \"" + verb + "\"";
+            return false;
+        }
+        if (verb == "until") {
+            const json& c = a;
+            bool good = (c.contains("expect") && c["expect"].is_string()) || (c.contains("expectLog") && c["expectLog"].is_string());
+            int n = 0;
+            for (auto& cmp : kComparisons) n += c.contains(cmp) ? 1 : 0;
+            if (c.contains("expect") && n != 1) good = false;
+            if (!good) {
+                error = where + ": \"until\" holds one check: {\"expect\": PATH, \"equals\": V} or {\"expectLog\": TEXT}";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Scenario::prepare(World& world, std::string& error) {
+    const json store = doc_.value("store", json::object()), statics = doc_.value("statics", json::object()),
+               answers = doc_.value("host", json::object());
+    for (auto& [k, v] : store.items()) world.store().SetInt(k, v.get<std::int32_t>());
+    for (auto& [k, v] : statics.items()) {
+        if (!findStaticField(k)) {
+            error = name_ + ": statics: no static field " + k;
+            return false;
+        }
+        if (!writePath(world, k, jsonToValue(v), error)) {
+            error = name_ + ": statics: " + error;
+            return false;
+        }
+    }
+    if (auto* host = dynamic_cast<ScriptedHost*>(&world.host()))
+        for (auto& [k, v] : answers.items()) host->answers[k] = v.get<int>();
+    logMark_ = world.log().written();
+    return true;
+}
+
+Scenario::Outcome Scenario::evaluate(World& world, const json& check) {
+    Outcome o;
+    if (check.contains("expectLog")) {
+        std::string text = check["expectLog"].get<std::string>();
+        o.path = "log";
+        o.expected = "a line containing \"" + text + "\"";
+        o.actual = "none";
+        for (const Log::Line* l : world.log().since(logMark_))
+            if (l->text.find(text) != std::string::npos) {
+                o.pass = true;
+                o.actual = l->text;
+                break;
+            }
+        return o;
+    }
+    o.path = check["expect"].get<std::string>();
+    PathResult r = readPath(world, o.path);
+    o.actual = r.ok ? r.value.toString() : r.error;
+    std::string cmp;
+    for (auto& c : kComparisons)
+        if (check.contains(c)) cmp = c;
+    const json& e = check[cmp];
+    o.expected = (cmp == "equals" ? "" : cmp + " ") + show(e);
+    if (!r.ok) return o;
+    const Value& a = r.value;
+    if (cmp == "equals") {
+        o.pass = equalsJson(a, e, check.contains("tolerance") ? check["tolerance"].get<double>() : kEqualsRelative,
+                            !check.contains("tolerance"));
+    } else if (cmp == "near") {
+        double tol = check.value("tolerance", kDefaultNear);
+        o.expected += " ± " + json(tol).dump();
+        o.pass = equalsJson(a, e, tol, false);
+    } else if (cmp == "atLeast" || cmp == "atMost") {
+        if (numberish(a) && e.is_number())
+            o.pass = cmp == "atLeast" ? a.number() >= e.get<double>() : a.number() <= e.get<double>();
+    } else if (cmp == "contains") {
+        if (a.kind == Value::Kind::List) {
+            for (auto& item : a.list)
+                if (equalsJson(item, e, kEqualsRelative, true)) o.pass = true;
+        } else if (e.is_string()) {
+            o.pass = a.toString().find(e.get<std::string>()) != std::string::npos;
+        }
+    }
+    return o;
+}
+
+void Scenario::report(std::ostream& out, size_t stepNo, const Outcome& o, const std::string& suffix) {
+    if (o.pass) {
+        ++passed_;
+        return;
+    }
+    ++failed_;
+    out << "step " << stepNo << ": " << o.path << ": expected " << o.expected << ", actual " << o.actual << suffix << "\n";
+}
+
+int Scenario::run(World& world, float frameTime, const std::function<void()>& frame, std::ostream& out) {
+    Input& in = world.input();
+    // Frame times are floats (0.02 is not exact), so a count within a thousandth of a whole number
+    // is taken as that number.
+    auto framesFor = [&](double seconds) { return (long long)std::ceil(seconds / double(frameTime) - 1e-3); };
+    auto failLine = [&](size_t no, const std::string& what) {
+        ++failed_;
+        out << "step " << no << ": " << what << "\n";
+    };
+    auto pointAt = [&](size_t no, const json& target, vec2& p) {
+        if (target.is_array()) {
+            p = vec2(target[0].get<float>(), target[1].get<float>());
+            return true;
+        }
+        std::string err;
+        if (screenPointOf(world, target.get<std::string>(), p, err)) return true;
+        failLine(no, err);
+        return false;
+    };
+
+    size_t no = 0;
+    const json steps = doc_.value("steps", json::array());
+    for (const json& st : steps) {
+        ++no;
+        std::string verb;
+        for (auto& [k, v] : st.items())
+            if (kVerbs.count(k)) verb = k;
+        const json& a = st[verb];
+        if (verb == "frames") {
+            for (long long k = 0; k < a.get<long long>(); ++k) frame();
+        } else if (verb == "seconds") {
+            for (long long k = framesFor(a.get<double>()); k > 0; --k) frame();
+        } else if (verb == "until") {
+            long long limit = framesFor(st["within"].get<double>());
+            Outcome o = evaluate(world, a);
+            for (long long k = 0; k < limit && !o.pass; ++k) {
+                frame();
+                o = evaluate(world, a);
+            }
+            report(out, no, o, " (not within " + show(st["within"]) + " s)");
+            if (a.contains("expectLog")) logMark_ = world.log().written();
+        } else if (verb == "tilt") {
+            vec3 acc = in.acceleration();
+            if (a.is_number())
+                acc.x = a.get<float>();
+            else
+                acc = vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+            in.setAcceleration(acc);
+        } else if (verb == "keyDown") {
+            in.pressKey(a.get<std::string>());
+        } else if (verb == "keyUp") {
+            in.releaseKey(a.get<std::string>());
+        } else if (verb == "pointerDown" || verb == "pointerUp" || verb == "tap") {
+            vec2 p;
+            if (!pointAt(no, a, p)) continue;
+            in.pointerMove(p);
+            if (verb == "pointerUp") {
+                in.pointerUp(p);
+            } else {
+                in.pointerDown(p);
+                if (verb == "tap") {
+                    // Down this frame, up the next, so both are seen as separate frames.
+                    frame();
+                    in.pointerUp(p);
+                    frame();
+                }
+            }
+        } else if (verb == "call") {
+            std::string err;
+            if (!callPath(world, a.get<std::string>(), jsonToValue(st.value("arg", json())), err)) failLine(no, err);
+        } else if (verb == "set") {
+            std::string err;
+            if (!writePath(world, a.get<std::string>(), jsonToValue(st["value"]), err)) failLine(no, err);
+        } else if (verb == "hostMessage") {
+            world.host().post({st.value("object", std::string("ADManager")), a.get<std::string>(),
+                               st.contains("arg") ? show(st["arg"]) : std::string()});
+        } else if (verb == "screenshot") {
+            world.graphics().setDrawWanted(true);
+            frame();
+            if (!world.graphics().screenshot(a.get<std::string>()))
+                out << "step " << no << ": screenshot " << a.get<std::string>()
+                    << " not written (needs --offscreen or a window)\n";
+            world.graphics().setDrawWanted(false);
+        } else if (verb == "expect" || verb == "expectLog") {
+            report(out, no, evaluate(world, st));
+            if (verb == "expectLog") logMark_ = world.log().written();
+        } else if (verb == "expectHostCalls") {
+            Outcome o;
+            o.path = "host calls";
+            json want = a, got = json::array();
+            if (auto* host = dynamic_cast<ScriptedHost*>(&world.host()))
+                for (auto& n : host->takeCallNames()) got.push_back(n);
+            o.expected = want.dump();
+            o.actual = got.dump();
+            o.pass = want == got;
+            report(out, no, o);
+        }
+    }
+    out << passed_ << " passed, " << failed_ << " failed\n";
+    return failed_;
+}
+
+}  // namespace ls

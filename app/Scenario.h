@@ -1,0 +1,62 @@
+// Scenario scripts: the team's end-to-end tests, written as JSON. A scenario names a scene, a seed
+// and a frame time, writes stored keys, statics and host answers before the scene starts, then runs
+// steps — frames, input, calls, host messages, screenshots — and checks values by path (Paths.h).
+// Every failed check prints one line; the run ends with "N passed, M failed".
+#pragma once
+
+#include "platform/Value.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace ls {
+
+class World;
+
+class Scenario {
+public:
+    /// Reads and checks a scenario file; false with one line naming the file and the problem.
+    bool load(const std::string& path, std::string& error);
+    /// The same from text; `name` stands for the file in messages.
+    bool parse(const std::string& text, const std::string& name, std::string& error);
+
+    /// The scene to open: a build index or name; none when the scenario says "scene": null.
+    const std::optional<Value>& scene() const { return scene_; }
+    const std::optional<std::uint64_t>& seed() const { return seed_; }
+    const std::optional<float>& frameTime() const { return frameTime_; }
+
+    /// Before the scene starts: stored keys, static fields and (with a scripted host installed) the
+    /// host's answers. False with a reason when a static field is unknown or cannot take its value.
+    bool prepare(World& world, std::string& error);
+
+    /// Runs the steps. `frame` runs one frame of the game (input pump, bot, world frame);
+    /// `frameTime` is its length in seconds, for "seconds" and "within". Failed checks and the
+    /// closing line go to `out`. Returns the number of failed checks.
+    int run(World& world, float frameTime, const std::function<void()>& frame, std::ostream& out);
+
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+    const std::string& name() const { return name_; }
+
+private:
+    struct Outcome {
+        bool pass = false;
+        std::string expected, actual, path;
+    };
+    Outcome evaluate(World& world, const nlohmann::json& check);
+    void report(std::ostream& out, size_t stepNo, const Outcome& o, const std::string& suffix = "");
+
+    std::string name_;
+    nlohmann::json doc_;
+    std::optional<Value> scene_;
+    std::optional<std::uint64_t> seed_;
+    std::optional<float> frameTime_;
+    int passed_ = 0, failed_ = 0;
+    std::uint64_t logMark_ = 0;
+};
+
+}  // namespace ls

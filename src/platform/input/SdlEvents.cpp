@@ -1,0 +1,227 @@
+#include "platform/input/SdlEvents.h"
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/World.h"
+#include "platform/audio/Audio.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace ls {
+
+namespace {
+
+// Full deflection of an SDL stick axis.
+constexpr float kAxisRange = 32767.0f;
+
+struct PumpState {
+    bool controllersReady = false;
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    bool pausedByFocus = false;
+    float timeScaleBeforePause = 1;
+#ifdef __ANDROID__
+    SDL_Sensor* accelerometer = nullptr;
+    bool sensorTried = false;
+#endif
+};
+
+PumpState& state() {
+    static PumpState s;
+    return s;
+}
+
+const char* padButtonKey(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "RightControl";  // nitrous
+    case SDL_CONTROLLER_BUTTON_B: return "Space";         // brake
+    case SDL_CONTROLLER_BUTTON_X: return "Return";
+    case SDL_CONTROLLER_BUTTON_BACK:
+    case SDL_CONTROLLER_BUTTON_START: return "Escape";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "UpArrow";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "DownArrow";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "LeftArrow";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "RightArrow";
+    default: return "";
+    }
+}
+
+// The level flow's own pause when the scene has one (its pause panel shows and the player resumes
+// from it); otherwise the engine's: time stands still and every sound holds its place.
+void pauseForFocus(World& world) {
+    PumpState& s = state();
+    if (s.pausedByFocus || world.time().timeScale == 0) return;
+    if (Object* scripts = world.findPath("Scripts")) {
+        for (auto& c : scripts->components())
+            if (c->type().op("PauseGame")) {
+                world.sendMessage(*scripts, "PauseGame");
+                return;
+            }
+    }
+    s.timeScaleBeforePause = world.time().timeScale;
+    world.time().timeScale = 0;
+    world.audio().setPaused(true);
+    s.pausedByFocus = true;
+}
+
+void resumeAfterFocus(World& world) {
+    PumpState& s = state();
+    if (!s.pausedByFocus) return;
+    s.pausedByFocus = false;
+    // Something else may have paused or resumed meanwhile; only undo a pause that is still ours.
+    if (world.time().timeScale == 0) {
+        world.time().timeScale = s.timeScaleBeforePause;
+        world.audio().setPaused(false);
+    }
+}
+
+// SDL's mouse coordinates are window points with y down; the game's are drawable pixels with y up.
+vec2 toScreen(World& world, Uint32 windowId, int x, int y) {
+    float sx = 1, sy = 1;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            sx = float(world.graphics().width()) / float(ww);
+            sy = float(world.graphics().height()) / float(wh);
+        }
+    }
+    return vec2(float(x) * sx, float(world.graphics().height()) - float(y) * sy);
+}
+
+vec2 fingerToScreen(World& world, float x, float y) {
+    return vec2(x * float(world.graphics().width()), (1.0f - y) * float(world.graphics().height()));
+}
+
+}  // namespace
+
+const char* sdlKeyName(int code) {
+    static const std::map<int, std::string> names = [] {
+        std::map<int, std::string> m{
+            {SDLK_ESCAPE, "Escape"}, {SDLK_AC_BACK, "Escape"}, {SDLK_UP, "UpArrow"}, {SDLK_DOWN, "DownArrow"},
+            {SDLK_LEFT, "LeftArrow"}, {SDLK_RIGHT, "RightArrow"}, {SDLK_SPACE, "Space"},
+            {SDLK_RCTRL, "RightControl"}, {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"}};
+        for (int c = 0; c < 26; ++c) m[SDLK_a + c] = std::string(1, char('A' + c));
+        for (int d = 0; d < 10; ++d) m[SDLK_0 + d] = std::string(1, char('0' + d));
+        const SDL_Keycode f[12] = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5, SDLK_F6,
+                                   SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
+        for (int k = 0; k < 12; ++k) m[f[k]] = "F" + std::to_string(k + 1);
+        return m;
+    }();
+    auto it = names.find(code);
+    return it == names.end() ? "" : it->second.c_str();
+}
+
+bool pumpSdlEvents(World& world) {
+    PumpState& s = state();
+    Input& in = world.input();
+    if (!s.controllersReady) {
+        s.controllersReady = true;
+        // Pads already plugged in arrive as SDL_CONTROLLERDEVICEADDED events once this is up.
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            world.log().info(std::string("no gamepad support: ") + SDL_GetError());
+    }
+#ifdef __ANDROID__
+    if (!s.sensorTried) {
+        s.sensorTried = true;
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
+            for (int k = 0; k < SDL_NumSensors() && !s.accelerometer; ++k)
+                if (SDL_SensorGetDeviceType(k) == SDL_SENSOR_ACCEL) s.accelerometer = SDL_SensorOpen(k);
+    }
+#endif
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: world.requestQuit(); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) world.graphics().toggleFullscreen();
+            const char* name = sdlKeyName(e.key.keysym.sym);
+            if (!*name) break;
+            if (e.type == SDL_KEYDOWN)
+                in.pressKey(name);
+            else
+                in.releaseKey(name);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events of their own; SDL's mouse copies of them are dropped.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                in.pointerDown(toScreen(world, e.button.windowID, e.button.x, e.button.y));
+            else
+                in.pointerUp(toScreen(world, e.button.windowID, e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.pointerMove(toScreen(world, e.motion.windowID, e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN: in.touchDown(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
+        case SDL_FINGERMOTION: in.touchMove(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
+        case SDL_FINGERUP: in.touchUp(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                s.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = s.pads.find(e.cdevice.which); it != s.pads.end()) {
+                SDL_GameControllerClose(it->second);
+                s.pads.erase(it);
+                in.setStickX(0);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.setStickX(float(e.caxis.value) / kAxisRange);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const char* name = padButtonKey(e.cbutton.button);
+            if (!*name) break;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                in.pressKey(name);
+            else
+                in.releaseKey(name);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                in.releaseAll();
+                pauseForFocus(world);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: resumeAfterFocus(world); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                // The drawable may be larger than the window on high-density screens.
+                int w = e.window.data1, h = e.window.data2;
+                if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GL_GetDrawableSize(win, &w, &h);
+                world.graphics().resize(w, h);
+                break;
+            }
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+
+#ifdef __ANDROID__
+    if (s.accelerometer) {
+        // SDL reports m/s² with the device's y up the screen; the game wants units of gravity with
+        // a phone lying face up reading z = -1.
+        float v[3] = {0, 0, 0};
+        if (SDL_SensorGetData(s.accelerometer, v, 3) == 0)
+            in.setSensorAcceleration(vec3(v[0], v[1], v[2]) / -SDL_STANDARD_GRAVITY);
+    }
+#endif
+    return !world.quitRequested();
+}
+
+}  // namespace ls

@@ -1,0 +1,184 @@
+// The silent mixer keeps a real mixer's timing: what a player would hear, a test can see.
+#include "platform/Assets.h"
+#include "platform/World.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ls {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+/// A clip of exactly `seconds` of silence at 1000 samples a second, so frame counts are exact.
+std::shared_ptr<AudioClip> clipOf(float seconds, const std::string& name = "test") {
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->sampleRate = 1000;
+    c->samples.assign(size_t(std::lround(seconds * 1000)), 0);
+    return c;
+}
+
+struct AudioFixture : ::testing::Test {
+    World world;
+    Object& obj = world.createObject("Speaker");
+    AudioSource& addSource(std::shared_ptr<AudioClip> clip, bool playOnAwake = false, bool loop = false) {
+        auto s = std::make_shared<AudioSource>();
+        s->clip = std::move(clip);
+        s->playOnAwake = playOnAwake;
+        s->loop = loop;
+        obj.addComponent(s);
+        return *s;
+    }
+    int framesUntilSilent(AudioSource& s, int limit = 1000) {
+        int n = 0;
+        while (s.isPlaying() && n < limit) {
+            world.frame(kDt);
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(AudioFixture, AClipPlaysForItsLengthThenStops) {
+    // 0.5 s at 1/60 s a frame: heard in the frame it starts and the 29 after it.
+    AudioSource& s = addSource(clipOf(0.5f));
+    s.play();
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(framesUntilSilent(s), 30);
+    EXPECT_FLOAT_EQ(s.playbackTime(), 0);
+    EXPECT_EQ(s.playCount(), 1);
+}
+
+TEST_F(AudioFixture, PitchShortensThePlay) {
+    AudioSource& s = addSource(clipOf(0.5f));
+    s.pitch = 2;
+    s.play();
+    EXPECT_EQ(framesUntilSilent(s), 15);
+}
+
+TEST_F(AudioFixture, ALoopPlaysUntilStopped) {
+    AudioSource& s = addSource(clipOf(0.1f), false, true);
+    s.play();
+    for (int k = 0; k < 120; ++k) world.frame(kDt);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_LT(s.playbackTime(), 0.1f);
+    s.stop();
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioFixture, OneShotsOverlapTheMainClipAndEachOther) {
+    AudioSource& s = addSource(clipOf(1.0f, "long"));
+    s.play();
+    world.frame(kDt);
+    float before = s.playbackTime();
+    s.playOneShot(clipOf(0.1f, "blip"));
+    s.playOneShot(clipOf(0.2f, "blip2"), 0.5f);
+    // Nothing of the main clip is replaced or restarted.
+    EXPECT_FLOAT_EQ(s.playbackTime(), before);
+    EXPECT_EQ(s.playCount(), 3);
+    EXPECT_EQ(s.playedClips(), (std::vector<std::string>{"long", "blip", "blip2"}));
+    s.stop();
+    EXPECT_TRUE(s.isPlaying()) << "the one-shots still sound";
+    EXPECT_EQ(framesUntilSilent(s), 12);
+}
+
+TEST_F(AudioFixture, PauseHoldsEverySourceWhereItWas) {
+    AudioSource& s = addSource(clipOf(0.5f));
+    s.play();
+    s.playOneShot(clipOf(0.25f, "blip"));
+    for (int k = 0; k < 10; ++k) world.frame(kDt);
+    float at = s.playbackTime();
+    world.audio().setPaused(true);
+    for (int k = 0; k < 100; ++k) world.frame(kDt);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_FLOAT_EQ(s.playbackTime(), at);
+    world.audio().setPaused(false);
+    EXPECT_EQ(framesUntilSilent(s), 20) << "resumes with the 20 frames it had left";
+}
+
+TEST_F(AudioFixture, ADisabledSourceIsSilent) {
+    AudioSource& s = addSource(clipOf(0.5f));
+    s.setEnabled(false);
+    s.play();
+    s.playOneShot(clipOf(0.5f));
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.playCount(), 0);
+
+    s.setEnabled(true);
+    s.play();
+    world.frame(kDt);
+    s.setEnabled(false);
+    EXPECT_FALSE(s.isPlaying()) << "disabling stops what plays";
+}
+
+TEST_F(AudioFixture, ALoopingPlayOnAwakeSourceStartsWhenEnabled) {
+    Object& holder = world.createObject("Boost");
+    holder.setActive(false);
+    auto src = std::make_shared<AudioSource>();
+    src->clip = clipOf(0.2f, "boost");
+    src->loop = true;
+    holder.addComponent(src);
+    EXPECT_FALSE(src->isPlaying());
+    holder.setActive(true);
+    EXPECT_TRUE(src->isPlaying());
+    for (int k = 0; k < 60; ++k) world.frame(kDt);
+    EXPECT_TRUE(src->isPlaying());
+    src->setEnabled(false);
+    src->setEnabled(true);
+    EXPECT_EQ(src->playCount(), 2) << "each enabling starts it again";
+}
+
+TEST_F(AudioFixture, MasterVolumeStaysBetweenSilenceAndFull) {
+    world.audio().setMasterVolume(3);
+    EXPECT_FLOAT_EQ(world.audio().masterVolume(), 1);
+    world.audio().setMasterVolume(-1);
+    EXPECT_FLOAT_EQ(world.audio().masterVolume(), 0);
+}
+
+TEST(Clips, EveryGameClipIsShortAudibleAndBelowFullScale) {
+    World world;
+    for (const std::string& name : synthesizedClipNames()) {
+        auto clip = world.assets().get<AudioClip>(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_EQ(clip->name, name);
+        float peak = peakDbfs(*clip);
+        EXPECT_LE(peak, -1.0f) << name;
+        EXPECT_GT(peak, -6.0f) << name << " is too quiet";
+        EXPECT_GT(clip->length(), 0.02f) << name;
+        EXPECT_LE(clip->length(), 8.0f) << name;
+    }
+    EXPECT_FALSE(world.assets().get<AudioClip>("noSuchSound"));
+}
+
+TEST(Clips, LoopsCloseWithoutAClick) {
+    // The step from the last sample back to the first is no bigger than steps inside the clip.
+    for (const char* name : {"engine", "music"}) {
+        auto clip = synthesizeClip(name);
+        ASSERT_TRUE(clip);
+        const auto& s = clip->samples;
+        int largest = 0;
+        for (size_t k = 1; k < s.size(); ++k) largest = std::max(largest, std::abs(s[k] - s[k - 1]));
+        EXPECT_LE(std::abs(s.front() - s.back()), largest) << name;
+    }
+}
+
+TEST(Clips, TheEngineLoopPlaysThroughASource) {
+    World world;
+    Object& bike = world.createObject("Bike");
+    auto s = std::make_shared<AudioSource>();
+    s->clip = world.assets().get<AudioClip>("engine");
+    s->loop = true;
+    bike.addComponent(s);
+    s->pitch = 1.8f;  // faster riding, higher note
+    for (int k = 0; k < 300; ++k) world.frame(kDt);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->playedClips(), std::vector<std::string>{"engine"});
+}
+
+}  // namespace
+}  // namespace ls

@@ -1,0 +1,7 @@
+ls_test_suite(app_tests
+  tests/app/AudioTest.cpp
+  tests/app/InputTest.cpp
+  tests/app/ScenarioTest.cpp
+  tests/app/AppTest.cpp
+)
+target_link_libraries(app_tests PRIVATE ls_app SDL2::SDL2)
