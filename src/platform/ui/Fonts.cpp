@@ -60,6 +60,12 @@ public:
     std::map<int, std::unique_ptr<SizedAtlas>> atlases;
 };
 
+/// Tells the drawing backend the atlas's pixels changed (textures that carry a version counter).
+template <class T>
+void markChanged(T& texture) {
+    if constexpr (requires { texture.version; }) ++texture.version;
+}
+
 bool fileExists(const std::string& p) {
     std::error_code ec;
     return !p.empty() && std::filesystem::is_regular_file(p, ec);
@@ -235,7 +241,7 @@ const Glyph& glyphFor(World& world, FontFace& f, SizedAtlas& a, char32_t cp) {
             t.rgba[(size_t(y + row) * size_t(t.width) + size_t(x + col)) * 4 + 3] = cover;
         }
     }
-    ++t.version;
+    markChanged(t);
     g.x = x;
     g.y = y;
     g.w = w;
