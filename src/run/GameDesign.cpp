@@ -87,7 +87,7 @@ void activateAt(const std::vector<ls::Ref<ls::Object>>& list, int index) {
 void GameDesign::awake() {
     // The intro states the controller's target, so let the controller settle it first whichever
     // of the two is enabled first.
-    if (ls::Object* gc = world().findPath("GameController"))
+    if (ls::Object* gc = world().findPath("//GameController"))
         if (auto* controller = gc->getComponent<GamePlayController>()) controller->settleTarget();
     StartPanel();
 }

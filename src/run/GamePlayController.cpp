@@ -209,40 +209,48 @@ void GamePlayController::gameEndMenuActive() {
 
 void GamePlayController::generateTrafficBIKEs() {
     if (auto* d = LevelCompleteDialogue.get(); d && d->activeInHierarchy()) return;
+    if (trafficCars.size() < 33 || trafficPositions.empty()) return missing("trafficCars", "at least 33 traffic templates and one lane");
     auto& rnd = world().random();
     int k = rnd.range(0, 32);
     if (k == lastRandom) k = rnd.range(0, 32);
     if (k == lastRandom) return;
     lastRandom = k;
-    const ls::Template& car = trafficCars.at(size_t(k));
+    const ls::Template& car = trafficCars[size_t(k)];
     const int lanes = int(trafficPositions.size());
     const int lane = lanes > 1 ? rnd.range(0, lanes - 2) : 0;
-    const float x = trafficPositions.at(size_t(lane));
+    const float x = trafficPositions[size_t(lane)];
     const int m = rnd.range(18, 19);
     spawn(car, {x, 0, riderZ() + 250 + 10.0f * m});
 }
 
 void GamePlayController::generatePowerups() {
     if (auto* d = LevelCompleteDialogue.get(); d && d->activeInHierarchy()) return;
+    if (powerPickups.empty()) return missing("powerPickups", "at least one pickup template");
     auto& rnd = world().random();
     const int count = int(powerPickups.size());
     const int i = rnd.range(0, count - 1);
     const int a = rnd.range(-13, -8);
     const int n = rnd.range(1, 9);
-    spawn(powerPickups.at(size_t(i)), {float(a), 5, riderZ() + 500 + 10.0f * n});
+    spawn(powerPickups[size_t(i)], {float(a), 5, riderZ() + 500 + 10.0f * n});
     if (MainMenu::endless) return;
     const int j = rnd.range(0, count - 1);
     const int b = rnd.range(7, 12);
-    spawn(powerPickups.at(size_t(j)), {float(b), 5, riderZ() + 1300});
+    spawn(powerPickups[size_t(j)], {float(b), 5, riderZ() + 1300});
 }
 
 void GamePlayController::generateCoins() {
     if (auto* d = LevelCompleteDialogue.get(); d && d->activeInHierarchy()) return;
+    if (coinsParent.empty()) return missing("coinsParent", "at least one coin-group template");
     auto& rnd = world().random();
     const int groups = int(coinsParent.size());
     const int i = groups > 1 ? rnd.range(0, groups - 2) : 0;
     const int c = rnd.range(-13, 7);
-    spawn(coinsParent.at(size_t(i)), {float(c), 3, riderZ() + 180});
+    spawn(coinsParent[size_t(i)], {float(c), 3, riderZ() + 180});
+}
+
+void GamePlayController::missing(const char* field, const char* needs) {
+    world().log().once(ls::LogLevel::Error, std::string("GamePlayController.") + field,
+                       std::string("GamePlayController: the scene must give ") + needs + " (" + field + "); nothing spawned");
 }
 
 float GamePlayController::riderZ() const {

@@ -70,6 +70,7 @@ public:
 private:
     void endlessGoals();
     float riderZ() const;
+    void missing(const char* field, const char* needs);
     void spawn(const ls::Template& t, ls::vec3 position);
     bool targetSettled_ = false;
 };

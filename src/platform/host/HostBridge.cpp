@@ -5,6 +5,7 @@
 namespace ls {
 
 void HostBridge::deliver(World& world) {
+    collectIncoming();
     for (auto& m : takeMessages()) {
         Object* target = world.find(m.object);
         if (!target) {

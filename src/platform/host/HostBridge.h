@@ -33,6 +33,8 @@ public:
     };
     void post(Message m) { inbox_.push_back(std::move(m)); }
     std::vector<Message> takeMessages() { return std::exchange(inbox_, {}); }
+    /// Moves messages that arrived on another thread into the inbox (called before delivery).
+    virtual void collectIncoming() {}
     /// Delivers waiting messages (called by the world each frame).
     void deliver(World& world);
 

@@ -1,0 +1,102 @@
+#include "platform/host/DesktopHost.h"
+
+#include "platform/Config.h"
+#include "platform/World.h"
+#include "platform/render/Graphics.h"
+
+#include <cstdlib>
+#include <spawn.h>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ls {
+
+namespace {
+
+// Starts xdg-open directly (no shell), so nothing in the address is ever interpreted.
+void spawnBrowser(const std::string& url) {
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+        // Some fallbacks keep xdg-open until the browser closes: reap it aside, never on the game thread.
+        std::thread([pid] {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }).detach();
+    }
+}
+
+}  // namespace
+
+bool isWebAddress(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
+    for (unsigned char c : url)
+        if (c <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+DesktopHost::DesktopHost(World& world) : launchBrowser(spawnBrowser), world_(world) {}
+
+int DesktopHost::languageFromLocale(const std::string& locale) { return locale.rfind("zh", 0) == 0 ? 1 : 0; }
+
+void DesktopHost::showAd(const std::string& kind) {
+    const std::string line = "[AD] " + kind + " (placeholder)";
+    world_.log().info(line);
+    if (world_.config().get("desktopAds", "log") == "overlay") world_.graphics().showOverlay(line, kAdSeconds);
+}
+
+void DesktopHost::callStatic(const std::string&, const std::string& method) {
+    auto& config = world_.config();
+    if (method == "showBanner" || method == "showInsert") {
+        showAd(method == "showBanner" ? "banner" : "interstitial");
+    } else if (method == "showVideo") {
+        showAd("rewarded video");
+        post({"ADManager", "onVideoShow", ""});
+        post({"ADManager", "onVideoComplete", ""});
+    } else if (method == "yszc") {
+        openUrl(config.get("privacyUrl"));
+    } else if (method == "more") {
+        openUrl(config.get("moreGamesUrl"));
+    } else if (method == "enterTarnGameCenter") {
+        openUrl(config.get("storeUrl"));
+        post({"ADManager", "enterTarnGameCenterSucccess", ""});
+    } else if (method == "exitGame") {
+        world_.requestQuit();
+    } else {
+        world_.log().once(LogLevel::Info, "desktop-host:" + method, "desktop host: no " + method);
+    }
+}
+
+void DesktopHost::callStatic(const std::string& className, const std::string& method, const std::string& arg) {
+    if (method == "androidToast") {
+        world_.log().info("toast: " + arg);
+        world_.graphics().showOverlay(arg, kToastSeconds);
+        return;
+    }
+    callStatic(className, method);
+}
+
+int DesktopHost::callActivityInt(const std::string& method) {
+    if (method == "getLanguageType") {
+        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            if (const char* v = std::getenv(var); v && *v) return languageFromLocale(v);
+        return 0;
+    }
+    if (method == "getGGtype") return 3;
+    return 0;
+}
+
+void DesktopHost::openUrl(const std::string& url) {
+    if (!isWebAddress(url)) {
+        world_.log().warning("not opening \"" + url + "\": not a web address");
+        return;
+    }
+    world_.log().info("opening " + url);
+    if (launchBrowser) launchBrowser(url);
+}
+
+}  // namespace ls

@@ -1,0 +1,39 @@
+// The host of the desktop game: toasts as overlay lines, ads as small marked placeholders (drawn
+// or only logged, by the "desktopAds" setting), pages in the system browser, the language from the
+// locale, and quitting through the world. Rewarded videos are granted at once, as no video exists.
+#pragma once
+
+#include "platform/host/HostBridge.h"
+
+#include <functional>
+#include <string>
+
+namespace ls {
+
+class DesktopHost : public HostBridge {
+public:
+    explicit DesktopHost(World& world);
+
+    void callStatic(const std::string& className, const std::string& method) override;
+    void callStatic(const std::string& className, const std::string& method, const std::string& arg) override;
+    int callActivityInt(const std::string& method) override;
+    void openUrl(const std::string& url) override;
+
+    /// Starts the browser with the address as its one argument; replaced in tests.
+    std::function<void(const std::string& url)> launchBrowser;
+    /// The language code reported to the game: 1 Chinese, 0 English (from LC_ALL, LC_MESSAGES, LANG).
+    static int languageFromLocale(const std::string& locale);
+
+    /// Seconds a toast or an ad placeholder stays on screen.
+    static constexpr float kToastSeconds = 2.0f;
+    static constexpr float kAdSeconds = 1.5f;
+
+private:
+    void showAd(const std::string& kind);
+    World& world_;
+};
+
+/// True for an address the browser may be given: http or https, no spaces or control characters.
+bool isWebAddress(const std::string& url);
+
+}  // namespace ls
