@@ -32,10 +32,11 @@ void BenchMover::reflect(TypeBuilder<BenchMover>& t) {
 }
 
 // Children stand apart from their parent (local x, metres) so colliders do not all overlap.
-std::string objectJson(const std::string& name, int depth, int& budget, const std::string& refPath, bool colliders = true) {
+std::string objectJson(const std::string& name, int depth, int& budget, const std::string& refPath, bool colliders = true,
+                       int rootZ = 0) {
     int id = 20 - budget;
     std::string s = "{ \"name\": \"" + name + "\", \"transform\": { \"position\": [" + std::to_string(id % 4 * 3) +
-                    ", 0, " + std::to_string(id / 4 * 3) + "], \"rotation\": [0, 90, 0] }, \"components\": [ " +
+                    ", 0, " + std::to_string(id / 4 * 3 + rootZ) + "], \"rotation\": [0, 90, 0] }, \"components\": [ " +
                     (colliders ? "{ \"type\": \"BoxCollider\", \"size\": [1, 1, 2], \"isTrigger\": true }," : "") +
                     " { \"type\": \"MeshRenderer\", \"mesh\": \"box\" },"
                     " { \"type\": \"BenchMover\", \"speed\": 2.5, \"offset\": [0, 1, 0], \"label\": \"x\", \"target\": \"" +
@@ -61,12 +62,12 @@ std::string scratchAssets() {
     std::ofstream(root / "prefabs/p20.json") << objectJson("P", 3, budget, ".");
     budget = 20;
     std::ofstream(root / "prefabs/p20plain.json") << objectJson("P", 3, budget, ".", false);
-    // 100 roots of 20 objects each; references are scene paths to each root.
+    // 100 roots of 20 objects each, 20 m apart; references are scene paths to each root.
     std::string scene = "{ \"objects\": [ ";
     for (int r = 0; r < 100; ++r) {
         int b = 20;
         if (r) scene += ",\n";
-        scene += objectJson("R" + std::to_string(r), 3, b, "R" + std::to_string(r));
+        scene += objectJson("R" + std::to_string(r), 3, b, "R" + std::to_string(r), true, r * 20);
     }
     scene += " ] }";
     std::ofstream(root / "scenes/big.json") << scene;

@@ -4,6 +4,7 @@
 
 #include "platform/Assets.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,9 @@ TEST_F(SceneTest, BrokenFilesReportEveryProblemExactlyAndBuildNothing) {
         {"broken/uses_loop.json", {"prefabs/loop.json:3: prefab \"prefabs/loop.json\" uses itself (at Loop/Again)"}},
         {"broken/uses_broken_prefab.json",
          {"prefabs/broken_coin.json:2: unknown field \"colour\" on Probe (at BrokenCoin.components[0].colour)"}},
+        {"broken/template_to_broken_prefab.json",
+         {"prefabs/broken_coin.json:2: unknown field \"colour\" on Probe (at BrokenCoin.components[0].colour)",
+          "broken/template_to_broken_prefab.json:3: missing prefab \"prefabs/missing.json\" (at Spawner2.components[0].spawn)"}},
         {"broken/many.json",
          {"broken/many.json:2: unknown component type \"Nope\" (at A.components[0])",
           "broken/many.json:3: wrong type for BoxCollider.size: expected a 3-vector [x, y, z], not an array of 2 "
@@ -230,6 +234,13 @@ TEST_F(SceneTest, TextsKeepUnicodeEscapes) {
     ASSERT_TRUE(world.scenes().loadText(R"({ "objects": [ { "name": "caf\u00e9 \ud83d\ude00 \"q\"" } ] })", "u.json", problems));
     ASSERT_EQ(world.roots().size(), 1u);
     EXPECT_EQ(world.roots()[0]->name(), "caf\xc3\xa9 \xf0\x9f\x98\x80 \"q\"");
+}
+
+TEST_F(SceneTest, SceneLayersReachThePhysicsWorld) {
+    loadIndex(0);
+    EXPECT_EQ(world.physics().layerByName("Road"), 8);
+    EXPECT_FALSE(world.physics().layersCollide(8, 0));
+    EXPECT_TRUE(world.physics().layersCollide(8, 8));
 }
 
 // --- prefabs and building ------------------------------------------------------------------------------
@@ -383,10 +394,12 @@ TEST_F(SceneTest, TheBuildListListsScenesByIndex) {
 }
 
 TEST_F(SceneTest, ScenesLoadByIndexAndByName) {
+    world.time().timeScale = 0;   // the game manages it; a load leaves it alone
     world.scenes().loadScene(1);  // no frame running: at once
     EXPECT_EQ(world.scenes().currentIndex(), 1);
     EXPECT_EQ(world.scenes().currentName(), "second");
     EXPECT_NE(world.findPath("Level"), nullptr);
+    EXPECT_EQ(world.time().timeScale, 0);
     world.scenes().loadScene("first");
     EXPECT_EQ(world.scenes().currentIndex(), 0);
     EXPECT_EQ(world.findPath("Level"), nullptr);

@@ -155,6 +155,7 @@ bool SceneManager::loadNow(int buildIndex, std::vector<SceneProblem>& problems) 
     currentName_ = entry.name;
     startScene(world_, *d);
     impl_->loading = wasLoading;
+    if (!wasLoading) drainPending();
     return true;
 }
 
@@ -206,7 +207,11 @@ void SceneManager::request(Request r) {
     // The latest request wins; an asynchronous one it replaces ends without starting.
     if (impl_->pending && impl_->pending->async) finishAsync(impl_->pending->async, false);
     impl_->pending = std::move(r);
-    if (world_.inFrame() || impl_->loading || impl_->pending->async) return;
+    if (!impl_->loading) drainPending();
+}
+
+// Outside a frame a load happens at once, and so does one that a starting scene asks for.
+void SceneManager::drainPending() {
     for (int k = 0; k < kChainedLoads && impl_->pending && !impl_->pending->async && !world_.inFrame(); ++k) {
         Request next = std::move(*impl_->pending);
         impl_->pending.reset();

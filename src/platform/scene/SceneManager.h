@@ -90,6 +90,7 @@ private:
     void request(Request r);
     bool prepare(Request& r, std::vector<SceneProblem>& problems);
     void perform(Request& r);
+    void drainPending();
 
     World& world_;
     std::unique_ptr<Impl> impl_;

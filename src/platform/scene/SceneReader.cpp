@@ -129,6 +129,35 @@ void shiftRefs(ValueDesc& v, int offset) {
 
 // --- one file --------------------------------------------------------------------------------
 
+namespace {
+// A place in the file ("Box.components[0].size"), spelt out only when a problem is reported:
+// reading a large scene should not build a text for every value it reads.
+struct Place {
+    const Place* parent = nullptr;
+    std::string_view sep, text;  // appended in this order
+    long index = -1;             // then "[index]"
+    Place(const std::string& t) : text(t) {}
+    Place(const char* t) : text(t) {}
+    Place(const Place* p, std::string_view separator, std::string_view t, long i = -1)
+        : parent(p), sep(separator), text(t), index(i) {}
+    std::string str() const {
+        std::string out = parent ? parent->str() : std::string();
+        if (!out.empty() || !parent) out += sep;
+        out += text;
+        if (index >= 0) out += "[" + std::to_string(index) + "]";
+        return out;
+    }
+};
+// What a value sets, for messages: "BoxCollider.size", "transform.position", "tag".
+struct What {
+    std::string_view a, b;
+    What(const std::string& x) : a(x) {}
+    What(const char* x) : a(x) {}
+    What(std::string_view x, std::string_view y) : a(x), b(y) {}
+    std::string str() const { return b.empty() ? std::string(a) : std::string(a) + "." + std::string(b); }
+};
+}  // namespace
+
 struct SceneReader::Ctx {
     SceneReader& r;
     Session& s;
@@ -142,8 +171,8 @@ struct SceneReader::Ctx {
     Ctx(SceneReader& reader, Session& session, std::string f, std::string_view t, bool isPrefab, PrefabDesc& desc)
         : r(reader), s(session), file(std::move(f)), text(t), prefab(isPrefab), d(desc) {}
 
-    void problem(int line, const std::string& where, const std::string& message) {
-        s.problems.push_back({file, line, where, message});
+    void problem(int line, const Place& where, const std::string& message) {
+        s.problems.push_back({file, line, where.str(), message});
         bad = true;
     }
 
@@ -152,7 +181,7 @@ struct SceneReader::Ctx {
         return it != fileLayers.end() ? it->second : r.layerByName(name);
     }
 
-    bool readLayer(const Node& j, int& out, const std::string& where) {
+    bool readLayer(const Node& j, int& out, const Place& where) {
         if (j.isString()) {
             int l = layerByName(std::string(j.s));
             if (l < 0) {
@@ -175,19 +204,19 @@ struct SceneReader::Ctx {
         return false;
     }
 
-    bool readBool(const Node& j, bool& out, const std::string& where, const std::string& what) {
+    bool readBool(const Node& j, bool& out, const Place& where, const What& what) {
         if (j.type != Node::Type::Bool) {
             problem(j.line, where,
-                    "wrong type for " + what + ": expected true or false, not " + scenejson::typeName(j));
+                    "wrong type for " + what.str() + ": expected true or false, not " + scenejson::typeName(j));
             return false;
         }
         out = j.b;
         return true;
     }
 
-    bool readText(const Node& j, std::string& out, const std::string& where, const std::string& what) {
+    bool readText(const Node& j, std::string& out, const Place& where, const What& what) {
         if (!j.isString()) {
-            problem(j.line, where, "wrong type for " + what + ": expected a text, not " + scenejson::typeName(j));
+            problem(j.line, where, "wrong type for " + what.str() + ": expected a text, not " + scenejson::typeName(j));
             return false;
         }
         out = j.s;
@@ -195,12 +224,12 @@ struct SceneReader::Ctx {
     }
 
     // One field value, converted by the field's registered type.
-    bool readValue(const Node& j, const FieldType& t, bool element, ValueDesc& out, const std::string& where,
-                   const std::string& what) {
+    bool readValue(const Node& j, const FieldType& t, bool element, ValueDesc& out, const Place& where,
+                   const What& what) {
         auto wrong = [&](const std::string& expected) {
             std::string found = scenejson::typeName(j);
             if (j.isArray()) found += " of " + std::to_string(j.size()) + (j.size() == 1 ? " item" : " items");
-            problem(j.line, where, "wrong type for " + what + ": expected " + expected + ", not " + found);
+            problem(j.line, where, "wrong type for " + what.str() + ": expected " + expected + ", not " + found);
             return false;
         };
         if (t.list && !element) {
@@ -209,7 +238,7 @@ struct SceneReader::Ctx {
             out.items.resize(j.size());
             bool ok = true;
             for (size_t k = 0; k < j.size(); ++k)
-                ok = readValue(j.item(k), t, true, out.items[k], where + "[" + std::to_string(k) + "]", what) && ok;
+                ok = readValue(j.item(k), t, true, out.items[k], Place(&where, "", "", long(k)), what) && ok;
             return ok;
         }
         float n[4] = {0, 0, 0, 0};
@@ -236,7 +265,7 @@ struct SceneReader::Ctx {
                         out.constant = Value(value);
                         return true;
                     }
-                problem(j.line, where, "unknown value " + quoted(j.s) + " for " + what + ": expected " + expectation(t));
+                problem(j.line, where, "unknown value " + quoted(j.s) + " for " + what.str() + ": expected " + expectation(t));
                 return false;
             }
             return wrong(expectation(t));
@@ -311,7 +340,7 @@ struct SceneReader::Ctx {
                 std::string error;
                 auto a = assets.build(t.asset, std::string(text.substr(j.begin, j.end - j.begin)), error);
                 if (!a) {
-                    problem(j.line, where, "bad " + t.asset + " definition for " + what + ": " + error);
+                    problem(j.line, where, "bad " + t.asset + " definition for " + what.str() + ": " + error);
                     return false;
                 }
                 out.constant = Value(std::move(a));
@@ -336,7 +365,7 @@ struct SceneReader::Ctx {
     }
 
     // A reference is resolved once the whole file is read.
-    bool reference(const Node& j, const FieldType& t, ValueDesc& out, const std::string& where) {
+    bool reference(const Node& j, const FieldType& t, ValueDesc& out, const Place& where) {
         if (j.s.empty()) {
             problem(j.line, where, "unresolved reference \"\" (an empty path; use null for none)");
             return false;
@@ -345,12 +374,12 @@ struct SceneReader::Ctx {
         out.refKind = t.kind;
         out.component = t.kind == Value::Kind::Component ? t.component : nullptr;
         out.path = j.s;
-        out.where = where;
+        out.where = where.str();
         out.line = j.line;
         return true;
     }
 
-    void readTransform(const Node& j, NodeDesc& n, const std::string& where) {
+    void readTransform(const Node& j, NodeDesc& n, const Place& where) {
         if (!j.isObject()) {
             problem(j.line, where, std::string("wrong type for transform: expected an object, not ") + scenejson::typeName(j));
             return;
@@ -358,10 +387,10 @@ struct SceneReader::Ctx {
         for (size_t k = 0; k < j.size(); ++k) {
             const std::string key(j.item(k).key);
             const Node& v = j.item(k);
-            std::string at = where + "." + key;
+            Place at(&where, ".", key);
             ValueDesc out;
             if (key == "position" || key == "scale") {
-                if (readValue(v, FieldType::of(Value::Kind::Vec3), false, out, at, "transform." + key))
+                if (readValue(v, FieldType::of(Value::Kind::Vec3), false, out, at, What("transform", key)))
                     (key == "position" ? n.position : n.scale) = vec3(out.constant.v);
             } else if (key == "rotation") {
                 if (readValue(v, FieldType::of(Value::Kind::Quat), false, out, at, "transform.rotation"))
@@ -372,7 +401,7 @@ struct SceneReader::Ctx {
         }
     }
 
-    void readComponent(const Node& j, ComponentDesc& c, const std::string& where) {
+    void readComponent(const Node& j, ComponentDesc& c, const Place& where) {
         if (!j.isObject()) {
             problem(j.line, where, std::string("wrong type for a component: expected an object, not ") + scenejson::typeName(j));
             return;
@@ -384,7 +413,7 @@ struct SceneReader::Ctx {
             return;
         }
         if (!type->isString()) {
-            problem(type->line, where + ".type", std::string("wrong type for type: expected a class name, not ") +
+            problem(type->line, Place(&where, ".", "type"), std::string("wrong type for type: expected a class name, not ") +
                                                      scenejson::typeName(*type));
             return;
         }
@@ -402,10 +431,10 @@ struct SceneReader::Ctx {
             const std::string key(j.item(k).key);
             if (key == "type") continue;
             const Node& v = j.item(k);
-            std::string at = where + "." + key;
+            Place at(&where, ".", key);
             const FieldInfo* f = c.type->field(key);
             if (!f && key == "enabled") {
-                readBool(v, c.enabled, at, c.type->name + ".enabled");
+                readBool(v, c.enabled, at, What(c.type->name, "enabled"));
                 continue;
             }
             if (!f) {
@@ -415,7 +444,7 @@ struct SceneReader::Ctx {
             FieldDesc fd;
             fd.field = f;
             fd.line = v.line;
-            if (readValue(v, f->type, false, fd.value, at, c.type->name + "." + key)) c.fields.push_back(std::move(fd));
+            if (readValue(v, f->type, false, fd.value, at, What(c.type->name, f->name))) c.fields.push_back(std::move(fd));
         }
     }
 
@@ -424,7 +453,7 @@ struct SceneReader::Ctx {
     }
 
     // Returns the index of the object's node, or -1 when it could not be read at all.
-    int readObject(const Node& j, int parent, const std::string& parentPath, const std::string& where) {
+    int readObject(const Node& j, int parent, const std::string& parentPath, const Place& where) {
         if (!j.isObject()) {
             problem(j.line, where, std::string("wrong type for an object: expected an object, not ") + scenejson::typeName(j));
             return -1;
@@ -445,11 +474,12 @@ struct SceneReader::Ctx {
             n.path = childPath(parentPath, n.name);
         }
         const std::string path = d.nodes[index].path;
+        const Place pathPlace(path);
         const Node* children = nullptr;
         for (size_t k = 0; k < j.size(); ++k) {
             const std::string key(j.item(k).key);
             const Node& v = j.item(k);
-            std::string at = path + "." + key;
+            Place at(&pathPlace, ".", key);
             NodeDesc& n = d.nodes[index];
             if (key == "name") continue;
             if (key == "tag") readText(v, n.tag, at, "tag");
@@ -464,7 +494,7 @@ struct SceneReader::Ctx {
                 }
                 for (size_t c = 0; c < v.size(); ++c) {
                     ComponentDesc cd;
-                    readComponent(v.item(c), cd, at + "[" + std::to_string(c) + "]");
+                    readComponent(v.item(c), cd, Place(&at, "", "", long(c)));
                     if (cd.type) d.nodes[index].components.push_back(std::move(cd));
                 }
             } else if (key == "children") {
@@ -476,16 +506,18 @@ struct SceneReader::Ctx {
                 problem(v.line, at, "unknown key " + quoted(key));
             }
         }
-        if (children)
+        if (children) {
+            const Place childrenPlace(&pathPlace, ".", "children");
             for (size_t c = 0; c < children->size(); ++c)
-                readObject(children->item(c), index, path, path + ".children[" + std::to_string(c) + "]");
+                readObject(children->item(c), index, path, Place(&childrenPlace, "", "", long(c)));
+        }
         return index;
     }
 
     // A use of a prefab: its nodes are copied in, then the use's own values and overrides applied.
-    int readUse(const Node& j, int parent, const std::string& parentPath, const std::string& where0) {
+    int readUse(const Node& j, int parent, const std::string& parentPath, const Place& where0) {
         const Node* nm = j.get("name");
-        const std::string where = nm && nm->isString() ? childPath(parentPath, std::string(nm->s)) : where0;
+        const std::string where = nm && nm->isString() ? childPath(parentPath, std::string(nm->s)) : where0.str();
         const Node& pj = *j.get("prefab");
         const std::string prefabPath(pj.s);
         if (!pj.isString()) {
