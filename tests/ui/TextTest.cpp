@@ -121,6 +121,17 @@ TEST(Text, FontSizeFollowsTheCanvasScale) {
     EXPECT_NEAR(large / small, 2, 0.15);
 }
 
+TEST(Text, ScalingAPanelStretchesItsTextWithoutNewGlyphSizes) {
+    TextScene s("游戏");
+    const Texture* atlas = s.textBatch().texture;
+    float full = boundsOf(s.textBatch().triangles).z;
+    s.text->object().transform().setLocalScale({0.5f, 0.5f, 1});  // a panel popping in
+    EXPECT_EQ(s.textBatch().texture, atlas) << "the same raster size, so the same atlas";
+    EXPECT_NEAR(boundsOf(s.textBatch().triangles).z, full * 0.5f, 1.0f);
+    s.text->object().transform().setLocalScale({0, 0, 1});
+    EXPECT_TRUE(s.drawList().empty());
+}
+
 TEST(Text, EmptyOrFullyTransparentTextDrawsNothing) {
     TextScene s("");
     EXPECT_TRUE(s.drawList().empty());

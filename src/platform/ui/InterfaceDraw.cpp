@@ -132,24 +132,33 @@ void drawImage(Emitter& em, const Image& img, const Sprite* sprite, vec4 r, Colo
     }
 }
 
-void drawText(World& world, Emitter& em, const Text& text, vec4 r, vec2 unit, Color c) {
+// Glyphs are rasterised at the font size times the canvas scale; local scale (tweens that pop
+// a panel in) only stretches the quads, so it never asks the atlas for a new size each frame.
+void drawText(World& world, Emitter& em, const Text& text, const UiFrame& frame, Color c) {
     if (text.text.empty()) return;
+    vec2 stretch = frame.unit / std::max(frame.canvasScale, 1e-6f);
+    if (!(stretch.x > 1e-3f) || !(stretch.y > 1e-3f)) return;
+    const vec4 r = frame.rect;
+    vec2 box{std::abs(r.z) / stretch.x, std::abs(r.w) / stretch.y};  // the rectangle in raster pixels
     int col = int(text.alignment) % 3, row = int(text.alignment) / 3;
     TextStyle style;
-    style.pixelSize = std::max(1, int(std::lround(float(text.fontSize) * unit.y)));
-    style.wrapWidth = text.wrap ? r.z : 0;
+    style.pixelSize = std::max(1, int(std::lround(float(text.fontSize) * frame.canvasScale)));
+    style.wrapWidth = text.wrap ? box.x : 0;
     style.hAlign = col;
-    style.boxWidth = r.z;
+    style.boxWidth = box.x;
     TextBlock block;
     if (!layoutTextBlock(world, text.font.get(), text.text, style, block)) return;
     // Best fit only shrinks, in steps of a tenth, down to a legible minimum.
-    while (text.bestFit && style.pixelSize > 6 && (block.height > r.w || block.width > r.z)) {
+    while (text.bestFit && style.pixelSize > 6 && (block.height > box.y || block.width > box.x)) {
         style.pixelSize = std::max(6, int(float(style.pixelSize) * 0.9f));
         layoutTextBlock(world, text.font.get(), text.text, style, block);
     }
-    float top = row == 0 ? r.y + r.w : row == 1 ? r.y + (r.w + block.height) * 0.5f : r.y + block.height;
-    vec2 origin{std::round(r.x), std::round(top)};
-    for (auto& g : block.glyphs) em.quad(block.atlas, true, origin + g.min, origin + g.max, g.uvMin, g.uvMax, c);
+    float rx = std::min(r.x, r.x + r.z), ry = std::min(r.y, r.y + r.w);
+    float h = block.height * stretch.y, rh = std::abs(r.w);
+    float top = row == 0 ? ry + rh : row == 1 ? ry + (rh + h) * 0.5f : ry + h;
+    vec2 origin{std::round(rx), std::round(top)};
+    for (auto& g : block.glyphs)
+        em.quad(block.atlas, true, origin + g.min * stretch, origin + g.max * stretch, g.uvMin, g.uvMax, c);
 }
 
 // Glyph atlas coordinates are kept in pixels while building: an atlas can grow during the
@@ -200,7 +209,7 @@ void buildInterfaceDrawList(World& world, int screenWidth, int screenHeight, std
                 vec4 u = raw->uvRect;
                 em.quad(raw->texture.get(), false, {r.x, r.y}, {r.x + r.z, r.y + r.w}, {u.x, 1 - u.y}, {u.x + u.z, 1 - (u.y + u.w)}, c);
             } else if (auto* text = dynamic_cast<Text*>(g)) {
-                drawText(world, em, *text, r, n.frame.unit, c);
+                drawText(world, em, *text, n.frame, c);
             }
         }
         for (Slider* s : o.getComponents<Slider>()) {

@@ -20,6 +20,7 @@ UiFrame screenFrame(Canvas* canvas, int w, int h) {
     f.canvas = canvas;
     float s = canvas ? canvas->scaleFactorFor(w, h) : 1.0f;
     f.unit = {s, s};
+    f.canvasScale = s;
     return f;
 }
 
@@ -45,6 +46,7 @@ void findRootCanvases(Object& o, std::vector<std::pair<Canvas*, Object*>>& out) 
 UiFrame childFrame(const UiFrame& parent, const Object& o) {
     UiFrame f;
     f.canvas = parent.canvas;
+    f.canvasScale = parent.canvasScale;
     const vec4 p = parent.rect;
     const vec2 unit = parent.unit;
     vec3 lp = o.transform().localPosition();

@@ -15,6 +15,7 @@ class Canvas;
 struct UiFrame {
     vec4 rect{0};            // pixels: x, y of the bottom-left corner, width, height
     vec2 unit{1};            // pixels per reference unit (canvas scale × inherited local scale)
+    float canvasScale = 1;   // pixels per reference unit from the canvas alone
     Canvas* canvas = nullptr;  // the root canvas above it (null: not under a canvas)
 };
 
