@@ -42,6 +42,7 @@ private:
     vec3 baseLocalPosition_{0};
     quat baseLocalRotation_{1, 0, 0, 0};
     vec3 baseLocalScale_{1};
+    bool hasBase_ = false;
 };
 
 }  // namespace ls

@@ -45,3 +45,5 @@ public:
 };
 
 }  // namespace ls
+
+LS_ENUM(ls::CameraClear, {"Skybox", 0}, {"SolidColor", 1}, {"Depth", 2}, {"Nothing", 3});

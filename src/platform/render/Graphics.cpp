@@ -1,94 +1,345 @@
-// Placeholder until drawing lands: components exist, nothing draws, everything counts as visible.
 #include "platform/render/Graphics.h"
 
+#include "platform/Object.h"
 #include "platform/World.h"
-#include "platform/render/Animation.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/UiDraw.h"
+
+#include <SDL.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace ls {
 
-struct Graphics::Impl {};
-Graphics::Graphics(World& w, GraphicsMode m, int wd, int ht, const std::string&)
-    : world_(w), mode_(m), width_(wd), height_(ht) {}
-Graphics::~Graphics() = default;
-void Graphics::resize(int w, int h) { width_ = w; height_ = h; }
-void Graphics::toggleFullscreen() {}
-void Graphics::simulateParticles(float) {}
-void Graphics::updateVisibility() {}
-void Graphics::draw() {}
-bool Graphics::screenshot(const std::string&) { return false; }
-void Graphics::showOverlay(const std::string&, float) {}
+struct Graphics::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoInit = false;
+    std::unique_ptr<GlRenderer> gl;
+    std::vector<DrawBatch2D> batches;
+    std::vector<Camera*> sortedCameras;
+    std::vector<Renderer*> changed;
 
-LS_REGISTER_COMPONENT(Camera, Component)
-void Camera::reflect(TypeBuilder<Camera>& t) {
-    t.field("orthographic", &Camera::orthographic).field("fieldOfView", &Camera::fieldOfView)
-        .field("orthographicSize", &Camera::orthographicSize).field("depth", &Camera::depth)
-        .field("cullingMask", &Camera::cullingMask);
+    void makeCurrent() const {
+        if (window && context) SDL_GL_MakeCurrent(window, context);
+    }
+};
+
+namespace {
+
+// SDL reads the driver from the environment when video starts; put back what was there after.
+class ScopedVideoDriver {
+public:
+    explicit ScopedVideoDriver(const char* driver) {
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) old_ = old, had_ = true;
+        if (driver)
+            setenv("SDL_VIDEODRIVER", driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    ~ScopedVideoDriver() {
+        if (had_)
+            setenv("SDL_VIDEODRIVER", old_.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
+bool createContext(Graphics::Impl& s, const char* driver, Uint32 windowFlags, int w, int h, const std::string& title,
+                   std::string& error) {
+    {
+        ScopedVideoDriver scoped(driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no video: ") + SDL_GetError();
+            return false;
+        }
+    }
+    s.videoInit = true;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                windowFlags | SDL_WINDOW_OPENGL);
+    if (s.window) s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        if (s.window) SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        s.videoInit = false;
+        return false;
+    }
+    return true;
 }
-float Camera::aspect() const { return 16.0f / 9.0f; }
-vec4 Camera::pixelRect() const { return {0, 0, 1280, 720}; }
-Ray Camera::screenPointToRay(vec3) const { return {}; }
-vec3 Camera::worldToScreenPoint(vec3) const { return {}; }
-vec3 Camera::screenToWorldPoint(vec3) const { return {}; }
-glm::mat4 Camera::viewMatrix() const { return glm::mat4(1); }
-glm::mat4 Camera::projectionMatrix() const { return glm::mat4(1); }
-Camera* Camera::main(World& world) {
-    Object* o = world.findWithTag("MainCamera");
-    return o ? o->getComponent<Camera>() : nullptr;
+
+bool layerIn(std::uint32_t mask, int layer) { return (mask >> (layer & 31)) & 1u; }
+
+template <class T>
+void addOnce(std::vector<T*>& list, T* p) {
+    if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
 }
-void Camera::onEnable() {}
-void Camera::onDisable() {}
-
-vec2 Material::textureOffset(const std::string& p) const { auto it = offsets.find(p); return it == offsets.end() ? vec2(0) : it->second; }
-vec2 Material::textureScale(const std::string& p) const { auto it = scales.find(p); return it == scales.end() ? vec2(1) : it->second; }
-vec4 Material::getVector(const std::string& p) const { auto it = vectors.find(p); return it == vectors.end() ? vec4(0) : it->second; }
-
-LS_REGISTER_ABSTRACT(Renderer, Component)
-void Renderer::reflect(TypeBuilder<Renderer>&) {}
-Material& Renderer::material() {
-    if (!instance_) instance_ = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
-    return *instance_;
-}
-Color Renderer::tint() const { return instance_ ? instance_->color : sharedMaterial ? sharedMaterial->color : Color::white(); }
-void Renderer::setTint(Color c) { material().color = c; }
-void Renderer::onEnable() {}
-void Renderer::onDisable() {}
-
-LS_REGISTER_COMPONENT(MeshRenderer, Renderer)
-void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) { t.field("mesh", &MeshRenderer::mesh); }
-void MeshRenderer::worldBounds(vec3& mn, vec3& mx) const {
-    vec3 p = transform().position();
-    vec3 h = glm::abs(transform().lossyScale()) * 0.5f;
-    mn = p - h;
-    mx = p + h;
+template <class T>
+void removeFrom(std::vector<T*>& list, T* p) {
+    auto it = std::find(list.begin(), list.end(), p);
+    if (it != list.end()) list.erase(it);
 }
 
-LS_REGISTER_COMPONENT(Light, Component)
-void Light::reflect(TypeBuilder<Light>& t) { t.field("intensity", &Light::intensity).field("color", &Light::color); }
-LS_REGISTER_COMPONENT(RenderSettings, Component)
-void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) { t.field("fog", &RenderSettings::fog); }
+}  // namespace
 
-LS_REGISTER_COMPONENT(ParticleSystem, Component)
-void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) { t.field("playOnAwake", &ParticleSystem::playOnAwake); }
-void ParticleSystem::play() { playing_ = true; }
-void ParticleSystem::stop() { playing_ = false; }
-void ParticleSystem::onEnable() { if (playOnAwake) play(); }
-void ParticleSystem::onDisable() {}
-void ParticleSystem::simulate(float) {}
+Graphics::Graphics(World& world, GraphicsMode mode, int width, int height, const std::string& title)
+    : world_(world), mode_(mode), impl_(std::make_unique<Impl>()), width_(width), height_(height) {
+    Assets& assets = world.assets();
+    Texture::registerLoader(assets);
+    Material::registerLoader(assets);
+    // Inline definitions in scene files: `"material": {"color": …}`, `"texture": {"kind": …}`.
+    assets.registerBuilder("texture", [](const std::string& json, std::string& error) -> std::shared_ptr<Asset> {
+        return Texture::fromDefinition(json, &error);
+    });
+    assets.registerBuilder("material", [&assets](const std::string& json, std::string& error) -> std::shared_ptr<Asset> {
+        return Material::fromDefinition(json, assets, &error);
+    });
+    if (mode == GraphicsMode::Headless) return;
 
-LS_REGISTER_COMPONENT(Animation, Behaviour)
-void Animation::reflect(TypeBuilder<Animation>& t) { t.field("playOnStart", &Animation::playOnStart); }
-void Animation::play() { playing_ = true; t_ = 0; }
-void Animation::stop() { playing_ = false; }
-bool Animation::play(Object&, const std::string&) { return false; }
-void Animation::start() { if (playOnStart) play(); }
-void Animation::update() {}
+    Impl& s = *impl_;
+    std::string why;
+    bool made = false;
+    if (mode == GraphicsMode::Offscreen) {
+        made = createContext(s, "offscreen", SDL_WINDOW_HIDDEN, width, height, title, why);
+        // Some SDL builds lack the offscreen driver: a hidden window under the usual one will do.
+        std::string second;
+        if (!made) made = createContext(s, nullptr, SDL_WINDOW_HIDDEN, width, height, title, second);
+    } else {
+        made = createContext(s, nullptr, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, width, height, title, why);
+        if (made) {
+            SDL_GL_SetSwapInterval(1);
+            int dw = width, dh = height;
+            SDL_GL_GetDrawableSize(s.window, &dw, &dh);
+            width_ = dw;
+            height_ = dh;
+        }
+    }
+    if (made) {
+        s.gl = std::make_unique<GlRenderer>(world);
+        if (!s.gl->init(why)) {
+            s.gl.reset();
+            made = false;
+        }
+    }
+    if (!made) {
+        ok_ = false;
+        error_ = why.empty() ? "graphics could not start" : why;
+        world.log().warning("drawing is off: " + error_);
+    }
+}
 
-LS_REGISTER_COMPONENT(TextMesh, Component)
-void TextMesh::reflect(TypeBuilder<TextMesh>& t) { t.field("text", &TextMesh::text).field("color", &TextMesh::color); }
+Graphics::~Graphics() {
+    Impl& s = *impl_;
+    s.makeCurrent();
+    s.gl.reset();
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    if (s.window) SDL_DestroyWindow(s.window);
+    if (s.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Graphics::resize(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    if (mode_ == GraphicsMode::Window && impl_->window) {
+        SDL_SetWindowSize(impl_->window, w, h);
+        SDL_GL_GetDrawableSize(impl_->window, &width_, &height_);
+        return;
+    }
+    width_ = w;
+    height_ = h;
+}
+
+void Graphics::toggleFullscreen() {
+    SDL_Window* win = impl_->window;
+    if (mode_ != GraphicsMode::Window || !win) return;
+    bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// --- the lists -----------------------------------------------------------------------------------
+
+void Graphics::add(Renderer& r) { addOnce(renderers_, &r); }
+void Graphics::remove(Renderer& r) {
+    removeFrom(renderers_, &r);
+    removeFrom(impl_->changed, &r);
+}
+void Graphics::add(Camera& c) { addOnce(cameras_, &c); }
+void Graphics::remove(Camera& c) { removeFrom(cameras_, &c); }
+void Graphics::add(Light& l) { addOnce(lights_, &l); }
+void Graphics::remove(Light& l) { removeFrom(lights_, &l); }
+void Graphics::add(ParticleSystem& p) { addOnce(particleSystems_, &p); }
+void Graphics::remove(ParticleSystem& p) { removeFrom(particleSystems_, &p); }
+void Graphics::add(TextMesh& t) { addOnce(texts_, &t); }
+void Graphics::remove(TextMesh& t) { removeFrom(texts_, &t); }
+
+// --- frame phases --------------------------------------------------------------------------------
+
+void Graphics::simulateParticles(float dt) {
+    if (particleSystems_.empty()) return;
+    // A collision handler may enable or disable systems; walk a copy and skip those that left.
+    std::vector<ParticleSystem*> systems = particleSystems_;
+    for (ParticleSystem* p : systems)
+        if (std::find(particleSystems_.begin(), particleSystems_.end(), p) != particleSystems_.end()) p->simulate(dt);
+}
+
+void Graphics::updateVisibility() {
+    if (!overlayText_.empty() && world_.time().realtime >= overlayUntil_) overlayText_.clear();
+
+    struct View {
+        glm::mat4 viewProj;
+        std::uint32_t mask;
+    };
+    std::vector<View> views;
+    views.reserve(cameras_.size());
+    for (Camera* c : cameras_) views.push_back({c->projectionMatrix() * c->viewMatrix(), c->cullingMask});
+
+    // Frustum planes of every camera, once per pass.
+    struct Planes {
+        vec4 p[6];
+        std::uint32_t mask;
+    };
+    std::vector<Planes> planes;
+    planes.reserve(views.size());
+    for (const View& v : views) {
+        glm::mat4 t = glm::transpose(v.viewProj);
+        planes.push_back({{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]}, v.mask});
+    }
+
+    auto& changed = impl_->changed;
+    changed.clear();
+    for (Renderer* r : renderers_) {
+        int layer = r->object().layer();
+        vec3 mn, mx;
+        bool boundsMade = false, seen = false;
+        for (const Planes& f : planes) {
+            if (!layerIn(f.mask, layer)) continue;
+            if (!boundsMade) {
+                r->worldBounds(mn, mx);
+                boundsMade = true;
+            }
+            bool inside = true;
+            for (const vec4& p : f.p) {
+                vec3 v{p.x >= 0 ? mx.x : mn.x, p.y >= 0 ? mx.y : mn.y, p.z >= 0 ? mx.z : mn.z};
+                if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) {
+                    inside = false;
+                    break;
+                }
+            }
+            if (inside) {
+                seen = true;
+                break;
+            }
+        }
+        r->everTested_ = true;
+        if (seen != r->visible_) {
+            r->visible_ = seen;
+            changed.push_back(r);
+        }
+    }
+    // Told after the pass: handlers destroy objects and disable renderers (which drops them from `changed`).
+    for (size_t k = 0; k < changed.size(); ++k) {
+        Renderer* r = changed[k];
+        Object& o = r->object();
+        if (o.destroyed()) continue;
+        bool nowVisible = r->visible_;
+        world_.forEachBehaviour(o, [nowVisible](Behaviour& b) {
+            if (nowVisible)
+                b.onBecameVisible();
+            else
+                b.onBecameInvisible();
+        });
+    }
+    changed.clear();
+}
+
+void Graphics::draw() {
+    if (mode_ == GraphicsMode::Headless || !ok_) return;
+    if (mode_ == GraphicsMode::Offscreen && !drawWanted_) return;
+    Impl& s = *impl_;
+    s.makeCurrent();
+    if (mode_ == GraphicsMode::Window && s.window) SDL_GL_GetDrawableSize(s.window, &width_, &height_);
+
+    stats_ = {};
+    s.gl->beginFrame(width_, height_);
+    s.sortedCameras = cameras_;
+    std::stable_sort(s.sortedCameras.begin(), s.sortedCameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : s.sortedCameras) s.gl->drawCamera(*c, renderers_, lights_, particleSystems_, texts_, stats_);
+
+    s.batches.clear();
+    buildInterfaceDrawList(world_, width_, height_, s.batches);
+    if (!overlayText_.empty() && world_.time().realtime < overlayUntil_) {
+        std::vector<DrawBatch2D> text;
+        int px = std::max(14, height_ / 26);
+        buildOverlayText(world_, overlayText_, {width_ * 0.5f, height_ * 0.12f}, px, Color::white(), text);
+        // A dark band behind the line so it reads over any scene.
+        vec2 mn{1e9f}, mx{-1e9f};
+        for (const auto& b : text)
+            for (const auto& v : b.triangles) {
+                mn = glm::min(mn, v.position);
+                mx = glm::max(mx, v.position);
+            }
+        if (mn.x <= mx.x) {
+            mn -= vec2(px * 0.6f, px * 0.35f);
+            mx += vec2(px * 0.6f, px * 0.35f);
+            DrawBatch2D band;
+            Color c{0, 0, 0, 0.65f};
+            band.triangles = {{mn, {0, 0}, c}, {{mx.x, mn.y}, {0, 0}, c}, {mx, {0, 0}, c},
+                              {mn, {0, 0}, c}, {mx, {0, 0}, c}, {{mn.x, mx.y}, {0, 0}, c}};
+            s.batches.push_back(std::move(band));
+        }
+        for (auto& b : text) s.batches.push_back(std::move(b));
+    }
+    s.gl->drawInterface(s.batches, stats_);
+
+    if (mode_ == GraphicsMode::Window && s.window) {
+        s.gl->present(width_, height_);
+        SDL_GL_SwapWindow(s.window);
+    }
+}
+
+bool Graphics::screenshot(const std::string& path) {
+    if (!ok_ || !impl_->gl) return false;
+    bool wanted = drawWanted_;
+    drawWanted_ = true;
+    draw();
+    drawWanted_ = wanted;
+    std::vector<std::uint8_t> rgba;
+    impl_->gl->readFrame(rgba);
+    int w = impl_->gl->width(), h = impl_->gl->height();
+    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+Color Graphics::readPixel(int x, int y) {
+    if (!ok_ || !impl_->gl) return Color::black();
+    impl_->makeCurrent();
+    return impl_->gl->readPixel(x, y);
+}
+
+void Graphics::showOverlay(const std::string& text, float seconds) {
+    overlayText_ = text;
+    overlayUntil_ = world_.time().realtime + std::max(0.0f, seconds);
+    if (text.empty() || seconds <= 0) overlayText_.clear();
+}
 
 }  // namespace ls

@@ -6,15 +6,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ls {
 
 class World;
+class Renderer;
+class Camera;
+class Light;
+class ParticleSystem;
+class TextMesh;
 enum class GraphicsMode;
 
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
+    int renderersDrawn = 0;  // mesh renderers that passed the cameras' frusta, summed over cameras
 };
 
 class Graphics {
@@ -44,6 +51,26 @@ public:
 
     /// A short overlay line drawn on top of everything (toasts, ad placeholders).
     void showOverlay(const std::string& text, float seconds);
+    /// The overlay line showing now (empty when none).
+    const std::string& overlayText() const { return overlayText_; }
+
+    /// The colour of one pixel of the last drawn frame (origin bottom left); black when nothing draws.
+    Color readPixel(int x, int y);
+
+    /// Components join and leave the lists the frame phases walk (from their onEnable / onDisable).
+    void add(Renderer& r);
+    void remove(Renderer& r);
+    void add(Camera& c);
+    void remove(Camera& c);
+    void add(Light& l);
+    void remove(Light& l);
+    void add(ParticleSystem& p);
+    void remove(ParticleSystem& p);
+    void add(TextMesh& t);
+    void remove(TextMesh& t);
+    /// Enabled cameras in the order they were enabled.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
 
     struct Impl;
     Impl* impl() { return impl_.get(); }
@@ -57,6 +84,13 @@ private:
     int width_, height_;
     bool drawWanted_ = false;
     FrameStats stats_;
+    std::vector<Renderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<TextMesh*> texts_;
+    std::string overlayText_;
+    double overlayUntil_ = 0;  // real seconds
 };
 
 }  // namespace ls

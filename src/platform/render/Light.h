@@ -15,6 +15,9 @@ public:
     Color color = Color::white();
     float intensity = 1;
     float range = 10;  // point lights, units
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 /// Scene-wide look: ambient light, distance fog and the sky gradient. One per scene.
@@ -31,3 +34,5 @@ public:
 };
 
 }  // namespace ls
+
+LS_ENUM(ls::LightType, {"Directional", 0}, {"Point", 1});

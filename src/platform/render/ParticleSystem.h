@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Random.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     void onDisable() override;
 
     struct Particle {
-        vec3 position;
+        vec3 position;            // world space, or the emitter's local space when !worldSpace
         vec3 velocity;
         float age;
         float life;
@@ -50,7 +51,9 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
 
 private:
+    void emit(int count);
     std::vector<Particle> particles_;
+    Random random_{0x9a71c1e5};  // its own source, so effects never shift the game's random draws
     bool playing_ = false;
     float emitAccumulator_ = 0;
     float elapsed_ = 0;

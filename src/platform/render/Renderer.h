@@ -35,6 +35,14 @@ public:
 
     std::map<std::string, vec2> offsets, scales;
     std::map<std::string, vec4> vectors;
+
+    /// A material from a definition (JSON text): {"color", "emission", "texture": name or a texture
+    /// definition, "transparent", "shader", "offsets": {"_MainTex": [x, y]}, "scales": {…},
+    /// "vectors": {"_WaveAndDistance": [x, y, z, w]}}. Texture names are looked up in `assets`.
+    /// nullptr with `error` set when the definition is bad.
+    static std::shared_ptr<Material> fromDefinition(const std::string& json, Assets& assets, std::string* error = nullptr);
+    /// Registers the "material" loader (`materials/<name>.json`).
+    static void registerLoader(Assets& assets);
 };
 
 class Renderer : public Component {
@@ -56,6 +64,9 @@ public:
     void onEnable() override;
     void onDisable() override;
 
+    /// The material drawn: the own instance once made, else the shared one (may be null).
+    const Material* drawnMaterial() const { return instance_ ? instance_.get() : sharedMaterial.get(); }
+
     // Internal: visibility state kept by the visibility pass.
     bool visible_ = false;
     bool everTested_ = false;
@@ -72,6 +83,13 @@ public:
     std::string mesh = "box";
     bool flatShading = false;
     void worldBounds(vec3& min, vec3& max) const override;
+    /// The mesh drawn (a primitive or the mesh asset of that name; a box when neither exists).
+    const Mesh& meshData() const;
+
+private:
+    mutable std::shared_ptr<const Mesh> meshCache_;
+    mutable std::string meshCacheName_;
+    mutable bool meshCacheFlat_ = false;
 };
 
 }  // namespace ls

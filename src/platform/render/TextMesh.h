@@ -26,6 +26,12 @@ public:
     bool hasTint() const override { return true; }
     Color tint() const override { return color; }
     void setTint(Color c) override { color = c; }
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace ls
+
+LS_ENUM(ls::TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
+        {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8});

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ls {
@@ -19,6 +20,23 @@ public:
     bool repeat = true;
     bool smooth = true;
     unsigned gpuId = 0;              // set by the drawing backend
+    /// Bump after changing `rgba` (or the size) so the drawing backend uploads the pixels again.
+    std::uint64_t version = 0;
+    /// Tells textures apart for the backend's cache even when one is freed and another takes its address.
+    std::uint64_t uid = nextUid();
+
+    /// A texture from a definition (JSON text): {"kind": "stripes" | "checker" | "gradient" | "noise" |
+    /// "solid", "width", "height", "colors": [a, b], "size": cell or stripe pixels, "vertical",
+    /// "seed", "repeat", "smooth"}. nullptr with `error` set when the definition is bad.
+    static std::shared_ptr<Texture> fromDefinition(const std::string& json, std::string* error = nullptr);
+    /// A texture read from a picture file (PNG, JPEG); nullptr if it cannot be read.
+    static std::shared_ptr<Texture> fromFile(const std::string& path);
+    /// Registers the "texture" loader: `textures/<name>.json`, then `textures/<name>.png`, then
+    /// `resources/<name>.png` (also `<name>` itself when it names a picture file under the assets).
+    static void registerLoader(Assets& assets);
+
+private:
+    static std::uint64_t nextUid();
 };
 
 class Sprite : public Asset {

@@ -1,3 +1,13 @@
 target_sources(ls_platform PRIVATE
+  src/platform/render/Animation.cpp
+  src/platform/render/Camera.cpp
+  src/platform/render/ColorJson.cpp
+  src/platform/render/GlRenderer.cpp
   src/platform/render/Graphics.cpp
+  src/platform/render/Light.cpp
+  src/platform/render/Mesh.cpp
+  src/platform/render/ParticleSystem.cpp
+  src/platform/render/Renderer.cpp
+  src/platform/render/TextMesh.cpp
+  src/platform/render/Texture.cpp
 )

@@ -1,0 +1,1 @@
+ls_bench(bench_render bench/render/RenderBench.cpp)

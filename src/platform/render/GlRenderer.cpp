@@ -1,0 +1,796 @@
+#include "platform/render/GlRenderer.h"
+
+#include "platform/Object.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/UiDraw.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace ls {
+
+namespace {
+
+constexpr int kMaxDirLights = 4;
+constexpr int kMaxPointLights = 8;
+
+// Shader bodies stay within what GLSL ES 3.00 also accepts; only the version line differs.
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform int uMode;        // 0 standard, 1 unlit, 2 grass, 3 sky
+uniform vec4 uWave;       // grass: x, y wave phases (scrolled by the game), z bend, w unused here
+uniform vec4 uUvTransform; // offset xy, scale zw
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 wp = m * vec4(aPos, 1.0);
+    if (uMode == 2) {
+        // Tips sway, roots stay: the sway grows with the height above the mesh's base.
+        float h = clamp(aPos.y + 0.5, 0.0, 1.0);
+        float bend = uWave.z != 0.0 ? uWave.z : 0.15;
+        wp.x += sin(uWave.x * 6.2831853 + wp.x * 0.7 + wp.z * 0.3) * bend * h;
+        wp.z += cos(uWave.y * 6.2831853 + wp.x * 0.3 + wp.z * 0.7) * bend * 0.5 * h;
+    }
+    vWorld = wp.xyz;
+    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    vUv = aUv * uUvTransform.zw + uUvTransform.xy;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform int uMode;
+uniform vec3 uAmbient;
+uniform int uDirCount;
+uniform vec3 uDirDir[4];
+uniform vec3 uDirColor[4];
+uniform int uPointCount;
+uniform vec4 uPointPos[8];   // xyz position, w range
+uniform vec3 uPointColor[8];
+uniform vec3 uCamPos;
+uniform vec4 uFog;           // start, end, on
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = vColor;
+    if (uUseTex == 1) base *= texture(uTex, vUv);
+    vec3 c = base.rgb;
+    if (uMode == 0 || uMode == 2) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = uAmbient;
+        for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i].xyz - vWorld;
+            float dist = max(length(d), 1e-4);
+            float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+            light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
+        }
+        c *= light;
+    }
+    c += vEmission;
+    if (uFog.z > 0.5 && uMode != 3) {
+        float d = length(vWorld - uCamPos);
+        float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+        c = mix(uFogColor, c, f);
+    }
+    fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kFlatVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uTexMode;   // 0 plain colour, 1 picture, 2 glyph coverage in alpha, 3 soft round dot
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uTexMode == 1) c *= texture(uTex, vUv);
+    else if (uTexMode == 2) c.a *= texture(uTex, vUv).a;
+    else if (uTexMode == 3) c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+const char* kSkyVs = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.6))
+                      : mix(uHorizon, uBottom, pow(clamp(-y, 0.0, 1.0), 0.6));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+struct FlatVertex {
+    vec3 pos;
+    vec2 uv;
+    Color color;
+};
+
+struct Instance {
+    vec4 m[4];
+    Color color;
+    Color emission;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    std::uint64_t version = 0;
+    bool twoSided = false;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    int w = 0, h = 0;
+    bool repeat = true, smooth = true;
+};
+
+int shaderMode(const Material& m) {
+    if (m.shader == "sky") return 3;
+    if (m.shader == "grass") return 2;
+    if (m.unlit || m.shader == "unlit") return 1;
+    return 0;
+}
+
+struct BatchKey {
+    const Mesh* mesh;
+    const Texture* texture;
+    int mode;
+    vec4 uv;
+    vec4 wave;
+    bool operator<(const BatchKey& o) const {
+        auto t = [](const BatchKey& k) {
+            return std::make_tuple(k.mode, k.mesh, k.texture, k.uv.x, k.uv.y, k.uv.z, k.uv.w, k.wave.x, k.wave.y, k.wave.z);
+        };
+        return t(*this) < t(o);
+    }
+    bool operator==(const BatchKey& o) const { return !(*this < o) && !(o < *this); }
+};
+
+struct DrawItem {
+    BatchKey key;
+    const Renderer* renderer;
+    const Material* material;
+    float distance;  // from the camera, for transparent ordering
+};
+
+// Frustum planes (inward) from a combined projection-view matrix (GL clip space, z in -w..w).
+struct Frustum {
+    vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+    }
+    bool overlaps(vec3 mn, vec3 mx) const {
+        for (const vec4& p : planes) {
+            vec3 v{p.x >= 0 ? mx.x : mn.x, p.y >= 0 ? mx.y : mn.y, p.z >= 0 ? mx.z : mn.z};
+            if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    World& world;
+    GLuint meshProgram = 0, flatProgram = 0, skyProgram = 0;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    GLuint instanceVbo = 0, flatVao = 0, flatVbo = 0, emptyVao = 0;
+    GLuint whiteTex = 0;
+    std::map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> textures;
+    std::vector<Instance> instances;
+    std::vector<FlatVertex> flat;
+    std::vector<DrawItem> items;
+    std::vector<GlyphQuad> glyphs;
+    std::map<std::string, GLint> uniformCache[3];
+
+    explicit Impl(World& w) : world(w) {}
+
+    GLint loc(GLuint program, const char* name) {
+        int slot = program == meshProgram ? 0 : program == flatProgram ? 1 : 2;
+        auto it = uniformCache[slot].find(name);
+        if (it != uniformCache[slot].end()) return it->second;
+        GLint l = glGetUniformLocation(program, name);
+        uniformCache[slot][name] = l;
+        return l;
+    }
+
+    const GpuMesh& gpuMesh(const Mesh& m) {
+        GpuMesh& g = meshes[&m];
+        if (g.vao && g.version == m.version) return g;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        std::vector<float> data;
+        data.reserve(m.positions.size() * 8);
+        for (size_t k = 0; k < m.positions.size(); ++k) {
+            vec3 p = m.positions[k], n = k < m.normals.size() ? m.normals[k] : vec3(0, 1, 0);
+            vec2 uv = k < m.uvs.size() ? m.uvs[k] : vec2(0);
+            data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+        for (GLuint a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        g.count = GLsizei(m.indices.size());
+        g.version = m.version;
+        g.twoSided = m.twoSided;
+        return g;
+    }
+
+    GLuint gpuTexture(const Texture* t) {
+        if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < size_t(t->width) * t->height * 4) return whiteTex;
+        GpuTexture& g = textures[t->uid];
+        bool fresh = !g.id;
+        if (fresh) glGenTextures(1, &g.id);
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        if (fresh || g.version != t->version || g.w != t->width || g.h != t->height) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+            g.version = t->version;
+            g.w = t->width;
+            g.h = t->height;
+            fresh = true;
+        }
+        if (fresh || g.repeat != t->repeat || g.smooth != t->smooth) {
+            GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE, filter = t->smooth ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            g.repeat = t->repeat;
+            g.smooth = t->smooth;
+        }
+        const_cast<Texture*>(t)->gpuId = g.id;
+        return g.id;
+    }
+
+    void drawFlat(GLint texMode, GLuint tex, const glm::mat4& mvp, size_t first, size_t count, FrameStats& stats) {
+        if (count == 0) return;
+        glUseProgram(flatProgram);
+        glUniformMatrix4fv(loc(flatProgram, "uMvp"), 1, GL_FALSE, &mvp[0][0]);
+        glUniform1i(loc(flatProgram, "uTexMode"), texMode);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex);
+        glBindVertexArray(flatVao);
+        glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
+        stats.drawCalls++;
+        stats.triangles += int(count / 3);
+    }
+
+    void uploadFlat() {
+        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(flat.size() * sizeof(FlatVertex)), flat.data(), GL_STREAM_DRAW);
+    }
+};
+
+static GLuint compile(GLenum type, const char* body, std::string& error) {
+    std::string src = std::string("#version 330 core\n") + body;
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader did not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+static GLuint link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader did not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GlRenderer::GlRenderer(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+GlRenderer::~GlRenderer() {
+    Impl& s = *impl_;
+    for (auto& [m, g] : s.meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &s.whiteTex);
+    glDeleteBuffers(1, &s.instanceVbo);
+    glDeleteBuffers(1, &s.flatVbo);
+    glDeleteVertexArrays(1, &s.flatVao);
+    glDeleteVertexArrays(1, &s.emptyVao);
+    glDeleteFramebuffers(1, &s.fbo);
+    glDeleteRenderbuffers(1, &s.colorRb);
+    glDeleteRenderbuffers(1, &s.depthRb);
+    glDeleteProgram(s.meshProgram);
+    glDeleteProgram(s.flatProgram);
+    glDeleteProgram(s.skyProgram);
+}
+
+bool GlRenderer::init(std::string& error) {
+    Impl& s = *impl_;
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10) + ")";
+        return false;
+    }
+    s.meshProgram = link(kMeshVs, kMeshFs, error);
+    s.flatProgram = s.meshProgram ? link(kFlatVs, kFlatFs, error) : 0;
+    s.skyProgram = s.flatProgram ? link(kSkyVs, kSkyFs, error) : 0;
+    if (!s.skyProgram) return false;
+
+    glGenBuffers(1, &s.instanceVbo);
+    glGenVertexArrays(1, &s.emptyVao);
+    glGenVertexArrays(1, &s.flatVao);
+    glGenBuffers(1, &s.flatVbo);
+    glBindVertexArray(s.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.flatVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+    glBindVertexArray(0);
+
+    std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s.whiteTex);
+    glBindTexture(GL_TEXTURE_2D, s.whiteTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glUseProgram(s.meshProgram);
+    glUniform1i(s.loc(s.meshProgram, "uTex"), 0);
+    glUseProgram(s.flatProgram);
+    glUniform1i(s.loc(s.flatProgram, "uTex"), 0);
+    glUseProgram(0);
+    return true;
+}
+
+void GlRenderer::beginFrame(int w, int h) {
+    Impl& s = *impl_;
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (!s.fbo || w != w_ || h != h_) {
+        if (!s.fbo) {
+            glGenFramebuffers(1, &s.fbo);
+            glGenRenderbuffers(1, &s.colorRb);
+            glGenRenderbuffers(1, &s.depthRb);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, s.colorRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, s.depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depthRb);
+        w_ = w;
+        h_ = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(0, 0, w_, h_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& renderers, const std::vector<Light*>& lights,
+                            const std::vector<ParticleSystem*>& particles, const std::vector<TextMesh*>& texts,
+                            FrameStats& stats) {
+    Impl& s = *impl_;
+    World& world = s.world;
+    vec4 r = cam.pixelRect();
+    int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y)), vw = int(std::lround(r.z)), vh = int(std::lround(r.w));
+    if (vw <= 0 || vh <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(x0, y0, vw, vh);
+    glScissor(x0, y0, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+
+    const RenderSettings* settings = world.findObjectOfType<RenderSettings>();
+    RenderSettings defaults;
+    if (!settings) settings = &defaults;
+
+    glm::mat4 view = cam.viewMatrix(), proj = cam.projectionMatrix(), viewProj = proj * view;
+    vec3 camPos = cam.transform().position();
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+        case CameraClear::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Skybox: {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(s.skyProgram);
+            glm::mat4 inv = glm::inverse(viewProj);
+            glUniformMatrix4fv(s.loc(s.skyProgram, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+            glUniform3f(s.loc(s.skyProgram, "uTop"), settings->skyTop.r, settings->skyTop.g, settings->skyTop.b);
+            glUniform3f(s.loc(s.skyProgram, "uHorizon"), settings->skyHorizon.r, settings->skyHorizon.g, settings->skyHorizon.b);
+            glUniform3f(s.loc(s.skyProgram, "uBottom"), settings->skyBottom.r, settings->skyBottom.g, settings->skyBottom.b);
+            glBindVertexArray(s.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            stats.drawCalls++;
+            stats.triangles++;
+            break;
+        }
+        case CameraClear::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Nothing:
+            break;
+    }
+
+    // --- meshes: gather what this camera sees, batch by what the shader needs -------------------
+    Frustum frustum(viewProj);
+    s.items.clear();
+    for (const Renderer* rd : renderers) {
+        if (!((cam.cullingMask >> (rd->object().layer() & 31)) & 1u)) continue;
+        const auto* mr = dynamic_cast<const MeshRenderer*>(rd);
+        if (!mr) continue;
+        vec3 mn, mx;
+        rd->worldBounds(mn, mx);
+        if (!frustum.overlaps(mn, mx)) continue;
+        static const Material kDefault;
+        const Material* m = rd->drawnMaterial();
+        if (!m) m = &kDefault;
+        DrawItem it;
+        it.key.mesh = &mr->meshData();
+        it.key.texture = m->mainTexture.get();
+        it.key.mode = shaderMode(*m);
+        vec2 off = m->textureOffset("_MainTex"), sc = m->textureScale("_MainTex");
+        it.key.uv = {off.x, off.y, sc.x, sc.y};
+        it.key.wave = it.key.mode == 2 ? m->getVector("_WaveAndDistance") : vec4(0);
+        it.renderer = rd;
+        it.material = m;
+        bool transparent = m->transparent || m->color.a < 1;
+        it.distance = transparent ? glm::length((mn + mx) * 0.5f - camPos) : -1;
+        s.items.push_back(it);
+        stats.renderersDrawn++;
+    }
+    // Sky meshes first, then opaque grouped by batch, then transparent far to near.
+    std::stable_sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
+        int ga = a.key.mode == 3 ? 0 : a.distance < 0 ? 1 : 2, gb = b.key.mode == 3 ? 0 : b.distance < 0 ? 1 : 2;
+        if (ga != gb) return ga < gb;
+        if (ga == 2) return a.distance > b.distance;
+        return a.key < b.key;
+    });
+
+    s.instances.clear();
+    s.instances.reserve(s.items.size());
+    for (const DrawItem& it : s.items) {
+        Instance in;
+        glm::mat4 m = it.renderer->transform().localToWorld();
+        for (int c = 0; c < 4; ++c) in.m[c] = m[c];
+        in.color = it.material->color;
+        in.emission = it.material->emission;
+        s.instances.push_back(in);
+    }
+    if (!s.instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instances.size() * sizeof(Instance)), s.instances.data(), GL_STREAM_DRAW);
+
+        glUseProgram(s.meshProgram);
+        GLuint prog = s.meshProgram;
+        glUniformMatrix4fv(s.loc(prog, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(s.loc(prog, "uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(s.loc(prog, "uAmbient"), settings->ambient.r, settings->ambient.g, settings->ambient.b);
+        glUniform4f(s.loc(prog, "uFog"), settings->fogStart, settings->fogEnd, settings->fog ? 1.0f : 0.0f, 0);
+        glUniform3f(s.loc(prog, "uFogColor"), settings->fogColor.r, settings->fogColor.g, settings->fogColor.b);
+        vec3 dirDir[kMaxDirLights], dirCol[kMaxDirLights], ptCol[kMaxPointLights];
+        vec4 ptPos[kMaxPointLights];
+        int nd = 0, np = 0;
+        for (const Light* l : lights) {
+            vec3 c = vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+            if (l->lightType == LightType::Directional && nd < kMaxDirLights) {
+                dirDir[nd] = l->transform().forward();
+                dirCol[nd++] = c;
+            } else if (l->lightType == LightType::Point && np < kMaxPointLights) {
+                ptPos[np] = vec4(l->transform().position(), std::max(l->range, 1e-3f));
+                ptCol[np++] = c;
+            }
+        }
+        glUniform1i(s.loc(prog, "uDirCount"), nd);
+        glUniform1i(s.loc(prog, "uPointCount"), np);
+        if (nd) {
+            glUniform3fv(s.loc(prog, "uDirDir"), nd, &dirDir[0].x);
+            glUniform3fv(s.loc(prog, "uDirColor"), nd, &dirCol[0].x);
+        }
+        if (np) {
+            glUniform4fv(s.loc(prog, "uPointPos"), np, &ptPos[0].x);
+            glUniform3fv(s.loc(prog, "uPointColor"), np, &ptCol[0].x);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+
+        size_t k = 0;
+        while (k < s.items.size()) {
+            size_t end = k + 1;
+            bool transparent = s.items[k].distance >= 0;
+            while (end < s.items.size() && s.items[end].key == s.items[k].key && (s.items[end].distance >= 0) == transparent) ++end;
+            const BatchKey& key = s.items[k].key;
+            const GpuMesh& gm = s.gpuMesh(*key.mesh);
+            if (gm.twoSided)
+                glDisable(GL_CULL_FACE);
+            else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(GL_CCW);
+            }
+            bool sky = key.mode == 3;
+            if (transparent || sky) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            glUniform1i(s.loc(prog, "uMode"), key.mode);
+            glUniform4f(s.loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
+            glUniform4f(s.loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
+            glUniform1i(s.loc(prog, "uUseTex"), key.texture ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, s.gpuTexture(key.texture));
+            glBindVertexArray(gm.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+            size_t base = k * sizeof(Instance);
+            for (GLuint a = 0; a < 6; ++a)
+                glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a * 16));
+            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, GLsizei(end - k));
+            stats.drawCalls++;
+            stats.triangles += int(gm.count / 3 * (end - k));
+            k = end;
+        }
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+
+    // --- particles and 3D texts: camera-facing or text quads in world space ------------------
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    s.flat.clear();
+    glm::mat4 camWorld = glm::inverse(view);
+    vec3 right = vec3(camWorld[0]), up = vec3(camWorld[1]);
+    // a bottom-left, b bottom-right, c top-right, d top-left; uvA belongs to a, uvC to c.
+    auto quad = [&](vec3 a, vec3 b, vec3 c, vec3 d, vec2 uvA, vec2 uvC, Color col) {
+        s.flat.push_back({a, uvA, col});
+        s.flat.push_back({b, {uvC.x, uvA.y}, col});
+        s.flat.push_back({c, uvC, col});
+        s.flat.push_back({a, uvA, col});
+        s.flat.push_back({c, uvC, col});
+        s.flat.push_back({d, {uvA.x, uvC.y}, col});
+    };
+    for (const ParticleSystem* ps : particles) {
+        if (!((cam.cullingMask >> (ps->object().layer() & 31)) & 1u)) continue;
+        glm::mat4 toWorld = ps->worldSpace ? glm::mat4(1) : ps->transform().localToWorld();
+        for (const auto& p : ps->particles()) {
+            float f = p.life > 0 ? p.age / p.life : 1;
+            float size = lerp(ps->startSize, ps->endSize, f) * 0.5f;
+            Color col = lerp(ps->startColor, ps->endColor, f);
+            vec3 c = vec3(toWorld * vec4(p.position, 1));
+            vec3 rr = right * size, uu = up * size;
+            quad(c - rr - uu, c + rr - uu, c + rr + uu, c - rr + uu, {0, 0}, {1, 1}, col);
+        }
+    }
+    size_t particleVerts = s.flat.size();
+    struct TextDraw {
+        GLuint tex;
+        size_t first, count;
+    };
+    std::vector<TextDraw> textDraws;
+    for (const TextMesh* t : texts) {
+        if (t->text.empty() || !((cam.cullingMask >> (t->object().layer() & 31)) & 1u)) continue;
+        s.glyphs.clear();
+        const Texture* atlas = layoutText(world, t->font.get(), t->fontSize, t->text, t->anchor, s.glyphs);
+        if (!atlas || s.glyphs.empty()) continue;
+        glm::mat4 m = t->transform().localToWorld();
+        float k = t->characterSize;
+        size_t first = s.flat.size();
+        auto at = [&](float x, float y) { return vec3(m * vec4(x * k, y * k, 0, 1)); };
+        for (const GlyphQuad& g : s.glyphs)
+            quad(at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y),
+                 {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, t->color);
+        textDraws.push_back({s.gpuTexture(atlas), first, s.flat.size() - first});
+    }
+    if (!s.flat.empty()) {
+        s.uploadFlat();
+        s.drawFlat(3, 0, viewProj, 0, particleVerts, stats);
+        for (const TextDraw& d : textDraws) s.drawFlat(2, d.tex, viewProj, d.first, d.count, stats);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::drawInterface(const std::vector<DrawBatch2D>& batches, FrameStats& stats) {
+    Impl& s = *impl_;
+    if (batches.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(0, 0, w_, h_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    s.flat.clear();
+    for (const DrawBatch2D& b : batches)
+        for (const Vertex2D& v : b.triangles) s.flat.push_back({vec3(v.position, 0), v.uv, v.color});
+    s.uploadFlat();
+    glm::mat4 mvp = glm::mat4(1);
+    mvp[0][0] = 2.0f / float(w_);
+    mvp[1][1] = 2.0f / float(h_);
+    mvp[3][0] = -1;
+    mvp[3][1] = -1;
+    size_t first = 0, k = 0;
+    // Neighbouring batches with the same picture and mode go out in one call.
+    while (k < batches.size()) {
+        size_t end = k, count = 0;
+        while (end < batches.size() && batches[end].texture == batches[k].texture && batches[end].coverage == batches[k].coverage) {
+            count += batches[end].triangles.size();
+            ++end;
+        }
+        const DrawBatch2D& b = batches[k];
+        GLint mode = !b.texture ? 0 : b.coverage ? 2 : 1;
+        s.drawFlat(mode, b.texture ? s.gpuTexture(b.texture) : 0, mvp, first, count, stats);
+        first += count;
+        k = end;
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::present(int dw, int dh) {
+    Impl& s = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, w_, h_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+}
+
+void GlRenderer::readFrame(std::vector<std::uint8_t>& rgba) {
+    Impl& s = *impl_;
+    rgba.assign(size_t(w_) * h_ * 4, 0);
+    if (!s.fbo) return;
+    std::vector<std::uint8_t> rows(rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    size_t stride = size_t(w_) * 4;
+    for (int y = 0; y < h_; ++y) std::copy_n(&rows[size_t(h_ - 1 - y) * stride], stride, &rgba[size_t(y) * stride]);
+}
+
+Color GlRenderer::readPixel(int x, int y) {
+    Impl& s = *impl_;
+    if (!s.fbo || x < 0 || y < 0 || x >= w_ || y >= h_) return Color::black();
+    std::uint8_t p[4] = {0, 0, 0, 0};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+}  // namespace ls

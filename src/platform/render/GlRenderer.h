@@ -1,0 +1,54 @@
+// The OpenGL 3.3 core / GLES 3.0 drawing of one frame into an offscreen framebuffer: sky, batched
+// and instanced meshes, particles, 3D texts, then the screen-space interface. Needs its context
+// current while in use; the GL headers stay inside its implementation.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/render/Graphics.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class World;
+class Camera;
+class Renderer;
+class Light;
+class ParticleSystem;
+class TextMesh;
+struct DrawBatch2D;
+
+class GlRenderer {
+public:
+    explicit GlRenderer(World& world);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Compiles the shaders and makes the buffers; false with `error` set when the GL cannot.
+    bool init(std::string& error);
+    /// Starts a frame of w × h pixels: (re)makes the framebuffer and clears it to black.
+    void beginFrame(int w, int h);
+    /// Everything one camera sees, into its viewport.
+    void drawCamera(const Camera& camera, const std::vector<Renderer*>& renderers, const std::vector<Light*>& lights,
+                    const std::vector<ParticleSystem*>& particles, const std::vector<TextMesh*>& texts, FrameStats& stats);
+    /// Screen-space triangles in pixels over the whole frame.
+    void drawInterface(const std::vector<DrawBatch2D>& batches, FrameStats& stats);
+    /// Copies the frame to the window's own framebuffer (drawable size dw × dh).
+    void present(int dw, int dh);
+    /// Pixels of the frame, first row at the top, 4 bytes each.
+    void readFrame(std::vector<std::uint8_t>& rgba);
+    Color readPixel(int x, int y);
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int w_ = 0, h_ = 0;
+};
+
+}  // namespace ls

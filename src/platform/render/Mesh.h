@@ -1,0 +1,37 @@
+// Triangle meshes: the unit-sized, centred primitives and named mesh assets. Triangles wind
+// counter-clockwise as seen from outside (the side their normals face).
+#pragma once
+
+#include "platform/Assets.h"
+#include "platform/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class Mesh : public Asset {
+public:
+    static const char* assetKind() { return "mesh"; }
+    std::vector<vec3> positions;
+    std::vector<vec3> normals;
+    std::vector<vec2> uvs;                // v = 0 at the texture's top row
+    std::vector<std::uint32_t> indices;   // three per triangle
+    vec3 boundsMin{0}, boundsMax{0};
+    /// Single-sided flat shapes (quad, plane) that should be seen from both sides.
+    bool twoSided = false;
+    /// Counts changes, so the backend knows when to upload the mesh again.
+    std::uint64_t version = 0;
+
+    /// A primitive by name: "box", "cylinder", "sphere", "capsule", "cone", "plane", "quad", "wedge";
+    /// shared and made once per name and shading. nullptr for an unknown name.
+    static std::shared_ptr<const Mesh> primitive(const std::string& name, bool flatShading = false);
+    /// Recomputes the bounds from the positions.
+    void computeBounds();
+    /// Every triangle gets its own vertices with the face's normal.
+    void makeFlat();
+};
+
+}  // namespace ls

@@ -1,0 +1,157 @@
+#include "platform/render/Texture.h"
+
+#include "platform/Random.h"
+#include "platform/render/ColorJson.h"
+
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace ls {
+
+namespace {
+
+constexpr int kMaxSide = 4096;  // pixels; a definition asking for more is a mistake
+
+std::uint8_t channel(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+void put(Texture& t, int x, int y, Color c) {
+    std::uint8_t* p = &t.rgba[(size_t(y) * t.width + x) * 4];
+    p[0] = channel(c.r);
+    p[1] = channel(c.g);
+    p[2] = channel(c.b);
+    p[3] = channel(c.a);
+}
+
+bool fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+
+// Smooth value noise on a lattice of `cell` pixels that wraps at the texture's edges (so it tiles).
+float valueNoise(const std::vector<float>& lattice, int cols, int rows, float x, float y) {
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - x0, fy = y - y0;
+    auto at = [&](int i, int j) { return lattice[size_t(((j % rows) + rows) % rows) * cols + ((i % cols) + cols) % cols]; };
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+    float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+    return a + (b - a) * fy;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Asset names come from scene data; still, a name never reaches outside the assets folder.
+bool safeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+    for (const auto& part : std::filesystem::path(name))
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t Texture::nextUid() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::string* error) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fail(error, "a texture definition is a JSON object"), nullptr;
+    std::string kind = j.value("kind", std::string("solid"));
+    int w = j.value("width", 64), h = j.value("height", 64);
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+        return fail(error, "texture size must be 1.." + std::to_string(kMaxSide) + " pixels"), nullptr;
+    Color a = Color::white(), b = Color::black();
+    if (j.contains("colors")) {
+        const auto& c = j["colors"];
+        if (!c.is_array() || c.empty() || !readColor(c[0], a) || (c.size() > 1 && !readColor(c[1], b)))
+            return fail(error, "\"colors\" must be a list of one or two colours"), nullptr;
+        if (c.size() == 1) b = a;
+    } else if (j.contains("color")) {
+        if (!readColor(j["color"], a)) return fail(error, "\"color\" must be a colour"), nullptr;
+        b = a;
+    }
+    int size = std::max(1, j.value("size", 8));
+    bool vertical = j.value("vertical", false);
+
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->repeat = j.value("repeat", true);
+    t->smooth = j.value("smooth", kind == "gradient" || kind == "noise");
+    t->rgba.resize(size_t(w) * h * 4);
+    if (kind == "solid") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(*t, x, y, a);
+    } else if (kind == "stripes") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(*t, x, y, (((vertical ? x : y) / size) % 2) ? b : a);
+    } else if (kind == "checker") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(*t, x, y, ((x / size + y / size) % 2) ? b : a);
+    } else if (kind == "gradient") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float f = vertical ? (w > 1 ? float(x) / (w - 1) : 0) : (h > 1 ? float(y) / (h - 1) : 0);
+                put(*t, x, y, lerp(a, b, f));
+            }
+    } else if (kind == "noise") {
+        Random random(std::uint64_t(j.value("seed", 1)));
+        int cols = std::max(1, (w + size - 1) / size), rows = std::max(1, (h + size - 1) / size);
+        std::vector<float> lattice(size_t(cols) * rows);
+        for (float& v : lattice) v = random.value();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                put(*t, x, y, lerp(a, b, valueNoise(lattice, cols, rows, float(x) / size, float(y) / size)));
+    } else {
+        return fail(error, "unknown texture kind \"" + kind + "\" (stripes, checker, gradient, noise, solid)"), nullptr;
+    }
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::fromFile(const std::string& path) {
+    std::string bytes = readFile(path);
+    if (bytes.empty()) return nullptr;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &n, 4);
+    if (!pixels) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->rgba.assign(pixels, pixels + size_t(w) * h * 4);
+    stbi_image_free(pixels);
+    return t;
+}
+
+void Texture::registerLoader(Assets& assets) {
+    std::string root = assets.root();
+    assets.registerLoader("texture", [root](const std::string& name) -> std::shared_ptr<Asset> {
+        if (!safeName(name)) return nullptr;
+        std::string def = readFile(root + "/textures/" + name + ".json");
+        if (!def.empty()) return fromDefinition(def);
+        for (const std::string& path : {root + "/textures/" + name + ".png", root + "/resources/" + name + ".png",
+                                        root + "/textures/" + name, root + "/" + name})
+            if (std::filesystem::is_regular_file(path))
+                if (auto t = fromFile(path)) return t;
+        return nullptr;
+    });
+}
+
+}  // namespace ls

@@ -1,0 +1,187 @@
+#include "RenderFixture.h"
+
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Texture.h"
+
+#include <filesystem>
+
+namespace ls::test {
+
+// Offscreen frames, 160 × 120, camera at the origin looking along +z.
+class Draw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = makeWorld(GraphicsMode::Offscreen);
+        LS_NEED_GL(*world);
+        world->graphics().setDrawWanted(true);
+        cam = &addCamera(*world);
+        cam->clearFlags = CameraClear::SolidColor;
+        cam->backgroundColor = kBackground;
+    }
+    Color centre() { return world->graphics().readPixel(80, 60); }
+    void frame() { world->frame(1.0f / 60); }
+
+    static constexpr Color kBackground{0, 0, 0.2f, 1};
+    std::unique_ptr<World> world;
+    Camera* cam = nullptr;
+};
+
+TEST_F(Draw, ABoxInFrontOfTheCameraColoursTheCentre) {
+    addBox(*world, {0, 0, 5});
+    frame();
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1})) << centre().r << " " << centre().g << " " << centre().b;
+    EXPECT_TRUE(near(world->graphics().readPixel(2, 2), kBackground));
+    EXPECT_GE(world->graphics().stats().drawCalls, 1);
+    EXPECT_EQ(world->graphics().stats().triangles, 12);
+}
+
+TEST_F(Draw, NearerBoxesHideFartherOnes) {
+    addBox(*world, {0, 0, 9}, {0, 1, 0, 1});
+    addBox(*world, {0, 0, 5}, {1, 0, 0, 1});
+    addBox(*world, {0, 0, 12}, {0, 0, 1, 1});
+    frame();
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+}
+
+TEST_F(Draw, ACulledLayerDoesNotDraw) {
+    MeshRenderer& box = addBox(*world, {0, 0, 5});
+    box.object().setLayer(8);
+    cam->cullingMask = ~(1u << 8);
+    frame();
+    EXPECT_TRUE(near(centre(), kBackground));
+    cam->cullingMask = 1u << 8;
+    frame();
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+}
+
+TEST_F(Draw, CamerasDrawInDepthOrderIntoTheirViewports) {
+    addBox(*world, {0, 0, 5});
+    Camera& overlay = addCamera(*world, "Overlay", {0, 0, -100});  // sees nothing but its clear colour
+    overlay.clearFlags = CameraClear::SolidColor;
+    overlay.backgroundColor = {0, 1, 0, 1};
+    overlay.viewport = {0, 0, 0.25f, 0.25f};
+    overlay.depth = 1;
+    cam->depth = 0;
+    frame();
+    EXPECT_TRUE(near(world->graphics().readPixel(5, 5), {0, 1, 0, 1}));
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+    overlay.depth = -1;  // now drawn first and covered by the full-screen camera
+    frame();
+    EXPECT_TRUE(near(world->graphics().readPixel(5, 5), kBackground));
+}
+
+TEST_F(Draw, RepeatedMeshesWithTheSameLookDrawInOneCall) {
+    for (int k = 0; k < 40; ++k) addBox(*world, {float(k % 8) - 3.5f, float(k / 8) - 2, 20});
+    frame();
+    EXPECT_EQ(world->graphics().stats().drawCalls, 1);
+    EXPECT_EQ(world->graphics().stats().triangles, 40 * 12);
+    addBox(*world, {0, 0, 10}, {0, 1, 0, 1});  // colour alone does not split the batch
+    frame();
+    EXPECT_EQ(world->graphics().stats().drawCalls, 1);
+}
+
+TEST_F(Draw, LightsAndFogChangeTheLitColour) {
+    MeshRenderer& box = addBox(*world, {0, 0, 5}, {1, 1, 1, 1});
+    box.material().shader = "standard";
+    Object& holder = world->createObject("Settings");
+    auto& settings = holder.addComponent<RenderSettings>();
+    settings.ambient = {0.2f, 0.2f, 0.2f, 1};
+    Object& sun = world->createObject("Sun");
+    sun.transform().setEulerAngles({0, 0, 0});  // shining along +z, straight at the box's front face
+    auto& light = sun.addComponent<Light>();
+    frame();
+    float lit = centre().r;
+    EXPECT_GT(lit, 0.9f);
+    light.intensity = 0.25f;
+    frame();
+    EXPECT_NEAR(centre().r, 0.45f, 0.05f);
+    light.setEnabled(false);
+    frame();
+    EXPECT_NEAR(centre().r, 0.2f, 0.03f);
+
+    settings.fog = true;
+    settings.fogColor = {0, 1, 0, 1};
+    settings.fogStart = 0;
+    settings.fogEnd = 4;  // the face is 4.5 away: all fog
+    frame();
+    EXPECT_TRUE(near(centre(), {0, 1, 0, 1}));
+}
+
+TEST_F(Draw, TheMainTextureOffsetScrollsThePicture) {
+    MeshRenderer& box = addBox(*world, {0, 0, 1.2f}, {1, 1, 1, 1});
+    box.transform().setLocalScale({4, 4, 1});
+    // Two stripes, red over blue; the face's middle samples the boundary, a quarter up is clear.
+    box.material().mainTexture = Texture::fromDefinition(
+        R"({"kind": "stripes", "width": 2, "height": 2, "size": 1, "smooth": false, "colors": [[1,0,0], [0,0,1]]})");
+    frame();
+    Color before = world->graphics().readPixel(80, 90);
+    box.material().setTextureOffset("_MainTex", {0, 0.5f});
+    frame();
+    Color after = world->graphics().readPixel(80, 90);
+    EXPECT_TRUE(near(before, {1, 0, 0, 1})) << before.r << " " << before.b;
+    EXPECT_TRUE(near(after, {0, 0, 1, 1})) << after.r << " " << after.b;
+}
+
+TEST_F(Draw, TheSkyGradientFillsTheBackground) {
+    cam->clearFlags = CameraClear::Skybox;
+    auto& s = world->createObject("Settings").addComponent<RenderSettings>();
+    s.skyTop = {0, 0, 1, 1};
+    s.skyHorizon = {1, 1, 1, 1};
+    s.skyBottom = {0, 1, 0, 1};
+    frame();
+    Color top = world->graphics().readPixel(80, 119), mid = centre(), bottom = world->graphics().readPixel(80, 0);
+    EXPECT_GT(top.b, top.r + 0.2f);
+    EXPECT_TRUE(near(mid, {1, 1, 1, 1}, 0.05f));
+    EXPECT_GT(bottom.g, bottom.r + 0.2f);
+}
+
+TEST_F(Draw, ParticlesDrawAsCameraFacingQuads) {
+    Object& o = world->createObject("Sparks");
+    o.transform().setPosition({0, 0, 5});
+    auto& ps = o.addComponent<ParticleSystem>();
+    ps.rate = 0;
+    ps.burst = 1;
+    ps.speed = 0;
+    ps.startSize = ps.endSize = 2;
+    ps.startColor = ps.endColor = {1, 1, 0, 1};
+    ps.play();
+    frame();
+    EXPECT_TRUE(near(centre(), {1, 1, 0, 1}));
+}
+
+TEST_F(Draw, AScreenshotIsAPngWithTheTopRowFirst) {
+    addBox(*world, {0, 1.2f, 5});  // above the centre
+    auto path = std::filesystem::temp_directory_path() / ("ls_render_shot_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(world->graphics().screenshot(path.string()));
+    auto png = Texture::fromFile(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 160);
+    EXPECT_EQ(png->height, 120);
+    auto at = [&](int x, int y) { return png->rgba[(size_t(y) * png->width + x) * 4]; };
+    EXPECT_GT(at(80, 40), 200);   // upper half, counted from the top: red
+    EXPECT_LT(at(80, 80), 50);    // lower half: background
+}
+
+TEST(DrawHeadless, NothingDrawsButEverythingElseRuns) {
+    auto world = makeWorld(GraphicsMode::Headless);
+    EXPECT_TRUE(world->graphics().ok());
+    addCamera(*world);
+    addBox(*world, {0, 0, 5});
+    world->frame(1.0f / 60);
+    EXPECT_EQ(world->graphics().stats().drawCalls, 0);
+    EXPECT_FALSE(world->graphics().screenshot("/tmp/never.png"));
+    EXPECT_TRUE(near(world->graphics().readPixel(0, 0), Color::black()));
+    EXPECT_EQ(world->graphics().width(), 160);
+}
+
+TEST(DrawHeadless, AnOverlayShowsForItsSeconds) {
+    auto world = makeWorld(GraphicsMode::Headless);
+    world->graphics().showOverlay("Ad placeholder", 1);
+    world->frame(0.25f);
+    EXPECT_EQ(world->graphics().overlayText(), "Ad placeholder");
+    for (int k = 0; k < 4; ++k) world->frame(0.25f);
+    EXPECT_EQ(world->graphics().overlayText(), "");
+}
+
+}  // namespace ls::test

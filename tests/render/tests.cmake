@@ -1,0 +1,9 @@
+ls_test_suite(render_tests
+  tests/render/RenderFixture.h
+  tests/render/CameraTest.cpp
+  tests/render/VisibilityTest.cpp
+  tests/render/ParticleTest.cpp
+  tests/render/AnimationTest.cpp
+  tests/render/AssetTest.cpp
+  tests/render/DrawTest.cpp
+)
