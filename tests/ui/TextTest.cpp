@@ -194,6 +194,8 @@ TEST(Text, FontsResolveByNameWithTheDefaultForUnknownNames) {
     EXPECT_NE(def->file.find("wqy"), std::string::npos);
     auto other = w.assets().get<Font>("DejaVu Sans");
     ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->name, "DejaVu Sans");
+    EXPECT_EQ(def->name, "default") << "other names never rename the default font";
     // A Latin font still draws Chinese: missing glyphs come from the default font.
     std::vector<GlyphQuad> quads;
     layoutText(w, other.get(), 32, "米", TextAnchor::MiddleCenter, quads);

@@ -57,6 +57,7 @@ public:
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     std::shared_ptr<FontFace> fallback;  // for code points this face has no glyph for
+    std::shared_ptr<FontFace> alias;     // a name with no font of its own draws with this one
     std::map<int, std::unique_ptr<SizedAtlas>> atlases;
 };
 
@@ -117,6 +118,16 @@ std::shared_ptr<FontFace> openFace(const FontFile& file) {
     return f;
 }
 
+// Its own asset (the cache names it after the request) that draws with the default font's glyphs.
+std::shared_ptr<Asset> aliasOfDefault(World& world) {
+    auto def = std::dynamic_pointer_cast<FontFace>(world.assets().get("font", "default"));
+    if (!def) return nullptr;
+    auto a = std::make_shared<FontFace>();
+    a->file = def->file;
+    a->alias = def;
+    return a;
+}
+
 std::shared_ptr<Asset> loadFont(World& world, const std::string& name) {
     FontFile file;
     bool isDefault = name.empty() || name == "default";
@@ -135,13 +146,13 @@ std::shared_ptr<Asset> loadFont(World& world, const std::string& name) {
             file = {fonts + name, 0};
         else if (!matchFamily(name, file, nullptr)) {
             world.log().once(LogLevel::Warning, "font:" + name, "font \"" + name + "\": no such font; using the default font");
-            return world.assets().get("font", "default");
+            return aliasOfDefault(world);
         }
     }
     auto face = openFace(file);
     if (!face) {
         world.log().once(LogLevel::Warning, "font-file:" + file.path, file.path + ": FreeType cannot read this font");
-        return isDefault ? nullptr : world.assets().get("font", "default");
+        return isDefault ? nullptr : aliasOfDefault(world);
     }
     if (!isDefault) {
         auto fallback = std::dynamic_pointer_cast<FontFace>(world.assets().get("font", "default"));
@@ -150,15 +161,19 @@ std::shared_ptr<Asset> loadFont(World& world, const std::string& name) {
     return face;
 }
 
+FontFace* usable(FontFace* f) {
+    if (f && f->alias) f = f->alias.get();
+    return f && f->face ? f : nullptr;
+}
+
 FontFace* faceFor(World& world, const Font* font) {
-    if (auto* f = dynamic_cast<const FontFace*>(font)) return const_cast<FontFace*>(f);
+    if (auto* f = dynamic_cast<const FontFace*>(font)) return usable(const_cast<FontFace*>(f));
     std::shared_ptr<Asset> a;
     if (!font)
         a = world.assets().get("font", "default");
     else
         a = world.assets().get("font", font->file.empty() ? font->name : font->file);
-    auto* f = dynamic_cast<FontFace*>(a.get());
-    return f && f->face ? f : nullptr;
+    return usable(dynamic_cast<FontFace*>(a.get()));
 }
 
 SizedAtlas& atlasFor(FontFace& f, int pixelSize) {
