@@ -139,6 +139,9 @@ void playerBIKEControl::onEnable() {
     rotateDir = r >= 1 ? 1.0f : -1.0f;
     thisTrans = &transform();
     mainCamera = ls::Camera::main(world());
+    // While a scene is still being enabled the camera may not have registered yet: go by its tag.
+    if (!mainCamera)
+        if (ls::Object* tagged = world().findWithTag("MainCamera")) mainCamera = tagged->getComponent<ls::Camera>();
     collectEffects(object(), particleParent);
     isDoubleSpeed = 1;
     if (mainCamera) bikeScript = mainCamera->object().getComponent<BIKECamera>();

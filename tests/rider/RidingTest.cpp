@@ -182,3 +182,18 @@ TEST_F(Riding, WheelsSpinBackwardsAboutTheirOwnXAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SceneOrder : RiderScene {};
+
+TEST_F(SceneOrder, ABikeLoadedBeforeTheCameraStillHandsItselfToTheChaseCamera) {
+    w.beginBatch();
+    buildBike();
+    buildCamera();
+    w.endBatch();
+    EXPECT_EQ(bike->bikeScript.get(), chase);
+    EXPECT_EQ(chase->targetTrans.object(), bikeObj);
+}
+
+}  // namespace
