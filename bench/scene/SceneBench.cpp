@@ -63,15 +63,18 @@ std::string scratchAssets() {
     budget = 20;
     std::ofstream(root / "prefabs/p20plain.json") << objectJson("P", 3, budget, ".", false);
     // 100 roots of 20 objects each, 20 m apart; references are scene paths to each root.
-    std::string scene = "{ \"objects\": [ ";
-    for (int r = 0; r < 100; ++r) {
-        int b = 20;
-        if (r) scene += ",\n";
-        scene += objectJson("R" + std::to_string(r), 3, b, "R" + std::to_string(r), true, r * 20);
+    for (bool colliders : {true, false}) {
+        std::string scene = "{ \"objects\": [ ";
+        for (int r = 0; r < 100; ++r) {
+            int b = 20;
+            if (r) scene += ",\n";
+            scene += objectJson("R" + std::to_string(r), 3, b, "R" + std::to_string(r), colliders, r * 20);
+        }
+        scene += " ] }";
+        std::ofstream(root / (colliders ? "scenes/big.json" : "scenes/bigPlain.json")) << scene;
     }
-    scene += " ] }";
-    std::ofstream(root / "scenes/big.json") << scene;
-    std::ofstream(root / "scenes/build.json") << R"({ "scenes": [ { "index": 0, "name": "big", "file": "scenes/big.json" } ] })";
+    std::ofstream(root / "scenes/build.json") << R"({ "scenes": [ { "index": 0, "name": "bigPlain", "file": "scenes/bigPlain.json" },
+                                                    { "index": 1, "name": "big", "file": "scenes/big.json" } ] })";
     return root.string();
 }
 
@@ -107,21 +110,22 @@ void BM_InstantiatePrefab20(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiatePrefab20)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Arg 1: every object has a box collider; arg 0: renderers and behaviours only.
 void BM_LoadScene2000(benchmark::State& state) {
     World world(options());
     world.log().setPrintLevel(LogLevel::Off);
     std::vector<SceneProblem> problems;
     for (auto _ : state) {
-        if (!world.scenes().loadNow(0, problems)) {
+        if (!world.scenes().loadNow(int(state.range(0)), problems)) {
             state.SkipWithError(problems.empty() ? "load failed" : problems[0].toString().c_str());
             return;
         }
     }
     state.counters["objects"] = double(world.objectCount());
 }
-BENCHMARK(BM_LoadScene2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScene2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Reading and checking alone (what --validate does), to tell reading from building.
+// Reading and checking both scenes (what --validate does), to tell reading from building.
 void BM_ReadScene2000(benchmark::State& state) {
     World world(options());
     world.log().setPrintLevel(LogLevel::Off);

@@ -28,6 +28,7 @@ void Probe::reflect(TypeBuilder<Probe>& t) {
         .field("asset", &Probe::asset)
         .field("numbers", &Probe::numbers)
         .field("loadOnUpdate", &Probe::loadOnUpdate)
+        .field("loadNowOnUpdate", &Probe::loadNowOnUpdate)
         .field("recordLate", &Probe::recordLate)
         .staticField("shared", &Probe::shared);
 }
@@ -50,6 +51,11 @@ void Probe::update() {
         world().scenes().loadScene(loadOnUpdate);
         loadOnUpdate = -1;
         events().push_back("asked:" + object().name());
+    }
+    if (loadNowOnUpdate >= 0) {
+        std::vector<SceneProblem> problems;
+        if (world().scenes().loadNow(loadNowOnUpdate, problems)) events().push_back("asked:" + object().name());
+        loadNowOnUpdate = -1;
     }
 }
 

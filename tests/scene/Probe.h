@@ -42,6 +42,7 @@ public:
     std::shared_ptr<TestAsset> asset;
     std::vector<int> numbers;
     int loadOnUpdate = -1;   // asks for a scene load in its first update
+    int loadNowOnUpdate = -1; // the same through loadNow
     bool recordLate = false; // writes "late:<name>" in every lateUpdate
     static int shared;       // a static field: copies must leave it alone
 

@@ -429,18 +429,21 @@ TEST_F(SceneTest, PersistentObjectsSurviveALoadAndTheRestAreDestroyed) {
 }
 
 TEST_F(SceneTest, ALoadAskedForDuringAFrameHappensAtItsEnd) {
-    loadIndex(1);
-    Probe* level = probe("Level");
-    level->loadOnUpdate = 0;
-    level->recordLate = true;
-    Probe::events().clear();
-    world.frame(1.0f / 60);
-    const auto& e = Probe::events();
-    EXPECT_LT(indexOf(e, "asked:Level"), indexOf(e, "late:Level"));  // the old scene ran on to the frame's end
-    EXPECT_LT(indexOf(e, "late:Level"), indexOf(e, "destroy:Level"));
-    EXPECT_LT(indexOf(e, "destroy:Level"), indexOf(e, "awake:Guard"));
-    EXPECT_EQ(world.scenes().currentIndex(), 0);
-    EXPECT_FALSE(world.scenes().loadPending());
+    for (bool now : {false, true}) {
+        loadIndex(1);
+        Probe* level = probe("Level");
+        (now ? level->loadNowOnUpdate : level->loadOnUpdate) = 0;
+        level->recordLate = true;
+        Probe::events().clear();
+        world.frame(1.0f / 60);
+        const auto& e = Probe::events();
+        ASSERT_LT(indexOf(e, "asked:Level"), e.size()) << now;
+        EXPECT_LT(indexOf(e, "asked:Level"), indexOf(e, "late:Level")) << now;  // the old scene ran on to the frame's end
+        EXPECT_LT(indexOf(e, "late:Level"), indexOf(e, "destroy:Level")) << now;
+        EXPECT_LT(indexOf(e, "destroy:Level"), indexOf(e, "awake:Guard")) << now;
+        EXPECT_EQ(world.scenes().currentIndex(), 0) << now;
+        EXPECT_FALSE(world.scenes().loadPending()) << now;
+    }
 }
 
 TEST_F(SceneTest, AnAsynchronousLoadCompletesOnALaterFrame) {

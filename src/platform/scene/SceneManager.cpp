@@ -41,6 +41,7 @@ struct SceneManager::Impl {
     SceneReader reader;
     std::optional<Request> pending;
     bool loading = false;
+    bool inEndOfFrame = false;
     bool buildListTried = false;
 };
 
@@ -149,6 +150,14 @@ bool SceneManager::loadNow(int buildIndex, std::vector<SceneProblem>& problems) 
     auto d = impl_->reader.readSceneFile(e->file, s);
     if (!d) return false;
     SceneEntry entry = *e;
+    if (world_.inFrame() && !impl_->inEndOfFrame) {
+        // Objects are never freed in the middle of a frame's walks: checked now, started at its end.
+        Request r;
+        r.entry = entry;
+        r.prepared = std::move(d);
+        request(std::move(r));
+        return true;
+    }
     bool wasLoading = impl_->loading;
     impl_->loading = true;
     currentIndex_ = entry.index;
@@ -265,7 +274,9 @@ void SceneManager::endOfFrame() {
     }
     Request next = std::move(p);
     impl_->pending.reset();
+    impl_->inEndOfFrame = true;
     perform(next);
+    impl_->inEndOfFrame = false;
 }
 
 // --- files, prefabs, copies ----------------------------------------------------------------------

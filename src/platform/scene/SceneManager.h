@@ -59,7 +59,8 @@ public:
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
     /// Loads now, replacing the current scene. False (with problems) when the scene has errors;
-    /// the current scene is then left as it was.
+    /// the current scene is then left as it was. Called during a frame, the scene is checked at
+    /// once and started at the frame's end.
     bool loadNow(int buildIndex, std::vector<SceneProblem>& problems);
 
     int currentIndex() const { return currentIndex_; }

@@ -427,6 +427,7 @@ struct SceneReader::Ctx {
             c.type = nullptr;
             return;
         }
+        c.fields.reserve(j.size() - 1);
         for (size_t k = 0; k < j.size(); ++k) {
             const std::string key(j.item(k).key);
             if (key == "type") continue;
@@ -492,6 +493,7 @@ struct SceneReader::Ctx {
                     problem(v.line, at, std::string("wrong type for components: expected an array, not ") + scenejson::typeName(v));
                     continue;
                 }
+                d.nodes[index].components.reserve(v.size());
                 for (size_t c = 0; c < v.size(); ++c) {
                     ComponentDesc cd;
                     readComponent(v.item(c), cd, Place(&at, "", "", long(c)));
