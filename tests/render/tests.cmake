@@ -6,4 +6,5 @@ ls_test_suite(render_tests
   tests/render/AnimationTest.cpp
   tests/render/AssetTest.cpp
   tests/render/DrawTest.cpp
+  tests/render/DemoSceneTest.cpp
 )
