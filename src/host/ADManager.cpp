@@ -60,6 +60,10 @@ void ADManager::awake() {
     else
         world().destroy(object());
     object().setPersistent(true);
+    // The build's region is a setting when one is given; the scene's value otherwise.
+    const std::string region = world().config().get("region");
+    if (region == "CN") Locale_area = CN;
+    if (region == "EN") Locale_area = EN;
     isGuoNei = Locale_area == CN;
     if (calssl.empty()) calssl = world().config().get("hostActivityClass");
 }

@@ -181,3 +181,15 @@ TEST_F(HostGateway, HostMessagesAndDelayedCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostGateway, TheRegionSettingOverridesTheScene) {
+    w.config().set("region", "CN");
+    auto& a = gateway(EN, 2);
+    EXPECT_TRUE(a.isGuoNei);
+    EXPECT_EQ(a.ggtype, 2);
+    EXPECT_EQ(a.insertTimeLimit, 20);
+}
+
+}  // namespace
