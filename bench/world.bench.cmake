@@ -1,0 +1,1 @@
+ls_bench(bench_world bench/world/RoadBench.cpp)
