@@ -13,6 +13,7 @@
 #include "run/GameDesign.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -85,6 +86,13 @@ void setActive(const ls::Ref<ls::Object>& o, bool on) {
     if (auto* p = o.get()) p->setActive(on);
 }
 
+// The shortest decimal text of a number ("100", "99.5"), as a plain conversion writes it.
+std::string plainNumber(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 GameDesign* levelFlow(ls::World& w) {
     ls::Object* scripts = w.find("Scripts");
     return scripts ? scripts->getComponent<GameDesign>() : nullptr;
@@ -146,7 +154,7 @@ void GamePlayController::update() {
     }
 
     if (auto* t = BulletsText.get()) {
-        const std::string plain = std::to_string(static_cast<long long>(std::nearbyint(playerBIKEControl::bullets)));
+        const std::string plain = plainNumber(playerBIKEControl::bullets);
         if (t->text != plain)
             t->text = std::to_string(static_cast<long long>(std::nearbyint(std::clamp(playerBIKEControl::bullets, 0.0f, 100.0f))));
     }

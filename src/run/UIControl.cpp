@@ -114,7 +114,8 @@ void UIControl::update() {
     if (in.getKeyDown("DownArrow") || in.getKeyDown("Space")) {
         isBrakesOn = true;
         setLook(brakeRenderer, brakeButtonTex, kPressed);
-    } else if (in.getKeyUp("DownArrow") || in.getKeyUp("Space")) {
+    }
+    if (in.getKeyUp("DownArrow") || in.getKeyUp("Space")) {
         isBrakesOn = false;
         setLook(brakeRenderer, brakeButtonTex, kReleased);
     }
@@ -125,7 +126,7 @@ void UIControl::update() {
         if (neddleIndex >= 0 && size_t(neddleIndex) < needleRotations.size()) {
             const float angle = needleRotations[size_t(neddleIndex)] + float(BIKESelection::BIKEIndex) + float(r);
             const ls::quat goal = glm::angleAxis(glm::radians(angle), ls::vec3(0, 0, 1));
-            needle->setLocalRotation(glm::slerp(needle->localRotation(), goal, 0.01f));
+            needle->setRotation(glm::slerp(needle->rotation(), goal, 0.01f));
         }
     }
 }

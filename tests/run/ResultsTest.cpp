@@ -111,6 +111,18 @@ TEST_F(Results, ThePlayAgainGroupMovesForTheFirstLevelAndEndlessOnly) {
     }
 }
 
+TEST_F(Results, NudgesTheButtonsSidewaysAlongTheirOwnAxes) {
+    auto& again = obj("againButton");
+    auto& home = obj("homeButton");
+    home.transform().setEulerAngles({0, 90, 0});  // its own x points along the world's -z
+    end->playAgainButton = &again;
+    end->mainMenuButton = &home;
+    open(1, 1);
+    EXPECT_NEAR(again.transform().position().x, 40, 1e-3);
+    EXPECT_NEAR(home.transform().position().z, 40, 1e-3);
+    EXPECT_NEAR(home.transform().position().x, 0, 1e-3);
+}
+
 TEST_F(Results, TicksUntilShortlyAfterTheDistanceIsCounted) {
     open(5, 5);
     seconds(1.0f);

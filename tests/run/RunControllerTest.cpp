@@ -213,6 +213,28 @@ TEST_F(RunController, ACrashShowsTheFailPanelAndTheMenuTwoSecondsLater) {
     EXPECT_EQ(playerBIKEControl::gameEnded.count(), 0u) << "a disabled controller no longer listens";
 }
 
+TEST_F(RunController, AmmunitionTextsAreClampedAndRewrittenOnlyWhenTheyDiffer) {
+    MainMenu::CurrentLevel = 1;
+    controller();
+    auto& bullets = text("Bullets");
+    auto& missiles = text("Missiles");
+    gc->BulletsText = &bullets;
+    gc->MissilesText = &missiles;
+    struct Case {
+        float bullets;
+        int missiles;
+        const char* bulletsShown;
+        const char* missilesShown;
+    } cases[] = {{100, 5, "100", "5"}, {37, 2, "37", "2"}, {-4, -1, "0", "0"}, {130, 9, "100", "5"}};
+    for (const auto& c : cases) {
+        playerBIKEControl::bullets = c.bullets;
+        playerBIKEControl::MissilesAmmo = c.missiles;
+        frames(1);
+        EXPECT_EQ(bullets.text, c.bulletsShown) << c.bullets;
+        EXPECT_EQ(missiles.text, c.missilesShown) << c.missiles;
+    }
+}
+
 TEST_F(RunController, GameOverEmptiesTheCountsAndStopsTheDistance) {
     MainMenu::CurrentLevel = 1;
     controller();
