@@ -392,12 +392,15 @@ def traffic_prefab(kind, shape, speed, paint, index, autobus):
     zones = [close_call_zone("CloseCallLeft", -(W / 2 + 1.5), W, L, H),
              close_call_zone("CloseCallRight", W / 2 + 1.5, W, L, H)]
     name = "%s%d" % (kind.capitalize(), index)
+    # A renderer on the vehicle's own object: leaving the view behind the rider is noticed there.
+    core = {"type": "MeshRenderer", "mesh": "box", "material": mat("#1a1a1a")}
     if autobus:
         # Drives by lane direction at a fixed speed (oncoming right of the centre line); its hull
         # carries the traffic tag, so the rider crashes into it like into any other vehicle.
         root = obj(name, tag="AutoBus", layer=L_TRAFFIC, comps=[
             {"type": "traffic", "vector": [0, 0, 0]},
             {"type": "trafficCar", "speed": 0, "wheelObjs": wheels, "wheelTurnSpeed": 25 / 0.65 * 57.3 / 2},
+            core,
         ], children=[obj("Hull", tag="trafficCar", layer=L_TRAFFIC,
                          comps=[box_collider([W, H, L], [0, H / 2, 0])])] + parts + zones)
     else:
@@ -405,6 +408,7 @@ def traffic_prefab(kind, shape, speed, paint, index, autobus):
             {"type": "trafficCar", "speed": speed, "wheelObjs": wheels,
              "wheelTurnSpeed": round(speed / 0.6 * 57.3 / 2, 1)},
             box_collider([W, H, L], [0, H / 2, 0]),
+            core,
         ], children=parts + zones)
     return with_layer(root, L_TRAFFIC)
 
@@ -437,7 +441,9 @@ def coin(name, x, z):
 
 
 def coin_group(name, points):
-    return obj(name, layer=L_PICKUPS, children=[coin("Coin%d" % i, x, z) for i, (x, z) in enumerate(points)])
+    # Groups appear 180 m ahead; a group the rider passed by is gone 20 s after it appeared.
+    return obj(name, layer=L_PICKUPS, comps=[{"type": "Lifetime", "seconds": 20}],
+               children=[coin("Coin%d" % i, x, z) for i, (x, z) in enumerate(points)])
 
 
 def build_coins():
@@ -463,8 +469,10 @@ PICKUP_VISUAL_Y = -3.6  # pickups are placed at y = 5; they float just above the
 
 
 def pickup_root(name, tag, children):
+    # Pickups appear up to 1300 m ahead, half a minute's ride; they stay a little longer than that.
     return with_layer(obj(name, tag=tag, comps=[
         box_collider([3.2, 4.0, 3.2], [0, PICKUP_VISUAL_Y, 0], trigger=True),
+        {"type": "Lifetime", "seconds": 45},
     ], children=[obj("Visual", [0, PICKUP_VISUAL_Y, 0], comps=[
         {"type": "Animation", "clipName": "spin", "kind": "spin", "speed": 120},
     ], children=children + [obj("Glow", children=[
@@ -697,7 +705,7 @@ def ui_world():
     nitrous_controls = obj("NitrousControls", children=[
         button3d("NitrousButton", "氮气", [535, -245, 0], [180, 150], "#1f6fd1", 34, look="btnNitroUp"),
         obj("SliderCanvas", comps=[{"type": "Canvas", "sortingOrder": 1}], children=[
-            obj("NitrousBar", comps=[rect((1, 0), (-105, 190), (200, 22)),
+            obj("NitrousBar", comps=[rect((1, 0), (-105, 215), (180, 22)),
                                      {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100,
                                       "fillColor": "#34c8ff", "backgroundColor": "#00000088"},
                                      {"type": "NitrousIndicator", "countDown": "UIWorld/NitrousControls/SliderCanvas/NitrousBar",
@@ -788,8 +796,8 @@ def ui_world():
         button3d("pauseIngame", "II", [585, 305, 0], [90, 90], "#3b4252", 40, look="btnUp"),
         button3d("CameraChangeAngleBtn", "视角", [475, 305, 0], [110, 90], "#3b4252", 28, look="btnUp"),
         button3d("BrakeButton", "刹车", [-535, -245, 0], [180, 150], "#a83232", 34, look="btnBrakeUp"),
-        button3d("FireButton", "开火", [355, -270, 0], [130, 100], "#8a5a12", 28),
-        button3d("MissileButton", "导弹", [355, -150, 0], [130, 90], "#6b2f8a", 28),
+        button3d("FireButton", "开火", [330, -275, 0], [130, 100], "#8a5a12", 28),
+        button3d("MissileButton", "导弹", [330, -160, 0], [130, 90], "#6b2f8a", 28),
         speedo,
     ])
     cam = obj("UICamera", [0, 0, -100], comps=[
@@ -819,8 +827,8 @@ def hud_canvas():
             image("Fill", "#f39c12", (0, 0.5), (65, 0), (120, 26), pivot=(0, 0.5),
                   extra={"filled": True, "fillMethod": "Horizontal", "fillAmount": 1}),
         ]),
-        text("Bullets", "100", (1, 0), (-495, 90), (120, 40), 26, "#ffe0a0", "MiddleRight"),
-        text("Missiles", "2", (1, 0), (-495, 210), (120, 40), 26, "#e0b0ff", "MiddleRight"),
+        text("Bullets", "100", (1, 0), (-420, 160), (100, 30), 24, "#ffe0a0"),
+        text("Missiles", "2", (1, 0), (-420, 265), (100, 30), 24, "#e0b0ff"),
         text("GameOver", "", (0.5, 0.5), (0, 120), (700, 90), 60, "#ff5a5a"),
         image("IntroPanel", "#0b0f14e0", (0.5, 0.5), (0, 40), (760, 300), children=[
             text("Title", "准备出发", (0.5, 1), (0, -40), (600, 60), 44, "#ffd24a"),

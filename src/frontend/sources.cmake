@@ -12,4 +12,5 @@ target_sources(ls_game PRIVATE
   src/frontend/QuickPlayMenu.cpp
   src/frontend/ControlBinding.cpp
   src/frontend/PanelSwitch.cpp
+  src/frontend/Lifetime.cpp
 )
