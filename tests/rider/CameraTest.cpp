@@ -60,7 +60,10 @@ TEST_F(Chase, AfterTheRunEndsTheCameraDriftsForwardForFourTenthsOfASecondThenSto
         steps.push_back(camObj->transform().position().z - before);
     }
     EXPECT_NEAR(steps.front(), 0.2f, 1e-4f) << "0.2 units per frame";
-    EXPECT_NEAR(camObj->transform().position().z - start.z, 4.8f, 0.2f + 1e-3f) << "24 frames at 60 per second";
+    int moving = 0;
+    for (float s : steps) moving += s > 1e-6f;
+    EXPECT_EQ(moving, 24) << "0.4 s at 60 frames per second";
+    EXPECT_NEAR(camObj->transform().position().z - start.z, 4.8f, 1e-3f);
     EXPECT_NEAR(steps.back(), 0.0f, 1e-6f) << "then it stands still";
     EXPECT_TRUE(chase->justOnce);
     EXPECT_EQ(chase->speed, 0);
@@ -72,6 +75,17 @@ TEST_F(Chase, ACameraWithoutATargetDrifts) {
     float before = camObj->transform().position().z;
     w.frame(kFrame);
     EXPECT_NEAR(camObj->transform().position().z - before, 0.2f, 1e-4f);
+}
+
+TEST_F(Chase, TooFewViewsAreReportedOnceAndLeaveTheCameraWhereItIs) {
+    chase->OffectTypes.resize(2);
+    chase->camRotations.resize(2);
+    camObj->transform().setPosition({1, 2, 3});
+    frames(5);
+    EXPECT_EQ(camObj->transform().position(), ls::vec3(1, 2, 3));
+    EXPECT_TRUE(w.log().contains("BIKECamera: OffectTypes and camRotations need an entry for view 3"));
+    chase->ChangeCamera();
+    EXPECT_EQ(chase->camIndex, 0) << "wraps by the length of OffectTypes";
 }
 
 struct Poses : RiderScene {};

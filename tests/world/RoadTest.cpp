@@ -119,6 +119,17 @@ TEST_F(Road, APieceStartingExactlyAtTheLookAheadDoesNotStopAdding) {
     EXPECT_NEAR(ground->currentRooms[1]->transform().position().z - lengthOf(*ground->currentRooms[1]) / 2, 140, 1e-3f);
 }
 
+TEST_F(Road, APieceRemovedBySomethingElseIsDroppedFromTheList) {
+    buildGround(100);
+    for (int k = 0; k < 5; ++k) step();
+    size_t laid = ground->currentRooms.size();
+    ASSERT_GE(laid, 2u);
+    w.destroy(*ground->currentRooms.front());
+    w.frame(kFrame);
+    step();
+    for (auto& p : ground->currentRooms) EXPECT_TRUE(ls::isAlive(p));
+}
+
 TEST_F(Road, PiecesFollowAMovingHolderEveryPhysicsStep) {
     buildGround(100);
     for (int k = 0; k < 120; ++k) {
