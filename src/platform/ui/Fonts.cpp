@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -74,7 +75,13 @@ bool fileExists(const std::string& p) {
 
 /// The file fontconfig picks for a family name (it always picks something if any font is installed).
 bool matchFamily(const std::string& family, FontFile& out, std::string* matchedFamily) {
-    static const bool ready = FcInit();
+    // fontconfig's configuration lives for the process; it is released at exit so leak checkers
+    // in sanitizer builds see a clean heap.
+    static const bool ready = [] {
+        bool ok = FcInit();
+        if (ok) std::atexit([] { FcFini(); });
+        return ok;
+    }();
     if (!ready) return false;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!pattern) return false;
