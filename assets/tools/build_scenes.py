@@ -702,18 +702,25 @@ def ui_world():
         obj("Unit", [0, -40, -2], comps=[{"type": "TextMesh", "text": "km/h", "characterSize": 16,
                                           "fontSize": 32, "color": "#c8ccd2"}]),
     ])
-    nitrous_controls = obj("NitrousControls", children=[
+    # Everything used while riding; the run hides it at a pause, at the crash and at the finish.
+    bar = "UIWorld/RideControls/RideCanvas/NitrousBar"
+    ride_controls = obj("RideControls", children=[
         button3d("NitrousButton", "氮气", [535, -245, 0], [180, 150], "#1f6fd1", 34, look="btnNitroUp"),
-        obj("SliderCanvas", comps=[{"type": "Canvas", "sortingOrder": 1}], children=[
+        button3d("BrakeButton", "刹车", [-535, -245, 0], [180, 150], "#a83232", 34, look="btnBrakeUp"),
+        button3d("FireButton", "开火", [330, -275, 0], [130, 100], "#8a5a12", 28),
+        button3d("MissileButton", "导弹", [330, -160, 0], [130, 90], "#6b2f8a", 28),
+        button3d("CameraChangeAngleBtn", "视角", [475, 305, 0], [110, 90], "#3b4252", 28, look="btnUp"),
+        speedo,
+        obj("RideCanvas", comps=[{"type": "Canvas", "sortingOrder": 1}], children=[
             obj("NitrousBar", comps=[rect((1, 0), (-105, 215), (180, 22)),
                                      {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100,
                                       "fillColor": "#34c8ff", "backgroundColor": "#00000088"},
-                                     {"type": "NitrousIndicator", "countDown": "UIWorld/NitrousControls/SliderCanvas/NitrousBar",
-                                      "scaler": "UIWorld/NitrousControls/SliderCanvas/NitrousBar",
-                                      "barScaler": "UIWorld/NitrousControls/SliderCanvas/NitrousBar",
+                                     {"type": "NitrousIndicator", "countDown": bar, "scaler": bar, "barScaler": bar,
                                       "startColor": "#34c8ff", "endColor": "#ff3b30",
                                       "nitrousDecrementSpeed": 12, "isNitrousOn": False}],
                 children=[text("Caption", "氮气", (0, 0.5), (-30, 0), (60, 30), 22)]),
+            text("Bullets", "100", (1, 0), (-420, 160), (100, 30), 24, "#ffe0a0"),
+            text("Missiles", "2", (1, 0), (-420, 265), (100, 30), 24, "#e0b0ff"),
         ]),
     ])
     pause_menu = obj("PauseMenu", [0, 0, 0], active=False, comps=[
@@ -727,8 +734,9 @@ def ui_world():
     # Results screen. The three 3D buttons are nudged 40 px sideways when it opens; they are placed
     # so that they come to rest in a row.
     results = obj("ResultsCanvas", comps=[{"type": "Canvas", "sortingOrder": 5}], children=[
-        image("Panel", "#0f1720e0", (0.5, 0.5), (0, 70), (720, 380), children=[
+        image("Panel", "#0f1720e0", (0.5, 0.5), (0, 45), (720, 330), children=[
             text("Title", "成绩", (0.5, 1), (0, -36), (400, 60), 44, "#ffd24a"),
+            text("Score", "本局成绩", (0.5, 1), (0, -78), (400, 30), 22, "#aab4c4", active=False),
             text("CoinsLabel", "硬币", (0.5, 0.5), (-170, 60), (200, 50), 32, "#d8dee9", "MiddleLeft"),
             text("Coins", "0", (0.5, 0.5), (130, 60), (220, 50), 40, "#ffffff", "MiddleRight"),
             text("DistanceLabel", "距离", (0.5, 0.5), (-170, 0), (200, 50), 32, "#d8dee9", "MiddleLeft"),
@@ -738,18 +746,22 @@ def ui_world():
             image("NewSticker", "#e53935", (0.5, 0.5), (250, 120), (60, 24), active=False, children=[
                 text("Label", "新纪录", (0.5, 0.5), (0, 0), (60, 24), 14)]),
         ]),
-        obj("PlayAgainGroup", comps=[rect((0.5, 0.5), (-230, -170), (200, 70))], children=[
-            button("RetryButton", "重玩", (0.5, 0.5), (0, 0), (200, 70), ["Scripts"], ["Buttons"], ["retry"],
-                   key="Return", color="#2e9e4f")], active=False),
-        obj("AwardGroup", comps=[rect((0.5, 0.5), (0, -170), (200, 70))], children=[
-            button("AwardButton", "奖励", (0.5, 0.5), (0, 0), (200, 70), ["Scripts"], ["Buttons"], ["award"],
-                   color="#b7791f")], active=False),
-        obj("HomeGroup", comps=[rect((0.5, 0.5), (230, -170), (200, 70))], children=[
-            button("HomeButton", "主页", (0.5, 0.5), (0, 0), (200, 70), ["Scripts"], ["Buttons"], ["home"],
-                   key="H", color="#3b4252")], active=False),
-        obj("NextGroup", comps=[rect((0.5, 0.5), (460, -170), (200, 70))], children=[
-            button("NextButton", "下一关", (0.5, 0.5), (0, 0), (200, 70), ["Scripts"], ["Buttons"], ["next"],
-                   key="N", color="#2d6cdf")], active=False),
+        # The button row. At level 1 and in endless runs the results screen moves the retry group to
+        # (55.5, -75) and shows the award group; the other slots leave room for that.
+        obj("Buttons", comps=[rect((0.5, 0.5), (0, -95), (1280, 150))], children=[
+            obj("PlayAgainGroup", comps=[rect((0.5, 0.5), (-540, -75), (200, 70))], children=[
+                button("RetryButton", "重玩", (0.5, 0.5), (0, 0), (200, 70), ["Scripts"], ["Buttons"], ["retry"],
+                       key="Return", color="#2e9e4f")], active=False),
+            obj("AwardGroup", comps=[rect((0.5, 0.5), (540, -75), (200, 70))], children=[
+                button("AwardButton", "奖励", (0.5, 0.5), (0, 0), (200, 70), ["Scripts"], ["Buttons"], ["award"],
+                       color="#b7791f")], active=False),
+            obj("HomeGroup", comps=[rect((0.5, 0.5), (-300, -75), (200, 70))], children=[
+                button("HomeButton", "主页", (0.5, 0.5), (0, 0), (200, 70), ["Scripts"], ["Buttons"], ["home"],
+                       key="H", color="#3b4252")], active=False),
+            obj("NextGroup", comps=[rect((0.5, 0.5), (300, -75), (200, 70))], children=[
+                button("NextButton", "下一关", (0.5, 0.5), (0, 0), (200, 70), ["Scripts"], ["Buttons"], ["next"],
+                       key="N", color="#2d6cdf")], active=False),
+        ]),
     ])
     game_end = obj("GameEndMenu", active=False, comps=[
         {"type": "EndScoreDisplayer",
@@ -761,9 +773,9 @@ def ui_world():
          "mainMenuButton": "UIWorld/GameEndMenu/mainmenu",
          "FbButton": "UIWorld/GameEndMenu/fShare",
          "NewSticker": "UIWorld/GameEndMenu/ResultsCanvas/Panel/NewSticker",
-         "playagain": ["UIWorld/GameEndMenu/ResultsCanvas/PlayAgainGroup", "UIWorld/GameEndMenu/ResultsCanvas/AwardGroup"],
-         "mainmenu": ["UIWorld/GameEndMenu/ResultsCanvas/HomeGroup"],
-         "nextResume": ["UIWorld/GameEndMenu/ResultsCanvas/NextGroup"],
+         "playagain": ["UIWorld/GameEndMenu/ResultsCanvas/Buttons/PlayAgainGroup", "UIWorld/GameEndMenu/ResultsCanvas/Buttons/AwardGroup"],
+         "mainmenu": ["UIWorld/GameEndMenu/ResultsCanvas/Buttons/HomeGroup"],
+         "nextResume": ["UIWorld/GameEndMenu/ResultsCanvas/Buttons/NextGroup"],
          "Coinsound": "SoundController"}], children=[
         results,
         button3d("PlayAgain", "再玩一次", [-340, -290, 0], [260, 80], "#2e9e4f", 30, look="btnGreenUp"),
@@ -794,16 +806,11 @@ def ui_world():
     ])
     controls = obj("Controls", children=[
         button3d("pauseIngame", "II", [585, 305, 0], [90, 90], "#3b4252", 40, look="btnUp"),
-        button3d("CameraChangeAngleBtn", "视角", [475, 305, 0], [110, 90], "#3b4252", 28, look="btnUp"),
-        button3d("BrakeButton", "刹车", [-535, -245, 0], [180, 150], "#a83232", 34, look="btnBrakeUp"),
-        button3d("FireButton", "开火", [330, -275, 0], [130, 100], "#8a5a12", 28),
-        button3d("MissileButton", "导弹", [330, -160, 0], [130, 90], "#6b2f8a", 28),
-        speedo,
     ])
     cam = obj("UICamera", [0, 0, -100], comps=[
         {"type": "Camera", "orthographic": True, "orthographicSize": 360, "nearClip": 1, "farClip": 300,
          "depth": 1, "cullingMask": UI_MASK, "clearFlags": "Depth"}])
-    root = obj("UIWorld", [0, -1000, 0], children=[cam, controls, nitrous_controls, pause_menu, game_end,
+    root = obj("UIWorld", [0, -1000, 0], children=[cam, controls, ride_controls, pause_menu, game_end,
                                                     tutorial, message, nitro_fx])
     return with_layer(root, L_INGAME_UI)
 
@@ -827,8 +834,6 @@ def hud_canvas():
             image("Fill", "#f39c12", (0, 0.5), (65, 0), (120, 26), pivot=(0, 0.5),
                   extra={"filled": True, "fillMethod": "Horizontal", "fillAmount": 1}),
         ]),
-        text("Bullets", "100", (1, 0), (-420, 160), (100, 30), 24, "#ffe0a0"),
-        text("Missiles", "2", (1, 0), (-420, 265), (100, 30), 24, "#e0b0ff"),
         text("GameOver", "", (0.5, 0.5), (0, 120), (700, 90), 60, "#ff5a5a"),
         image("IntroPanel", "#0b0f14e0", (0.5, 0.5), (0, 40), (760, 300), children=[
             text("Title", "准备出发", (0.5, 1), (0, -40), (600, 60), 44, "#ffd24a"),
@@ -836,12 +841,10 @@ def hud_canvas():
             button("StartButton", "开始 (回车)", (0.5, 0), (0, 55), (300, 70), ["Scripts"], ["resumeGame"],
                    key="Return", color="#2e9e4f"),
         ]),
-        image("CompletePanel", "#0b2a14e0", (0.5, 1), (0, -150), (620, 110), active=False, children=[
-            text("Text", "任务完成!", (0.5, 0.5), (0, 0), (600, 100), 56, "#7dff9a")]),
-        image("FailPanel", "#2a0b0be0", (0.5, 1), (0, -150), (620, 110), active=False, children=[
-            text("Text", "任务失败", (0.5, 0.5), (0, 0), (600, 100), 56, "#ff8a8a")]),
-        image("Score", "#00000000", (0.5, 1), (0, -230), (400, 40), active=False, children=[
-            text("Text", "本局成绩", (0.5, 0.5), (0, 0), (400, 40), 26, "#d8dee9")]),
+        image("CompletePanel", "#0b2a14e0", (0.5, 1), (0, -70), (440, 90), active=False, children=[
+            text("Text", "任务完成!", (0.5, 0.5), (0, 0), (420, 80), 50, "#7dff9a")]),
+        image("FailPanel", "#2a0b0be0", (0.5, 1), (0, -70), (440, 90), active=False, children=[
+            text("Text", "任务失败", (0.5, 0.5), (0, 0), (420, 80), 50, "#ff8a8a")]),
         endless_panel(),
         image("RatePopUp", "#0b0f14e8", (0.5, 0.5), (0, 0), (560, 260), active=False, children=[
             text("Text", "喜欢这个游戏吗? 给我们评分吧!", (0.5, 1), (0, -60), (520, 80), 30),
@@ -900,7 +903,7 @@ def highway_scene(traffic, coins, pickups):
         "pausePanel": "UIWorld/PauseMenu",
         "hudPanel": "Canvas/CoinsPanel",
         "DistancePanel": "Canvas/DistancePanel",
-        "nitrousobject": "UIWorld/NitrousControls",
+        "nitrousobject": "UIWorld/RideControls",
         "clock_user_can_see": "Canvas/Clock",
         "HealthBox": "Canvas/FuelGauge",
         "Health_remaing": "Canvas/FuelGauge/Fill",
@@ -909,7 +912,7 @@ def highway_scene(traffic, coins, pickups):
         "TargetDetail": "Canvas/IntroPanel/Goal",
         "CompletePanel": "Canvas/CompletePanel",
         "FailPanel": "Canvas/FailPanel",
-        "Score": "Canvas/Score",
+        "Score": "UIWorld/GameEndMenu/ResultsCanvas/Panel/Score",
         "RatePopUp": "Canvas/RatePopUp",
         "bike": ["Player/Model/Shell0", "Player/Model/Shell1", "Player/Model/Shell2"],
         "QuadBackBox": ["Player/Model/BackBox0", "Player/Model/BackBox1", "Player/Model/BackBox2"],
@@ -941,8 +944,8 @@ def highway_scene(traffic, coins, pickups):
         "distanceText": "Canvas/DistancePanel/Distance",
         "gameOverTxt": "Canvas/GameOver",
         "endlesstargettext": "Canvas/EndlessGoalPanel/Text",
-        "BulletsText": "Canvas/Bullets",
-        "MissilesText": "Canvas/Missiles",
+        "BulletsText": "UIWorld/RideControls/RideCanvas/Bullets",
+        "MissilesText": "UIWorld/RideControls/RideCanvas/Missiles",
         "bikeScript": "Main Camera",
         "LevelCompleteDialogue": "Canvas/CompletePanel",
         "trafficCars": traffic,
@@ -957,7 +960,7 @@ def highway_scene(traffic, coins, pickups):
         "pauseButton": "UIWorld/Controls/pauseIngame",
         "coinIngameCointainer": "Canvas/CoinsPanel",
         "distanceInGameContainer": "Canvas/DistancePanel",
-        "NitrousUiParent": "UIWorld/NitrousControls",
+        "NitrousUiParent": "UIWorld/RideControls",
         "GameEndMenu": "UIWorld/GameEndMenu",
         "Loading": "Canvas/Loading",
         "TutorialParent": "UIWorld/TutorialParent",
@@ -970,13 +973,13 @@ def highway_scene(traffic, coins, pickups):
                           "UIWorld/GameEndMenu/fShare/Face", "UIWorld/PauseMenu/resume/Face",
                           "UIWorld/PauseMenu/mainmenu/Face"],
         "pauseButtonRenderer": "UIWorld/Controls/pauseIngame/Face",
-        "brakeRenderer": "UIWorld/Controls/BrakeButton/Face",
-        "nitrousButtonRenderer": "UIWorld/NitrousControls/NitrousButton/Face",
-        "CameraChangeAngleRenderer": "UIWorld/Controls/CameraChangeAngleBtn/Face",
+        "brakeRenderer": "UIWorld/RideControls/BrakeButton/Face",
+        "nitrousButtonRenderer": "UIWorld/RideControls/NitrousButton/Face",
+        "CameraChangeAngleRenderer": "UIWorld/RideControls/CameraChangeAngleBtn/Face",
         "coinMessageText": "UIWorld/CoinMessage/Text",
         "messageParent": "UIWorld/CoinMessage",
         "NitrousParticle": "UIWorld/NitrousScreenFx",
-        "speedoMeterNeedle": "UIWorld/Controls/Speedo/Needle",
+        "speedoMeterNeedle": "UIWorld/RideControls/Speedo/Needle",
         "needleRotations": [35, 75, -55],
         "neddleIndex": 0,
     }])
