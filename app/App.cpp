@@ -14,6 +14,10 @@
 #include "platform/input/SdlEvents.h"
 #include "platform/render/Graphics.h"
 #include "platform/scene/SceneManager.h"
+#if __has_include("platform/host/DesktopHost.h")
+#include "platform/host/DesktopHost.h"
+#define LS_HAVE_DESKTOP_HOST 1
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -165,6 +169,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     (void)host;
+#ifdef LS_HAVE_DESKTOP_HOST
+    // A player at a desktop sees toasts and ad placeholders; headless runs keep the silent host.
+    if (!scripted && wo.graphics != GraphicsMode::Headless) world.setHost(std::make_unique<DesktopHost>(world));
+#endif
 
     // Which scene: --scene, quick play, the scenario's, or the first of the build list.
     std::optional<Value> scene;

@@ -5,6 +5,7 @@
 //   Component::staticField(.field…)       a registered static field
 //   store:key   scene.index   scene.name   time.timeScale   time.fixedDeltaTime   time.frameCount
 //   count:tag=trafficCar   count:name=Coin  live active objects
+//   input.acceleration   input.mousePosition
 // A list element is written field[2].
 #pragma once
 
