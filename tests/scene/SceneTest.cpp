@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
 
 using namespace ls;
 using scenetest::Probe;
@@ -27,6 +30,14 @@ std::vector<std::string> messages(const std::vector<SceneProblem>& problems) {
     std::vector<std::string> out;
     for (const auto& p : problems) out.push_back(p.toString());
     return out;
+}
+
+bool readText(const std::string& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return bool(in);
 }
 
 size_t indexOf(const std::vector<std::string>& events, const std::string& e) {
@@ -138,6 +149,30 @@ TEST_F(SceneTest, BadJsonNamesLineAndColumn) {
         std::vector<SceneProblem> problems;
         EXPECT_FALSE(world.scenes().loadText(c.text, "t.json", problems));
         EXPECT_EQ(messages(problems), std::vector<std::string>{c.expected}) << c.text;
+    }
+}
+
+// Damaged files (seeded random edits of good ones) either load or say where they are wrong.
+TEST_F(SceneTest, DamagedFilesLoadOrNameTheirProblems) {
+    std::string texts[2];
+    ASSERT_TRUE(readText(std::string(LS_SCENE_DATA) + "/scenes/values.json", texts[0]));
+    ASSERT_TRUE(readText(std::string(LS_SCENE_DATA) + "/scenes/first.json", texts[1]));
+    std::mt19937 rng(12345);
+    const char junk[] = "{}[]\",:./0123456789-e \ntruefalsenull#";
+    for (int k = 0; k < 400; ++k) {
+        std::string t = texts[k % 2];
+        for (int e = 1 + int(rng() % 3); e > 0; --e) t[rng() % t.size()] = junk[rng() % (sizeof junk - 1)];
+        std::vector<SceneProblem> problems;
+        const size_t before = world.objectCount();  // persistent objects stay from earlier loads
+        if (world.scenes().loadText(t, "d.json", problems)) {
+            EXPECT_TRUE(problems.empty());
+            world.destroyScene();
+            world.freeDestroyedNow();
+            continue;
+        }
+        ASSERT_FALSE(problems.empty()) << t;
+        for (const auto& p : problems) EXPECT_GE(p.line, 1) << p.toString();
+        EXPECT_EQ(world.objectCount(), before);
     }
 }
 

@@ -802,6 +802,12 @@ struct SceneReader::Ctx {
 
 // --- the reader ------------------------------------------------------------------------------
 
+// A prefab that names itself (or another that names it back) as a template holds itself; emptying
+// the cached descriptions breaks those rings so they are freed with the world.
+SceneReader::~SceneReader() {
+    for (auto& [path, d] : cache_) d->nodes.clear();
+}
+
 int SceneReader::layerByName(const std::string& name) const {
     if (auto it = layerNames_.find(name); it != layerNames_.end()) return it->second;
     if (auto it = builtinLayers().find(name); it != builtinLayers().end()) return it->second;
@@ -876,6 +882,7 @@ std::shared_ptr<PrefabDesc> SceneReader::prefab(const std::string& path, Session
     reading_.erase(path);
     if (ctx.bad || d->nodes.empty()) {
         if (!ctx.bad) s.problems.push_back({path, doc.root().line, "", "a prefab file holds one object"});
+        d->nodes.clear();  // may name itself as a template
         s.broken.insert(path);
         status = PrefabStatus::Broken;
         return nullptr;

@@ -18,6 +18,9 @@ class World;
 class SceneReader {
 public:
     explicit SceneReader(World& world) : world_(world) {}
+    ~SceneReader();
+    SceneReader(const SceneReader&) = delete;
+    SceneReader& operator=(const SceneReader&) = delete;
 
     /// One read (a scene, a prefab, a whole validation): problems go to `problems`, and a broken
     /// prefab used many times is read and reported once.
