@@ -4,4 +4,5 @@ ls_test_suite(ui_tests
   tests/ui/DrawTest.cpp
   tests/ui/TextTest.cpp
   tests/ui/SpriteTest.cpp
+  tests/ui/SceneFileTest.cpp
 )
