@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace ls {
 namespace {
@@ -178,6 +179,37 @@ TEST(Clips, TheEngineLoopPlaysThroughASource) {
     for (int k = 0; k < 300; ++k) world.frame(kDt);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_EQ(s->playedClips(), std::vector<std::string>{"engine"});
+}
+
+TEST(AudioDevice, ARealDeviceKeepsTheSameTimingAsTheSilentMixer) {
+    // SDL's dummy driver runs the device thread without sound hardware (unless another is chosen).
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WorldOptions withSound;
+    withSound.sound = true;
+    World loud(withSound), quiet;
+    if (!loud.audio().hasDevice()) GTEST_SKIP() << "no audio device here";
+    std::vector<int> heard[2];
+    World* worlds[2] = {&loud, &quiet};
+    for (int w = 0; w < 2; ++w) {
+        Object& o = worlds[w]->createObject("Speaker");
+        auto engine = std::make_shared<AudioSource>();
+        engine->clip = worlds[w]->assets().get<AudioClip>("engine");
+        engine->loop = true;
+        o.addComponent(engine);
+        auto effects = std::make_shared<AudioSource>();
+        effects->playOnAwake = false;
+        o.addComponent(effects);
+        for (int f = 0; f < 90; ++f) {
+            engine->pitch = 1.0f + float(f) / 90;
+            if (f % 20 == 0) effects->playOneShot(worlds[w]->assets().get<AudioClip>("coin"));
+            if (f == 45) worlds[w]->audio().setPaused(true);
+            if (f == 60) worlds[w]->audio().setPaused(false);
+            worlds[w]->frame(kDt);
+            heard[w].push_back(effects->isPlaying() ? 1 : 0);
+        }
+        o.setActive(false);  // voices are dropped while the device still runs
+    }
+    EXPECT_EQ(heard[0], heard[1]);
 }
 
 }  // namespace

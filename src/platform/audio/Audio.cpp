@@ -21,6 +21,12 @@ namespace ls {
 
 namespace {
 
+// The output limiter: below the knee the mix is untouched; above it approaches the ceiling of
+// -1 dBFS (0.891) without ever reaching it.
+constexpr float kLimiterCeiling = 0.891f;
+constexpr float kLimiterKnee = 0.7f;
+constexpr float kLimiterRange = kLimiterCeiling - kLimiterKnee;
+
 struct Voice {
     const AudioSource* source = nullptr;
     std::shared_ptr<AudioClip> clip;
@@ -102,17 +108,20 @@ struct Audio::Impl {
                 std::erase_if(voices, [](const Voice& v) { return v.done && !v.main; });
             }
         }
-        // Several loud effects at once are rare; a soft limit keeps them from wrapping around.
+        // Overlapping effects can add up past full scale; above the knee the sum is bent smoothly so
+        // the output never exceeds -1 dBFS, and quiet mixes pass untouched.
+        for (float& x : mix) {
+            float a = std::fabs(x);
+            if (a > kLimiterKnee) x = std::copysign(kLimiterKnee + kLimiterRange * std::tanh((a - kLimiterKnee) / kLimiterRange), x);
+        }
         if (format == AUDIO_F32SYS) {
             float* out = reinterpret_cast<float*>(stream);
             for (size_t k = 0; k < frames; ++k)
-                for (int c = 0; c < channels; ++c) out[k * size_t(channels) + size_t(c)] = std::tanh(mix[k]);
+                for (int c = 0; c < channels; ++c) out[k * size_t(channels) + size_t(c)] = mix[k];
         } else {
             std::int16_t* out = reinterpret_cast<std::int16_t*>(stream);
-            for (size_t k = 0; k < frames; ++k) {
-                float x = std::clamp(mix[k], -1.0f, 1.0f);
-                for (int c = 0; c < channels; ++c) out[k * size_t(channels) + size_t(c)] = std::int16_t(x * 32767.0f);
-            }
+            for (size_t k = 0; k < frames; ++k)
+                for (int c = 0; c < channels; ++c) out[k * size_t(channels) + size_t(c)] = std::int16_t(mix[k] * 32767.0f);
         }
     }
 };
