@@ -156,3 +156,11 @@ TEST(Pointer, InteractableSliderFollowsADrag) {
     EXPECT_FLOAT_EQ(slider.value, 10) << "dragging past the end caps the value";
     s.release({2000, 360});
 }
+
+TEST(Pointer, ButtonsStillWorkWhileTheGameIsPaused) {
+    UiScene s;
+    s.button("Resume", {640, 360});
+    s.world.time().timeScale = 0;  // the pause menu is up
+    s.tap({640, 360});
+    EXPECT_EQ(s.log->calls, Calls{"Resume"});
+}

@@ -113,6 +113,18 @@ TEST(Text, AlignmentPlacesTheBlockInTheRectangle) {
     }
 }
 
+TEST(Text, BestFitShrinksALongTextIntoItsRectangle) {
+    TextScene s("收集 250 完成此关卡所需的硬币", {160, 40});
+    s.text->fontSize = 40;
+    s.text->wrap = false;
+    float natural = boundsOf(s.textBatch().triangles).z;
+    EXPECT_GT(natural, 160);
+    s.text->bestFit = true;
+    vec4 fitted = boundsOf(s.textBatch().triangles);
+    EXPECT_LE(fitted.z, 160 + 1);
+    EXPECT_GE(fitted.x, 560 - 1);
+}
+
 TEST(Text, FontSizeFollowsTheCanvasScale) {
     TextScene s("游戏");
     float small = boundsOf(s.textBatch().triangles).z;
