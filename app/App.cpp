@@ -211,7 +211,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         }
         if (!world.scenes().loadNow(index, problems)) {
-            for (auto& p : problems) err << p.toString() << "\n";
+            // The first problems show what is wrong; --validate lists them all.
+            constexpr size_t kShown = 20;
+            for (size_t k = 0; k < problems.size() && k < kShown; ++k) err << problems[k].toString() << "\n";
+            if (problems.size() > kShown) err << "… and " << problems.size() - kShown << " more (--validate lists them all)\n";
             err << "lanesplitter: scene " << index << " cannot be loaded\n";
             return 2;
         }
