@@ -1,65 +1,844 @@
-// Placeholder until the Bullet-backed physics lands: bodies and colliders exist, nothing collides.
+// The physics world on Bullet.
+//
+// Every enabled collider is one Bullet collision object (a box) that follows its transform. A
+// dynamic body (not kinematic, not frozen on every axis) is a Bullet rigid body whose compound
+// shape holds its solid colliders; Bullet integrates it and resolves its contacts. Kinematic and
+// fully frozen bodies have no Bullet body: their colliders are moved by their transforms and
+// Bullet treats them as static obstacles, which is what "pushes without being pushed" needs.
+//
+// Bullet's broadphase finds the candidate pairs; the notifications come from our own exact
+// box-box test over that pair cache, because Bullet drops pairs of two non-dynamic objects
+// (two kinematic traffic cars) and its contact thresholds would make begin/end flicker.
+// A step: transforms in → Bullet step → dynamic bodies out → box tests → notifications.
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
 namespace ls {
 
-struct PhysicsWorld::Impl {};
+namespace {
 
-PhysicsWorld::PhysicsWorld(World&) : impl_(std::make_unique<Impl>()) {}
+// What a Bullet collision object stands for (its user index).
+constexpr int kColliderProxy = 1;
+constexpr int kBodyProxy = 2;
+
+// A trigger overlap begins when the boxes interpenetrate and ends once they are this far apart
+// (metres), so a box resting exactly on a face does not flicker.
+constexpr float kTriggerKeep = 0.001f;
+// Solid boxes count as touching within a small gap: Bullet's solver leaves a resting body a
+// hair above or inside what it rests on. The wider keep distance stops a bouncing contact
+// from beginning anew every step.
+constexpr float kSolidTouch = 0.01f;
+constexpr float kSolidKeep = 0.05f;
+// Rays and sweeps longer than this are cut (metres); the broadphase needs an end point.
+constexpr float kMaxQueryLength = 1.0e5f;
+// How far a moving box's broadphase leaf reaches ahead, in half-extents of the box.
+constexpr float kPrediction = 1.0f;
+
+btVector3 bt(vec3 v) { return {v.x, v.y, v.z}; }
+vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion bt(quat q) { return {q.x, q.y, q.z, q.w}; }
+quat gl(const btQuaternion& b) {
+    quat q;
+    q.x = b.x();
+    q.y = b.y();
+    q.z = b.z();
+    q.w = b.w();
+    return q;
+}
+
+/// An oriented box in world space.
+struct Box {
+    vec3 pos{0};
+    std::array<vec3, 3> axis{vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 0, 1)};
+    vec3 half{0.5f};
+    vec3 aabbMin{0}, aabbMax{0};
+};
+
+/// Gap between two boxes along their best separating axis: positive apart, negative the
+/// penetration depth. `normal` points from b towards a.
+float separation(const Box& a, const Box& b, vec3& normal, float stopAbove) {
+    vec3 t = b.pos - a.pos;
+    float best = -std::numeric_limits<float>::max();
+    auto test = [&](vec3 l) {
+        float ra = a.half.x * std::abs(glm::dot(a.axis[0], l)) + a.half.y * std::abs(glm::dot(a.axis[1], l)) +
+                   a.half.z * std::abs(glm::dot(a.axis[2], l));
+        float rb = b.half.x * std::abs(glm::dot(b.axis[0], l)) + b.half.y * std::abs(glm::dot(b.axis[1], l)) +
+                   b.half.z * std::abs(glm::dot(b.axis[2], l));
+        float d = glm::dot(t, l);
+        float sep = std::abs(d) - ra - rb;
+        if (sep > best) {
+            best = sep;
+            normal = d > 0 ? -l : l;
+        }
+        return sep > stopAbove;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (test(a.axis[i])) return best;
+    for (int i = 0; i < 3; ++i)
+        if (test(b.axis[i])) return best;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            vec3 l = glm::cross(a.axis[i], b.axis[j]);
+            float len = glm::length(l);
+            // Parallel edges give no new axis; the face axes already cover them.
+            if (len < 1e-4f) continue;
+            if (test(l / len)) return best;
+        }
+    return best;
+}
+
+vec3 closestPoint(const Box& b, vec3 p) {
+    vec3 d = p - b.pos, out = b.pos;
+    for (int i = 0; i < 3; ++i) out += b.axis[i] * std::clamp(glm::dot(d, b.axis[i]), -b.half[i], b.half[i]);
+    return out;
+}
+
+/// Distance along a unit ray at which it enters the box, if within `maxDistance`; a ray that
+/// starts inside the box does not hit it.
+bool rayBox(const Box& b, vec3 origin, vec3 dir, float maxDistance, float& tHit, vec3& normal) {
+    vec3 d = origin - b.pos;
+    float tMin = -std::numeric_limits<float>::max(), tMax = std::numeric_limits<float>::max();
+    vec3 n{0};
+    for (int i = 0; i < 3; ++i) {
+        float o = glm::dot(d, b.axis[i]);
+        float v = glm::dot(dir, b.axis[i]);
+        float h = b.half[i];
+        if (std::abs(v) < 1e-9f) {
+            if (std::abs(o) > h) return false;
+            continue;
+        }
+        float t1 = (-h - o) / v, t2 = (h - o) / v;
+        vec3 faceNormal = v > 0 ? -b.axis[i] : b.axis[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tMin) {
+            tMin = t1;
+            n = faceNormal;
+        }
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax) return false;
+    }
+    if (tMin < 0 || tMin > maxDistance) return false;
+    tHit = tMin;
+    normal = n;
+    return true;
+}
+
+}  // namespace
+
+struct BodyRec;
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    BoxCollider* box = nullptr;  // every collider class so far is a box
+    Transform* transform = nullptr;
+    std::uint32_t id = 0;
+    size_t index = 0;  // in Impl::colliders
+    BodyRec* body = nullptr;
+    btCollisionObject object;
+    std::unique_ptr<btBoxShape> shape;
+    vec3 shapeHalf{-1};
+    std::uint64_t version = ~0ull;
+    vec3 size{0}, center{0};
+    bool trigger = false;
+    bool gone = false;  // marked for destruction: takes no further part
+    int layer = 0;
+    Box world;
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;
+    std::vector<ColliderRec*> colliders;
+    // Bullet's side, only while dynamic.
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::unique_ptr<btBoxShape>> childShapes;
+    std::vector<ColliderRec*> childOf;  // the collider of each compound child
+    bool shapeDirty = true;
+    std::uint64_t version = ~0ull;  // transform version Bullet last agreed with
+    float mass = -1, drag = -1, angularDrag = -1;
+    bool useGravity = false;
+    std::uint32_t constraints = ~0u;
+    bool dynamic() const { return body != nullptr; }
+};
+
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+    World& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<ColliderRec*> colliders;
+    std::vector<BodyRec*> bodies;
+    std::uint32_t nextId = 1;
+    vec3 gravity{0, -9.81f, 0};
+    std::array<std::uint32_t, 32> layerMask;
+    std::array<std::string, 32> layerNames;
+
+    struct Contact {
+        ColliderRec* a;
+        ColliderRec* b;
+        bool trigger;
+        std::uint32_t stamp;
+    };
+    std::unordered_map<std::uint64_t, Contact> contacts;
+    std::uint32_t stamp = 0;
+
+    enum class EventKind { TriggerEnter, TriggerExit, Collision };
+    struct Event {
+        EventKind kind;
+        Collider* a;
+        Collider* b;
+        Object* bodyA;  // the body's object when it is not the collider's own
+        Object* bodyB;
+        vec3 point{0}, normal{0};  // normal from b towards a
+    };
+    std::vector<Event> events;
+    bool delivering = false;
+
+    explicit Impl(World& w) : world(w) {
+        layerMask.fill(~0u);
+        layerNames[0] = "Default";
+        layerNames[1] = "TransparentFX";
+        layerNames[2] = "Ignore Raycast";
+        layerNames[4] = "Water";
+        layerNames[5] = "UI";
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+        dispatcher.setNearCallback(&Impl::nearCallback);
+        dynamics.setGravity(bt(gravity));
+        // Colliders are moved by us and their boxes updated when they move; Bullet need only
+        // refresh the bounds of the bodies it integrates.
+        dynamics.setForceUpdateAllAabbs(false);
+        // Traffic moves a fraction of its length each step: leaves stretched ahead in the
+        // direction of motion are re-inserted only every few steps.
+        broadphase.m_prediction = kPrediction;
+    }
+
+    ~Impl() override {
+        for (BodyRec* b : bodies) {
+            destroyBullet(*b);
+            b->rb->physicsHandle = nullptr;
+            delete b;
+        }
+        for (ColliderRec* c : colliders) {
+            dynamics.removeCollisionObject(&c->object);
+            c->collider->physicsHandle = nullptr;
+            delete c;
+        }
+    }
+
+    bool collide(int a, int b) const {
+        if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+        return (layerMask[size_t(a)] >> b) & 1u;
+    }
+
+    static ColliderRec* colliderOf(const btCollisionObject* o) {
+        return o->getUserIndex() == kColliderProxy ? static_cast<ColliderRec*>(o->getUserPointer()) : nullptr;
+    }
+    static BodyRec* bodyOf(const btCollisionObject* o) {
+        return o->getUserIndex() == kBodyProxy ? static_cast<BodyRec*>(o->getUserPointer()) : nullptr;
+    }
+
+    // Broadphase filter: pairs that can never matter stay out of the pair cache. Attachments
+    // change rarely; when they do the collider's proxy is re-inserted so this runs again.
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        ColliderRec* c0 = colliderOf(o0);
+        ColliderRec* c1 = colliderOf(o1);
+        if (c0 && c1) return (c0->body || c1->body) && c0->body != c1->body;
+        if (!c0 && !c1) return true;  // two dynamic bodies
+        BodyRec* body = c0 ? bodyOf(o1) : bodyOf(o0);
+        ColliderRec* col = c0 ? c0 : c1;
+        return col->body != body;
+    }
+
+    // Bullet's own narrow phase runs only where a dynamic body can be pushed: its compound
+    // against solid colliders of static and kinematic owners, or against another dynamic body.
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        ColliderRec* c0 = colliderOf(o0);
+        ColliderRec* c1 = colliderOf(o1);
+        bool wanted = false;
+        if (!c0 && !c1) {
+            BodyRec* a = bodyOf(o0);
+            BodyRec* b = bodyOf(o1);
+            wanted = a->rb->object().world().physics().impl().collide(a->rb->object().layer(), b->rb->object().layer());
+        } else if (!c0 || !c1) {
+            BodyRec* body = c0 ? bodyOf(o1) : bodyOf(o0);
+            ColliderRec* col = c0 ? c0 : c1;
+            wanted = !col->trigger && !col->gone && !(col->body && col->body->dynamic()) &&
+                     body->rb->object().world().physics().impl().collide(body->rb->object().layer(), col->layer);
+        }
+        if (wanted) {
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        } else if (pair.m_algorithm) {
+            // A pair that stopped mattering must not leave a stale manifold for the solver.
+            pair.m_algorithm->~btCollisionAlgorithm();
+            d.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+    }
+
+    // --- bodies and attachments ------------------------------------------------------------
+
+    static BodyRec* findBody(Collider& c) {
+        for (Object* o = &c.object(); o; o = o->parent())
+            for (auto& comp : o->components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->physicsHandle)
+                    return static_cast<BodyRec*>(rb->physicsHandle);
+        return nullptr;
+    }
+
+    void insert(ColliderRec& c) {
+        dynamics.addCollisionObject(&c.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        // Inserted with its bare box; the usual update pads it for touching contacts.
+        dynamics.updateSingleAabb(&c.object);
+    }
+
+    void reinsert(ColliderRec& c) {
+        dynamics.removeCollisionObject(&c.object);
+        insert(c);
+    }
+
+    void attach(ColliderRec& c, BodyRec* body) {
+        if (c.body == body) return;
+        if (c.body) {
+            std::erase(c.body->colliders, &c);
+            c.body->shapeDirty = true;
+        }
+        c.body = body;
+        if (body) {
+            body->colliders.push_back(&c);
+            body->shapeDirty = true;
+        }
+        reinsert(c);
+    }
+
+    /// Re-resolves the colliders on `o` and below it (a body appeared or went there).
+    void reattachBelow(Object& o) {
+        for (auto& comp : o.components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physicsHandle) {
+                auto* rec = static_cast<ColliderRec*>(c->physicsHandle);
+                attach(*rec, findBody(*c));
+            }
+        for (Object* ch : o.children()) reattachBelow(*ch);
+    }
+
+    static bool wantsDynamic(const Rigidbody& rb) {
+        return !rb.isKinematic && (rb.constraints & FreezeAll) != FreezeAll;
+    }
+
+    btTransform poseOf(const Transform& t) const { return btTransform(bt(t.rotation()), bt(t.position())); }
+
+    void createBullet(BodyRec& b) {
+        b.compound = std::make_unique<btCompoundShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(std::max(b.rb->mass, 1e-4f), nullptr, b.compound.get());
+        info.m_startWorldTransform = poseOf(*b.transform);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserIndex(kBodyProxy);
+        b.body->setUserPointer(&b);
+        // The game sets velocities every frame; a sleeping body would ignore them.
+        b.body->setActivationState(DISABLE_DEACTIVATION);
+        b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        b.version = b.transform->version();
+        b.mass = b.drag = b.angularDrag = -1;
+        b.constraints = ~0u;
+        b.shapeDirty = true;
+        // The colliders' pairs with this body are decided anew.
+        for (ColliderRec* c : b.colliders) reinsert(*c);
+    }
+
+    void destroyBullet(BodyRec& b) {
+        if (!b.body) return;
+        dynamics.removeRigidBody(b.body.get());
+        b.body.reset();
+        b.compound.reset();
+        b.childShapes.clear();
+        b.childOf.clear();
+        for (ColliderRec* c : b.colliders) reinsert(*c);
+    }
+
+    void rebuildCompound(BodyRec& b) {
+        auto compound = std::make_unique<btCompoundShape>();
+        std::vector<std::unique_ptr<btBoxShape>> shapes;
+        b.childOf.clear();
+        btTransform inv = b.body->getWorldTransform().inverse();
+        for (ColliderRec* c : b.colliders) {
+            if (c->trigger || c->gone) continue;
+            auto shape = std::make_unique<btBoxShape>(bt(c->world.half));
+            compound->addChildShape(inv * c->object.getWorldTransform(), shape.get());
+            shapes.push_back(std::move(shape));
+            b.childOf.push_back(c);
+        }
+        b.body->setCollisionShape(compound.get());
+        // Bullet keeps contact caches keyed by the old shape: drop them.
+        dynamics.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), &dispatcher);
+        b.compound = std::move(compound);
+        b.childShapes = std::move(shapes);
+        b.shapeDirty = false;
+        b.mass = -1;  // inertia follows the shape
+    }
+
+    void updateCompoundPoses(BodyRec& b) {
+        btTransform inv = b.body->getWorldTransform().inverse();
+        for (size_t k = 0; k < b.childOf.size(); ++k)
+            b.compound->updateChildTransform(int(k), inv * b.childOf[k]->object.getWorldTransform(), false);
+        b.compound->recalculateLocalAabb();
+    }
+
+    static btVector3 linearFactor(std::uint32_t c) {
+        return {c & FreezePositionX ? 0.f : 1.f, c & FreezePositionY ? 0.f : 1.f, c & FreezePositionZ ? 0.f : 1.f};
+    }
+    static btVector3 angularFactor(std::uint32_t c) {
+        return {c & FreezeRotationX ? 0.f : 1.f, c & FreezeRotationY ? 0.f : 1.f, c & FreezeRotationZ ? 0.f : 1.f};
+    }
+    // Drag is a rate per second (v' = -drag·v); Bullet damps by a fraction per second.
+    static float damping(float drag) { return drag > 0 ? 1.0f - std::exp(-drag) : 0.0f; }
+
+    void syncBody(BodyRec& b) {
+        Rigidbody& rb = *b.rb;
+        bool dyn = wantsDynamic(rb);
+        if (dyn != b.dynamic()) {
+            if (dyn)
+                createBullet(b);
+            else
+                destroyBullet(b);
+        }
+        if (!dyn) return;
+        btRigidBody& body = *b.body;
+        if (b.transform->version() != b.version) {
+            // Moved by its transform since the last step: the transform wins.
+            btTransform pose = poseOf(*b.transform);
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
+            b.version = b.transform->version();
+        }
+        // Child colliders may have moved against the body (animated parts): cheap for a few boxes.
+        if (b.shapeDirty)
+            rebuildCompound(b);
+        else
+            updateCompoundPoses(b);
+        if (rb.constraints != b.constraints) {
+            b.constraints = rb.constraints;
+            body.setLinearFactor(linearFactor(rb.constraints));
+            body.setAngularFactor(angularFactor(rb.constraints));
+            pushVelocity(b);
+        }
+        if (rb.mass != b.mass) {
+            b.mass = rb.mass;
+            float m = std::max(rb.mass, 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(m, inertia);
+            if (inertia.isZero()) inertia = btVector3(m / 6, m / 6, m / 6);  // a unit cube's
+            body.setMassProps(m, inertia);
+            body.updateInertiaTensor();
+        }
+        if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+            b.drag = rb.drag;
+            b.angularDrag = rb.angularDrag;
+            body.setDamping(damping(rb.drag), damping(rb.angularDrag));
+        }
+        body.setGravity(rb.useGravity ? bt(gravity) : btVector3(0, 0, 0));
+    }
+
+    void pushVelocity(BodyRec& b) {
+        if (!b.body) return;
+        b.body->setLinearVelocity(bt(b.rb->velocity_) * linearFactor(b.rb->constraints));
+        b.body->setAngularVelocity(bt(b.rb->angularVelocity_) * angularFactor(b.rb->constraints));
+    }
+
+    // --- colliders ------------------------------------------------------------------------
+
+    /// Re-reads a collider's box from its transform when anything about it changed.
+    void syncCollider(ColliderRec& c) {
+        c.gone = c.collider->destroyed();
+        c.layer = c.collider->object().layer();
+        if (c.collider->isTrigger != c.trigger) {
+            c.trigger = c.collider->isTrigger;
+            int flags = c.object.getCollisionFlags();
+            c.object.setCollisionFlags(c.trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                                 : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (c.body) c.body->shapeDirty = true;
+        }
+        vec3 size = c.box ? c.box->size : vec3(1), center = c.box ? c.box->center : vec3(0);
+        if (c.transform->version() == c.version && size == c.size && center == c.center) return;
+        bool resized = size != c.size;
+        c.size = size;
+        c.center = center;
+        c.version = c.transform->version();
+
+        glm::mat4 m = c.transform->localToWorld();
+        vec3 cols[3] = {vec3(m[0]), vec3(m[1]), vec3(m[2])};
+        vec3 scale{glm::length(cols[0]), glm::length(cols[1]), glm::length(cols[2])};
+        Box& w = c.world;
+        // Orthonormal axes even under a non-uniformly scaled, rotated parent (boxes do not shear).
+        w.axis[0] = scale.x > 0 ? cols[0] / scale.x : vec3(1, 0, 0);
+        vec3 y = cols[1] - glm::dot(cols[1], w.axis[0]) * w.axis[0];
+        float yl = glm::length(y);
+        w.axis[1] = yl > 1e-12f ? y / yl : glm::normalize(glm::cross(vec3(0, 0, 1), w.axis[0]) + vec3(0, 1e-6f, 0));
+        w.axis[2] = glm::cross(w.axis[0], w.axis[1]);
+        w.half = glm::abs(size) * 0.5f * scale;
+        w.pos = vec3(m * vec4(center, 1));
+        vec3 ext{0};
+        for (int i = 0; i < 3; ++i) ext += glm::abs(w.axis[i]) * w.half[i];
+        w.aabbMin = w.pos - ext;
+        w.aabbMax = w.pos + ext;
+
+        // Bullet boxes need some thickness; a flat button still gets one.
+        vec3 half = glm::max(w.half, vec3(1e-3f));
+        if (resized || !c.shape || half != c.shapeHalf) {
+            auto shape = std::make_unique<btBoxShape>(bt(half));
+            c.object.setCollisionShape(shape.get());
+            c.shape = std::move(shape);
+            c.shapeHalf = half;
+            if (c.body) c.body->shapeDirty = true;
+        }
+        btMatrix3x3 basis(w.axis[0].x, w.axis[1].x, w.axis[2].x, w.axis[0].y, w.axis[1].y, w.axis[2].y, w.axis[0].z,
+                          w.axis[1].z, w.axis[2].z);
+        c.object.setWorldTransform(btTransform(basis, bt(w.pos)));
+        if (c.object.getBroadphaseHandle()) dynamics.updateSingleAabb(&c.object);
+    }
+
+    void syncColliders() {
+        for (ColliderRec* c : colliders) syncCollider(*c);
+    }
+
+    void syncIn() {
+        syncColliders();
+        for (BodyRec* b : bodies) syncBody(*b);
+    }
+
+    void writeBack() {
+        for (BodyRec* b : bodies) {
+            if (!b->body) continue;
+            const btTransform& t = b->body->getWorldTransform();
+            b->transform->setPosition(gl(t.getOrigin()));
+            b->transform->setRotation(gl(t.getRotation()));
+            b->version = b->transform->version();
+            b->rb->velocity_ = gl(b->body->getLinearVelocity());
+            b->rb->angularVelocity_ = gl(b->body->getAngularVelocity());
+            for (ColliderRec* c : b->colliders) syncCollider(*c);
+        }
+    }
+
+    // --- notifications --------------------------------------------------------------------
+
+    static std::uint64_t key(const ColliderRec& a, const ColliderRec& b) {
+        std::uint32_t lo = std::min(a.id, b.id), hi = std::max(a.id, b.id);
+        return (std::uint64_t(lo) << 32) | hi;
+    }
+
+    static Object* bodyObject(const ColliderRec& c) {
+        if (!c.body) return nullptr;
+        Object* o = &c.body->rb->object();
+        return o == &c.collider->object() ? nullptr : o;
+    }
+
+    Event makeEvent(EventKind k, const ColliderRec& a, const ColliderRec& b) {
+        return Event{k, a.collider, b.collider, bodyObject(a), bodyObject(b)};
+    }
+
+    void detect() {
+        ++stamp;
+        btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        std::vector<Event> begun;
+        for (int k = 0; k < pairs.size(); ++k) {
+            ColliderRec* a = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy0->m_clientObject));
+            ColliderRec* b = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy1->m_clientObject));
+            if (!a || !b || a->gone || b->gone) continue;
+            if ((!a->body && !b->body) || a->body == b->body || !collide(a->layer, b->layer)) continue;
+            const Box& wa = a->world;
+            const Box& wb = b->world;
+            if (glm::any(glm::greaterThan(wa.aabbMin, wb.aabbMax + kSolidKeep)) ||
+                glm::any(glm::greaterThan(wb.aabbMin, wa.aabbMax + kSolidKeep)))
+                continue;
+            bool trigger = a->trigger || b->trigger;
+            std::uint64_t id = key(*a, *b);
+            auto found = contacts.find(id);
+            bool known = found != contacts.end() && found->second.trigger == trigger;
+            float limit = trigger ? (known ? kTriggerKeep : 0.0f) : (known ? kSolidKeep : kSolidTouch);
+            vec3 normal;
+            float sep = separation(wa, wb, normal, limit);
+            if (trigger ? sep >= limit : sep > limit) continue;
+            if (known) {
+                found->second.stamp = stamp;
+                continue;
+            }
+            if (found != contacts.end()) {
+                // Became (or stopped being) a trigger while touching: the old contact ends.
+                if (found->second.trigger) events.push_back(makeEvent(EventKind::TriggerExit, *found->second.a, *found->second.b));
+                contacts.erase(found);
+            }
+            contacts.emplace(id, Contact{a, b, trigger, stamp});
+            Event e = makeEvent(trigger ? EventKind::TriggerEnter : EventKind::Collision, *a, *b);
+            if (!trigger) {
+                e.point = 0.5f * (closestPoint(wa, wb.pos) + closestPoint(wb, wa.pos));
+                e.normal = normal;
+            }
+            begun.push_back(e);
+        }
+        for (auto it = contacts.begin(); it != contacts.end();) {
+            if (it->second.stamp == stamp) {
+                ++it;
+                continue;
+            }
+            if (it->second.trigger) events.push_back(makeEvent(EventKind::TriggerExit, *it->second.a, *it->second.b));
+            it = contacts.erase(it);
+        }
+        events.insert(events.end(), begun.begin(), begun.end());
+    }
+
+    void tell(Object* target, Collider& other, const Event& e, bool sideA) {
+        if (!target) return;
+        switch (e.kind) {
+        case EventKind::TriggerEnter:
+            world.forEachBehaviour(*target, [&](Behaviour& b) { b.onTriggerEnter(other); });
+            break;
+        case EventKind::TriggerExit:
+            world.forEachBehaviour(*target, [&](Behaviour& b) { b.onTriggerExit(other); });
+            break;
+        case EventKind::Collision: {
+            Collision c{&other, &other.object(), other.object().tag(), e.point, sideA ? e.normal : -e.normal};
+            world.forEachBehaviour(*target, [&](Behaviour& b) { b.onCollisionEnter(c); });
+            break;
+        }
+        }
+    }
+
+    /// Hands out the queued notifications. Handlers may disable colliders, which queues more;
+    /// nothing is freed before the end of the frame, so the pointers held here stay good.
+    void deliver() {
+        if (delivering) return;
+        delivering = true;
+        for (size_t k = 0; k < events.size(); ++k) {
+            Event e = events[k];
+            tell(&e.a->object(), *e.b, e, true);
+            tell(e.bodyA, *e.b, e, true);
+            tell(&e.b->object(), *e.a, e, false);
+            tell(e.bodyB, *e.a, e, false);
+        }
+        events.clear();
+        delivering = false;
+    }
+
+    /// Ends every overlap of a collider that leaves the world.
+    void endContacts(ColliderRec& c) {
+        for (auto it = contacts.begin(); it != contacts.end();) {
+            if (it->second.a != &c && it->second.b != &c) {
+                ++it;
+                continue;
+            }
+            if (it->second.trigger) events.push_back(makeEvent(EventKind::TriggerExit, *it->second.a, *it->second.b));
+            it = contacts.erase(it);
+        }
+    }
+
+    // --- queries --------------------------------------------------------------------------
+
+    struct RayCandidates : btBroadphaseRayCallback {
+        std::vector<ColliderRec*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (ColliderRec* c = colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))) found.push_back(c);
+            return true;
+        }
+    };
+
+    std::optional<RaycastHit> cast(vec3 origin, vec3 dir, float maxDistance, std::uint32_t mask, bool triggers) {
+        float len = glm::length(dir);
+        if (!(len > 0) || !(maxDistance >= 0)) return std::nullopt;
+        dir /= len;
+        maxDistance = std::min(maxDistance, kMaxQueryLength);
+        syncColliders();
+        // The broadphase excludes a box that begins exactly at the end; the exact test decides.
+        float reach = maxDistance * (1 + 1e-5f) + 0.01f;
+        vec3 to = origin + dir * reach;
+        RayCandidates cb;
+        for (int i = 0; i < 3; ++i) {
+            cb.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+        }
+        cb.m_lambda_max = reach;
+        broadphase.rayTest(bt(origin), bt(to), cb);
+        std::optional<RaycastHit> best;
+        for (ColliderRec* c : cb.found) {
+            if (c->gone || (c->trigger && !triggers)) continue;
+            if (c->layer >= 0 && c->layer < 32 && !((mask >> c->layer) & 1u)) continue;
+            float t;
+            vec3 n;
+            if (!rayBox(c->world, origin, dir, maxDistance, t, n)) continue;
+            if (best && t >= best->distance) continue;
+            best = RaycastHit{c->collider, &c->collider->object(), origin + dir * t, n, t};
+        }
+        return best;
+    }
+};
+
+// --- PhysicsWorld ----------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::step(float) {}
-std::optional<RaycastHit> PhysicsWorld::raycast(const Ray&, float, std::uint32_t) { return std::nullopt; }
-std::optional<RaycastHit> PhysicsWorld::sweepPoint(vec3, vec3, std::uint32_t) { return std::nullopt; }
-void PhysicsWorld::setLayersCollide(int, int, bool) {}
-bool PhysicsWorld::layersCollide(int, int) const { return true; }
-int PhysicsWorld::layerByName(const std::string&) const { return -1; }
-void PhysicsWorld::setLayerName(int, const std::string&) {}
-vec3 PhysicsWorld::gravity() const { return {0, -9.81f, 0}; }
-void PhysicsWorld::setGravity(vec3) {}
-void PhysicsWorld::add(Collider&) {}
-void PhysicsWorld::remove(Collider&) {}
-void PhysicsWorld::add(Rigidbody&) {}
-void PhysicsWorld::remove(Rigidbody&) {}
 
-LS_REGISTER_ABSTRACT(Collider, Component)
-void Collider::reflect(TypeBuilder<Collider>& t) { t.field("isTrigger", &Collider::isTrigger); }
-void Collider::onEnable() { world().physics().add(*this); }
-void Collider::onDisable() { world().physics().remove(*this); }
-void Collider::onDestroy() {}
-Rigidbody* Collider::attachedRigidbody() const {
-    for (Object* o = &object(); o; o = o->parent())
-        if (auto* b = o->getComponent<Rigidbody>()) return b;
-    return nullptr;
+void PhysicsWorld::step(float dt) {
+    Impl& m = *impl_;
+    m.syncIn();
+    if (dt > 0) {
+        m.dynamics.stepSimulation(dt, 0, dt);
+        m.writeBack();
+    }
+    m.detect();
+    m.deliver();
 }
 
-LS_REGISTER_COMPONENT(BoxCollider, Collider)
-void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) { t.field("center", &BoxCollider::center).field("size", &BoxCollider::size); }
-void BoxCollider::worldBounds(vec3& mn, vec3& mx) const {
-    vec3 half = size * 0.5f * transform().lossyScale();
-    vec3 c = transform().transformPoint(center);
-    mn = c - glm::abs(half);
-    mx = c + glm::abs(half);
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
+    return impl_->cast(ray.origin, ray.direction, maxDistance, layerMask, true);
 }
 
-LS_REGISTER_COMPONENT(Rigidbody, Component)
-void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass).field("drag", &Rigidbody::drag).field("useGravity", &Rigidbody::useGravity)
-        .field("isKinematic", &Rigidbody::isKinematic).field("constraints", &Rigidbody::constraints);
+std::optional<RaycastHit> PhysicsWorld::sweepPoint(vec3 from, vec3 to, std::uint32_t layerMask) {
+    return impl_->cast(from, to - from, glm::length(to - from), layerMask, false);
 }
-void Rigidbody::setVelocity(vec3 v) { velocity_ = v; }
-void Rigidbody::setAngularVelocity(vec3 w) { angularVelocity_ = w; }
-vec3 Rigidbody::position() const { return transform().position(); }
-void Rigidbody::setPosition(vec3 p) { transform().setPosition(p); }
-quat Rigidbody::rotation() const { return transform().rotation(); }
-void Rigidbody::setRotation(quat q) { transform().setRotation(q); }
-void Rigidbody::addForce(vec3) {}
-void Rigidbody::onEnable() { world().physics().add(*this); }
-void Rigidbody::onDisable() { world().physics().remove(*this); }
-void Rigidbody::onDestroy() {}
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    auto& m = impl_->layerMask;
+    if (collide) {
+        m[size_t(a)] |= 1u << b;
+        m[size_t(b)] |= 1u << a;
+    } else {
+        m[size_t(a)] &= ~(1u << b);
+        m[size_t(b)] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const { return impl_->collide(a, b); }
+
+int PhysicsWorld::layerByName(const std::string& name) const {
+    if (name.empty()) return -1;
+    for (int k = 0; k < 32; ++k)
+        if (impl_->layerNames[size_t(k)] == name) return k;
+    return -1;
+}
+
+void PhysicsWorld::setLayerName(int layer, const std::string& name) {
+    if (layer >= 0 && layer < 32) impl_->layerNames[size_t(layer)] = name;
+}
+
+vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(vec3 g) {
+    impl_->gravity = g;
+    impl_->dynamics.setGravity(bt(g));
+}
+
+void PhysicsWorld::add(Collider& c) {
+    if (c.physicsHandle) return;
+    Impl& m = *impl_;
+    auto* rec = new ColliderRec;
+    rec->collider = &c;
+    rec->box = dynamic_cast<BoxCollider*>(&c);
+    rec->transform = &c.transform();
+    rec->id = m.nextId++;
+    rec->index = m.colliders.size();
+    rec->object.setUserIndex(kColliderProxy);
+    rec->object.setUserPointer(rec);
+    // Kept out of Bullet's island bookkeeping and bounds refresh: we move these ourselves.
+    rec->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    rec->object.setActivationState(ISLAND_SLEEPING);
+    c.physicsHandle = rec;
+    m.colliders.push_back(rec);
+    m.syncCollider(*rec);
+    rec->body = Impl::findBody(c);
+    if (rec->body) {
+        rec->body->colliders.push_back(rec);
+        rec->body->shapeDirty = true;
+    }
+    m.insert(*rec);
+}
+
+void PhysicsWorld::remove(Collider& c) {
+    if (!c.physicsHandle) return;
+    Impl& m = *impl_;
+    auto* rec = static_cast<ColliderRec*>(c.physicsHandle);
+    m.endContacts(*rec);
+    if (rec->body) {
+        std::erase(rec->body->colliders, rec);
+        // The compound is rebuilt before the next step; until then nothing reads its children.
+        rec->body->shapeDirty = true;
+        std::erase(rec->body->childOf, rec);
+    }
+    m.dynamics.removeCollisionObject(&rec->object);
+    ColliderRec* last = m.colliders.back();
+    m.colliders[rec->index] = last;
+    last->index = rec->index;
+    m.colliders.pop_back();
+    c.physicsHandle = nullptr;
+    delete rec;
+    m.deliver();
+}
+
+void PhysicsWorld::add(Rigidbody& b) {
+    if (b.physicsHandle) return;
+    Impl& m = *impl_;
+    auto* rec = new BodyRec;
+    rec->rb = &b;
+    rec->transform = &b.transform();
+    b.physicsHandle = rec;
+    m.bodies.push_back(rec);
+    m.reattachBelow(b.object());
+}
+
+void PhysicsWorld::remove(Rigidbody& b) {
+    if (!b.physicsHandle) return;
+    Impl& m = *impl_;
+    auto* rec = static_cast<BodyRec*>(b.physicsHandle);
+    m.destroyBullet(*rec);
+    b.physicsHandle = nullptr;
+    std::erase(m.bodies, rec);
+    auto attached = rec->colliders;
+    for (ColliderRec* c : attached) {
+        c->body = nullptr;
+        m.attach(*c, Impl::findBody(*c->collider));
+    }
+    // attach() skipped colliders that stay unattached; their pairs still need deciding anew.
+    for (ColliderRec* c : attached)
+        if (!c->body) m.reinsert(*c);
+    delete rec;
+}
+
+void PhysicsWorld::setBodyVelocity(Rigidbody& b) {
+    if (auto* rec = static_cast<BodyRec*>(b.physicsHandle)) impl_->pushVelocity(*rec);
+}
+
+void PhysicsWorld::setBodyPose(Rigidbody& b) {
+    auto* rec = static_cast<BodyRec*>(b.physicsHandle);
+    if (!rec || !rec->body) return;
+    btTransform pose = impl_->poseOf(*rec->transform);
+    rec->body->setWorldTransform(pose);
+    rec->body->setInterpolationWorldTransform(pose);
+    rec->version = rec->transform->version();
+}
+
+void PhysicsWorld::addBodyForce(Rigidbody& b, vec3 force) {
+    auto* rec = static_cast<BodyRec*>(b.physicsHandle);
+    if (rec && rec->body) rec->body->applyCentralForce(bt(force));
+}
 
 }  // namespace ls

@@ -32,10 +32,10 @@ struct RaycastHit {
 /// A solid contact as the behaviours of each object see it.
 struct Collision {
     Collider* collider = nullptr;  // the other object's collider
-    Object* object = nullptr;      // the other object
+    Object* object = nullptr;      // the other object (the one carrying that collider)
     std::string tag;               // the other object's tag
     vec3 point{0};                 // a contact point, world
-    vec3 normal{0};
+    vec3 normal{0};                // unit, pointing from the other object towards this one
 };
 
 class PhysicsWorld {
@@ -66,6 +66,10 @@ public:
     void remove(Collider& c);
     void add(Rigidbody& b);
     void remove(Rigidbody& b);
+    // Internal: a body's velocity or pose was set by the game; Bullet takes it at once.
+    void setBodyVelocity(Rigidbody& b);
+    void setBodyPose(Rigidbody& b);
+    void addBodyForce(Rigidbody& b, vec3 force);
 
     struct Impl;
     Impl& impl() { return *impl_; }

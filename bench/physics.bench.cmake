@@ -1,0 +1,1 @@
+ls_bench(bench_physics bench/physics/PhysicsBench.cpp)

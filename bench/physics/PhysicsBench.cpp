@@ -1,0 +1,103 @@
+// Cost of one physics step in a busy stretch of road: 400 traffic boxes driven by their
+// transforms (frozen bodies), 150 triggers (coins and close-call zones), 49 road pieces and
+// the rider's dynamic body — 600 colliders. Only the step itself is timed.
+#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+struct Road {
+    ls::World world;
+    std::vector<ls::Object*> cars;
+    std::vector<float> speeds;
+    ls::Rigidbody* rider = nullptr;
+
+    Road() {
+        auto box = [&](const char* name, ls::vec3 pos, ls::vec3 size, bool trigger, ls::Object* parent = nullptr) -> ls::Object& {
+            ls::Object& o = world.createObject(name, parent);
+            o.transform().setPosition(pos);
+            auto& c = o.addComponent<ls::BoxCollider>();
+            c.size = size;
+            c.isTrigger = trigger;
+            return o;
+        };
+        // Four lanes of 100 vehicles, 10 m apart; each lane drives at its own speed.
+        const float lanes[4] = {-6, -2, 2, 6};
+        const float laneSpeed[4] = {8, 11, 14, 17};
+        for (int k = 0; k < 400; ++k) {
+            int lane = k % 4;
+            ls::Object& car = box("car", {lanes[lane], 0, float(k / 4) * 10}, {2, 1.5f, 4}, false);
+            car.setTag("trafficCar");
+            auto& body = car.addComponent<ls::Rigidbody>();
+            body.constraints = ls::FreezeAll;
+            cars.push_back(&car);
+            speeds.push_back(laneSpeed[lane]);
+            // Every eighth vehicle carries a close-call zone beside it, reaching into the next lane.
+            if (k % 8 == 0) box("zone", {lanes[lane] + 2, 0, float(k / 4) * 10}, {1.5f, 1.8f, 18}, true, &car);
+        }
+        // 100 coins in groups of five along the rider's lane.
+        for (int k = 0; k < 100; ++k) box("coin", {0, 0, float(k / 5) * 50 + float(k % 5) * 2}, {1, 1, 1}, true);
+        for (int k = 0; k < 49; ++k) box("road", {0, -1.5f, float(k) * 25}, {20, 1, 25}, false);
+        ls::Object& bike = box("bike", {0, 0, -20}, {0.6f, 1.2f, 2}, false);
+        bike.setTag("Player");
+        rider = &bike.addComponent<ls::Rigidbody>();
+        rider->useGravity = false;
+        rider->constraints = ls::FreezeRotation;
+        world.physics().step(kStep);
+    }
+
+    // Vehicles and rider wrap round the 1 km stretch so a long run keeps the same density.
+    void drive() {
+        for (size_t k = 0; k < cars.size(); ++k) {
+            ls::Transform& t = cars[k]->transform();
+            t.translate({0, 0, speeds[k] * kStep});
+            if (t.position().z > 1000) t.translate({0, 0, -1000});
+        }
+        ls::vec3 p = rider->position();
+        float sway = p.x > 3 ? -1.0f : 1.0f;
+        rider->setVelocity({sway, 0, 30});
+        if (p.z > 1000) rider->setPosition({p.x, 0, -20});
+    }
+};
+
+// The goal: at most 1 ms. Moving the vehicles is the game's cost, not the step's.
+void BM_StepBusyRoad(benchmark::State& state) {
+    Road road;
+    for (auto _ : state) {
+        state.PauseTiming();
+        road.drive();
+        state.ResumeTiming();
+        road.world.physics().step(kStep);
+    }
+}
+BENCHMARK(BM_StepBusyRoad)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same 600 colliders with nothing moving.
+void BM_StepNothingMoving(benchmark::State& state) {
+    Road road;
+    for (int k = 0; k < 10; ++k) road.world.physics().step(kStep);
+    for (auto _ : state) road.world.physics().step(kStep);
+}
+BENCHMARK(BM_StepNothingMoving)->Unit(benchmark::kMicrosecond);
+
+// A 500 m ray along the road through the traffic.
+void BM_Raycast500(benchmark::State& state) {
+    Road road;
+    for (auto _ : state) {
+        auto hit = road.world.physics().raycast({{-2, 0, -30}, {0, 0, 1}}, 500);
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_Raycast500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

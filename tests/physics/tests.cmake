@@ -1,0 +1,5 @@
+ls_test_suite(physics_tests
+  tests/physics/ContactTest.cpp
+  tests/physics/BodyTest.cpp
+  tests/physics/QueryTest.cpp
+)
