@@ -200,8 +200,10 @@ TEST_F(SceneTest, ABrokenSceneIsNotStartedAndTheCurrentOneStays) {
 TEST_F(SceneTest, ValidateAllChecksEveryListedSceneAndBuildsNothing) {
     std::vector<SceneProblem> problems;
     EXPECT_FALSE(world.scenes().validateAll(problems));
-    EXPECT_EQ(messages(problems), std::vector<std::string>{"broken/unknown_field.json:5: unknown field \"sise\" on "
-                                                           "BoxCollider (at Box.components[0].sise)"});
+    EXPECT_EQ(messages(problems),
+              (std::vector<std::string>{
+                  "broken/unknown_field.json:5: unknown field \"sise\" on BoxCollider (at Box.components[0].sise)",
+                  "scenes/build.json:6: missing scene file \"scenes/gone.json\" (at gone)"}));
     EXPECT_EQ(world.objectCount(), 0u);
     EXPECT_TRUE(Probe::events().empty());
 }
@@ -422,7 +424,7 @@ TEST_F(SceneTest, TheBuildListListsScenesByIndex) {
     std::vector<SceneProblem> problems;
     ASSERT_TRUE(world.scenes().loadBuildList(problems));
     const auto& list = world.scenes().buildList();
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[1].name, "second");
     EXPECT_EQ(list[2].name, "secondAgain");
     EXPECT_EQ(list[2].file, "scenes/second.json");

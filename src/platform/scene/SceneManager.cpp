@@ -103,7 +103,7 @@ bool SceneManager::loadBuildList(std::vector<SceneProblem>& problems) {
             problems.push_back({kBuildList, name->line, at + ".name", "scene name \"" + std::string(name->s) + "\" is listed twice"});
             continue;
         }
-        build_.push_back({int(index->i), std::string(name->s), std::string(file->s)});
+        build_.push_back({int(index->i), std::string(name->s), std::string(file->s), file->line});
     }
     std::sort(build_.begin(), build_.end(), [](const SceneEntry& a, const SceneEntry& b) { return a.index < b.index; });
     return problems.size() == before;
@@ -304,8 +304,15 @@ bool SceneManager::validateAll(std::vector<SceneProblem>& problems) {
     if (!loadBuildList(problems)) return false;
     SceneReader::Session s(problems);
     std::set<std::string> seen;
-    for (const auto& e : build_)
-        if (seen.insert(e.file).second) impl_->reader.readSceneFile(e.file, s);
+    std::string text;
+    for (const auto& e : build_) {
+        if (!seen.insert(e.file).second) continue;
+        // A scene file that is not there is the build list's fault: say where it is listed.
+        if (!impl_->reader.readAsset(e.file, text))
+            problems.push_back({kBuildList, e.line, e.name, "missing scene file \"" + e.file + "\""});
+        else
+            impl_->reader.readSceneText(text, e.file, s);
+    }
     return problems.size() == before;
 }
 

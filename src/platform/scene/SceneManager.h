@@ -19,6 +19,7 @@ struct SceneEntry {
     int index = 0;
     std::string name;
     std::string file;  // relative to assets/
+    int line = 0;      // of its entry in the build list, for messages
 };
 
 /// A loading problem: "file:line: message" plus the path inside the file.
