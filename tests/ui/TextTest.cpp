@@ -191,6 +191,12 @@ TEST(Text, OverlayLineSitsOnADarkBox) {
     EXPECT_LT(box.y, text.y);
     EXPECT_GT(box.y + box.w, text.y + text.w);
     EXPECT_NEAR(text.x + text.z * 0.5f, 640, 2);
+
+    // Appended after what is already there (a plain band), the line keeps its own batches.
+    std::vector<DrawBatch2D> list(1);
+    buildOverlayText(w, "恭喜购买成功!!!", {640, 100}, 24, Color::white(), list);
+    ASSERT_EQ(list.size(), 3u);
+    for (auto& v : list[2].triangles) EXPECT_TRUE(v.uv.x <= 1 && v.uv.y <= 1) << "atlas coordinates are fractions";
 }
 
 TEST(Text, Utf8DecodingReadsChineseAndReplacesBrokenBytes) {

@@ -245,15 +245,17 @@ void buildOverlayText(World& world, const std::string& utf8, vec2 centre, int pi
     style.pixelSize = std::max(1, pixelSize);
     TextBlock block;
     if (!layoutTextBlock(world, nullptr, utf8, style, block) || block.glyphs.empty()) return;
-    size_t first = out.size();
-    Emitter em(out);
+    // Built apart and appended whole, so nothing merges into batches already in `out`.
+    std::vector<DrawBatch2D> own;
+    Emitter em(own);
     vec2 origin{std::round(centre.x - block.width * 0.5f), std::round(centre.y + block.height * 0.5f)};
     vec2 pad{float(style.pixelSize) * 0.6f, float(style.pixelSize) * 0.3f};
     // A dark box behind the line keeps it readable over any scene.
     em.quad(nullptr, false, origin + vec2(-pad.x, -block.height - pad.y), origin + vec2(block.width + pad.x, pad.y), {0, 1}, {1, 0},
             Color{0, 0, 0, 0.6f * color.a});
     for (auto& g : block.glyphs) em.quad(block.atlas, true, origin + g.min, origin + g.max, g.uvMin, g.uvMax, color);
-    normaliseGlyphUvs(out, first + 1);
+    normaliseGlyphUvs(own, 0);
+    for (auto& b : own) out.push_back(std::move(b));
 }
 
 }  // namespace ls
