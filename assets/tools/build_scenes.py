@@ -800,9 +800,6 @@ def ui_world():
             {"type": "MeshRenderer", "mesh": "quad", "material": mat([0.2, 0.75, 1, 0.35], unlit=True, transparent=True)}]),
         obj("EdgeR", [610, 0, 8], scale=[60, 720, 1], comps=[
             {"type": "MeshRenderer", "mesh": "quad", "material": mat([0.2, 0.75, 1, 0.35], unlit=True, transparent=True)}]),
-        obj("Streaks", [0, 0, 9], rot=[0, 180, 0], comps=[{
-            "type": "ParticleSystem", "rate": 40, "lifetime": 0.3, "speed": 0.1, "spread": 80,
-            "startSize": 12, "endSize": 2, "startColor": "#9fe6ffaa", "endColor": "#9fe6ff00", "worldSpace": False}]),
     ])
     controls = obj("Controls", children=[
         button3d("pauseIngame", "II", [585, 305, 0], [90, 90], "#3b4252", 40, look="btnUp"),
@@ -817,7 +814,8 @@ def ui_world():
 
 def hud_canvas():
     panel = "#0b0f14b0"
-    return obj("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 0}], children=[
+    # Above the results screen (5): the rate prompt opens over it.
+    return obj("Canvas", comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 6}], children=[
         image("CoinsPanel", panel, (0, 1), (150, -45), (280, 70), children=[
             image("CoinIcon", "#ffc61a", (0, 0.5), (35, 0), (40, 40)),
             text("Coins", "0", (0, 0.5), (110, 0), (100, 60), 40, "#ffd24a", "MiddleLeft"),
@@ -842,19 +840,28 @@ def hud_canvas():
                    key="Return", color="#2e9e4f"),
         ]),
         image("CompletePanel", "#0b2a14e0", (0.5, 1), (0, -70), (440, 90), active=False, children=[
-            text("Text", "任务完成!", (0.5, 0.5), (0, 0), (420, 80), 50, "#7dff9a")]),
+            text("Text", "任务完成!", (0.5, 0.5), (-40, 0), (340, 80), 50, "#7dff9a"),
+            button("RateButton", "评分", (1, 0.5), (-50, 0), (80, 50), ["Canvas/RatePopUp"], ["show"],
+                   color="#b7791f", font_size=24)]),
         image("FailPanel", "#2a0b0be0", (0.5, 1), (0, -70), (440, 90), active=False, children=[
             text("Text", "任务失败", (0.5, 0.5), (0, 0), (420, 80), 50, "#ff8a8a")]),
         endless_panel(),
-        image("RatePopUp", "#0b0f14e8", (0.5, 0.5), (0, 0), (560, 260), active=False, children=[
-            text("Text", "喜欢这个游戏吗? 给我们评分吧!", (0.5, 1), (0, -60), (520, 80), 30),
-            button("RateButton", "评分", (0.5, 0), (-120, 50), (200, 64), ["Scripts"], ["RateUs"], color="#2e9e4f"),
-            button("LaterButton", "以后", (0.5, 0), (120, 50), (200, 64), ["Scripts"], ["ClosePopUpMenu"],
-                   color="#3b4252"),
-        ]),
         image("Loading", "#000000f0", (0.5, 0.5), (0, 0), (1280, 720), active=False, children=[
             text("Text", "加载中...", (0.5, 0.5), (0, 0), (600, 80), 44)]),
+        rate_popup(),
     ])
+
+
+def rate_popup():
+    o = image("RatePopUp", "#0b0f14e8", (0.5, 0.5), (0, 0), (560, 260), active=False, children=[
+            text("Text", "喜欢这个游戏吗? 给我们评分吧!", (0.5, 1), (0, -60), (520, 80), 30),
+            button("RateButton", "评分", (0.5, 0), (-120, 50), (200, 64), ["Scripts", "Canvas/RatePopUp"],
+                   ["RateUs", "hide"], color="#2e9e4f"),
+            button("LaterButton", "以后", (0.5, 0), (120, 50), (200, 64), ["Scripts"], ["ClosePopUpMenu"],
+                   color="#3b4252"),
+        ])
+    o["components"].append({"type": "PanelSwitch"})
+    return o
 
 
 def endless_panel():
