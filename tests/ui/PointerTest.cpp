@@ -104,6 +104,13 @@ TEST(Pointer, PressAndReleaseBindingsRunForHoldControls) {
     s.press({300, 300});
     s.release({900, 600});  // released elsewhere: the hold ends, no click
     EXPECT_EQ(s.log->calls, (Calls{"down", "up"}));
+
+    s.press({300, 300});
+    brake.object().setActive(false);  // the controls hide while held (the run ended)
+    s.frame();
+    EXPECT_EQ(s.log->calls, (Calls{"down", "up", "down", "up"}));
+    s.release({300, 300});
+    EXPECT_EQ(s.log->calls.size(), 4u);
 }
 
 TEST(Pointer, AButtonHiddenWhilePressedDoesNotClickLater) {

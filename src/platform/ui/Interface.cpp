@@ -80,20 +80,21 @@ void handlePointer(World& world) {
     const bool up = in.getMouseButtonUp(0);
     Hit hit = hitTest(st.nodes, p);
 
-    // A pressed button that went away (hidden, destroyed) is let go without a click.
+    // A pressed button that went away (hidden, destroyed) is let go without a click; a hidden one
+    // still runs its release bindings, so a held control never stays on.
+    std::vector<Ref<Button>> clicks, presses, releases;
     if (Button* b = st.pressed.get(); b && (b->destroyed() || !b->isActiveAndEnabled())) {
         b->pressed_ = false;
+        if (!b->destroyed()) releases.emplace_back(b);
         st.pressed.reset();
     }
 
-    std::vector<Ref<Button>> clicks;
     for (auto& n : st.nodes)
         if (Button* b = liveComponent<Button>(*n.object)) {
             b->hovered_ = b == hit.button && b->isInteractable();
             if (!b->shortcutKey.empty() && b->isInteractable() && in.getKeyDown(b->shortcutKey)) clicks.emplace_back(b);
         }
 
-    std::vector<Ref<Button>> presses, releases;
     if (down) {
         if (hit.button && hit.button->isInteractable()) {
             if (Button* old = st.pressed.get()) old->pressed_ = false;
