@@ -9,6 +9,21 @@
 #include <gtest/gtest.h>
 
 namespace ls {
+
+/// Stands in for the level flow: a pause operation and the panels that decide whether it applies.
+class FlowStub : public Behaviour {
+    LS_COMPONENT(FlowStub)
+public:
+    Ref<Object> FailPanel, CompletePanel, pausePanel;
+    int pauses = 0;
+    void PauseGame() { ++pauses; }
+};
+LS_REGISTER_COMPONENT(FlowStub, Behaviour)
+void FlowStub::reflect(TypeBuilder<FlowStub>& t) {
+    t.field("FailPanel", &FlowStub::FailPanel).field("CompletePanel", &FlowStub::CompletePanel)
+        .field("pausePanel", &FlowStub::pausePanel).op("PauseGame", &FlowStub::PauseGame);
+}
+
 namespace {
 
 constexpr float kDt = 1.0f / 60;
@@ -55,6 +70,21 @@ TEST(Input, TheFirstTouchIsThePrimaryPointer) {
     EXPECT_TRUE(in.getMouseButtonUp());
     in.beginFrame(kDt);
     EXPECT_TRUE(in.touches().empty());
+}
+
+TEST(Input, ReleasingEverythingIsSeenAsReleasesInTheNextFrame) {
+    Input in;
+    in.pressKey("UpArrow");
+    in.pointerDown({10, 10});
+    in.beginFrame(kDt);
+    in.pressKey("Space");  // pressed but not yet seen when focus goes
+    in.releaseAll();
+    in.beginFrame(kDt);
+    EXPECT_TRUE(in.getKeyUp("UpArrow"));
+    EXPECT_FALSE(in.getKey("UpArrow"));
+    EXPECT_FALSE(in.getKey("Space"));
+    EXPECT_TRUE(in.getMouseButtonUp());
+    EXPECT_FALSE(in.getMouseButton());
 }
 
 // The eased keyboard tilt after holding and releasing keys, in 1/60 s frames.
@@ -214,6 +244,28 @@ TEST_F(SdlFixture, LosingFocusPausesAndRegainingItResumesOnlyItsOwnPause) {
     pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     pumpSdlEvents(world);
     EXPECT_EQ(world.time().timeScale, 0);
+}
+
+TEST_F(SdlFixture, LosingFocusInARunUsesTheLevelFlowsPauseUnlessTheRunIsOver) {
+    World world;
+    Object& scripts = world.createObject("Scripts");
+    auto& flow = scripts.addComponent<FlowStub>();
+    Object& fail = world.createObject("FailPanel");
+    fail.setActive(false);
+    flow.FailPanel = Ref<Object>(&fail);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    pumpSdlEvents(world);
+    EXPECT_EQ(flow.pauses, 1);
+    EXPECT_EQ(world.time().timeScale, 1) << "the level flow pauses, not the engine";
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pumpSdlEvents(world);
+
+    fail.setActive(true);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    pumpSdlEvents(world);
+    EXPECT_EQ(flow.pauses, 1) << "nothing to pause on the fail panel";
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pumpSdlEvents(world);
 }
 
 TEST_F(SdlFixture, AQuitEventAsksTheWorldToQuit) {

@@ -47,14 +47,15 @@ void Input::setStickX(float x) {
     if (stickX_ != 0) directAcceleration_ = false;
 }
 
+// Queued like any other release, so the next frame sees every key and the pointer go up.
 void Input::releaseAll() {
-    pending_.clear();
-    for (const auto& k : held_) up_.insert(k);
-    held_.clear();
-    if (mouseHeld_) mouseUp_ = true;
-    mouseHeld_ = false;
-    primaryTouch_ = -1;
-    for (auto& t : touches_) t.phase = Touch::Phase::Ended;
+    std::set<std::string> keys = held_;
+    for (const auto& e : pending_)
+        if (e.kind == Event::Kind::KeyDown) keys.insert(e.key);
+    for (const auto& k : keys) releaseKey(k);
+    for (const auto& t : touches_)
+        if (t.phase != Touch::Phase::Ended) touchUp(t.id, t.position);
+    if (mouseHeld_) pointerUp(pointer_);
     stickX_ = 0;
 }
 

@@ -51,6 +51,15 @@ const char* padButtonKey(Uint8 button) {
     }
 }
 
+// Whether the panel a component's field names is on screen.
+bool panelShown(const Component& c, const char* field) {
+    const FieldInfo* f = c.type().field(field);
+    if (!f) return false;
+    Value v = f->get(c);
+    auto o = v.object.lock();
+    return o && o->activeInHierarchy();
+}
+
 // The level flow's own pause when the scene has one (its pause panel shows and the player resumes
 // from it); otherwise the engine's: time stands still and every sound holds its place.
 void pauseForFocus(World& world) {
@@ -59,7 +68,9 @@ void pauseForFocus(World& world) {
     if (Object* scripts = world.findPath("Scripts")) {
         for (auto& c : scripts->components())
             if (c->type().op("PauseGame")) {
-                world.sendMessage(*scripts, "PauseGame");
+                // As with the back key: nothing to pause once the run is over or already paused.
+                if (!panelShown(*c, "FailPanel") && !panelShown(*c, "CompletePanel") && !panelShown(*c, "pausePanel"))
+                    world.sendMessage(*scripts, "PauseGame");
                 return;
             }
     }
