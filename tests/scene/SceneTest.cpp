@@ -119,6 +119,11 @@ TEST_F(SceneTest, BrokenFilesReportEveryProblemExactlyAndBuildNothing) {
         {"broken/template_to_broken_prefab.json",
          {"prefabs/broken_coin.json:2: unknown field \"colour\" on Probe (at BrokenCoin.components[0].colour)",
           "broken/template_to_broken_prefab.json:3: missing prefab \"prefabs/missing.json\" (at Spawner2.components[0].spawn)"}},
+        {"broken/bad_items.json",
+         {"broken/bad_items.json:2: wrong type for Probe.numbers: expected an integer, not a text "
+          "(at A.components[0].numbers[1])",
+          "broken/bad_items.json:3: bad testasset definition for Probe.asset: it says bad (at B.components[0].asset)",
+          "broken/bad_items.json:4: unresolved reference \"Nobody\" (at C.components[0].list[1])"}},
         {"broken/many.json",
          {"broken/many.json:2: unknown component type \"Nope\" (at A.components[0])",
           "broken/many.json:3: wrong type for BoxCollider.size: expected a 3-vector [x, y, z], not an array of 2 "
