@@ -25,7 +25,7 @@ constexpr const char* kDefaultFamily = "WenQuanYi Micro Hei";
 constexpr const char* kDefaultFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr const char* kDefaultPackage = "fonts-wqy-microhei";
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasFirstHeight = 256;
+constexpr int kAtlasFirstHeight = 512;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kMinPixelSize = 4, kMaxPixelSize = 256;
 

@@ -25,15 +25,17 @@ struct DrawBatch2D {
     std::vector<Vertex2D> triangles;   // three vertices per triangle
 };
 
-/// Hooks the interface into a new world (pointer handling before update).
+/// Hooks the interface into a new world: pointer and shortcut-key handling before update, and the
+/// "sprite" and "font" asset loaders.
 void installInterface(World& world);
 
-/// The interface of every active canvas, in draw order, batched where order allows.
+/// The interface of every active canvas, in draw order, batched where order allows (replaces what
+/// `out` held). Glyph batches have `coverage` set and refer to a font atlas.
 void buildInterfaceDrawList(World& world, int screenWidth, int screenHeight, std::vector<DrawBatch2D>& out);
 
 struct GlyphQuad {
     vec2 min, max;      // em units, x right, y up, origin at the anchor point
-    vec2 uvMin, uvMax;
+    vec2 uvMin, uvMax;  // atlas coordinates of the min (bottom-left) and max (top-right) corners
 };
 
 /// Lays out a text for drawing in the world; returns the glyph atlas the quads refer to
@@ -41,7 +43,8 @@ struct GlyphQuad {
 const Texture* layoutText(World& world, const Font* font, int pixelSize, const std::string& utf8, TextAnchor anchor,
                           std::vector<GlyphQuad>& out);
 
-/// Draws one line of text straight onto the screen (overlays such as toasts).
+/// Draws one line of text straight onto the screen (overlays such as toasts), centred on `centre`
+/// (pixels) over a dark translucent box; appended to `out`.
 void buildOverlayText(World& world, const std::string& utf8, vec2 centre, int pixelSize, Color color,
                       std::vector<DrawBatch2D>& out);
 
