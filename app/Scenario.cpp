@@ -340,6 +340,8 @@ int Scenario::run(World& world, float frameTime, const std::function<void()>& fr
             else
                 acc = vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
             in.setAcceleration(acc);
+            // A whole vector says how the phone lies too (face down steers by z).
+            if (a.is_array()) in.setOrientation(Input::orientationFrom(acc));
         } else if (verb == "keyDown") {
             in.pressKey(a.get<std::string>());
         } else if (verb == "keyUp") {

@@ -142,6 +142,19 @@ TEST(Input, SensitivityScalesAndNeutralRecentresTheReading) {
     EXPECT_FLOAT_EQ(phone.acceleration().x, 0.0f);
 }
 
+TEST(Input, OrientationFollowsTheAxisGravityPullsAlong) {
+    const std::pair<vec3, DeviceOrientation> cases[] = {
+        {{0, 0, -1}, DeviceOrientation::FaceUp},          {{0.3f, 0, -0.9f}, DeviceOrientation::FaceUp},
+        {{0, 0, 1}, DeviceOrientation::FaceDown},         {{0, -1, 0}, DeviceOrientation::Portrait},
+        {{-1, 0, 0}, DeviceOrientation::LandscapeLeft},   {{1, 0.1f, 0}, DeviceOrientation::LandscapeRight},
+        {{0.5f, 0.5f, 0.5f}, DeviceOrientation::Unknown}, {{0, 0, 0}, DeviceOrientation::Unknown},
+    };
+    for (auto [a, o] : cases) EXPECT_EQ(Input::orientationFrom(a), o) << a.x << " " << a.y << " " << a.z;
+    Input phone;
+    phone.setSensorAcceleration({0, 0, 1});
+    EXPECT_EQ(phone.deviceOrientation(), DeviceOrientation::FaceDown);
+}
+
 TEST(Input, ScriptedAccelerationWinsUntilATiltKeyIsUsed) {
     Input in;
     in.setAcceleration({0.7f, 0.1f, -0.9f});

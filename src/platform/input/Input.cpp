@@ -40,6 +40,17 @@ void Input::setAcceleration(vec3 a) {
 void Input::setSensorAcceleration(vec3 raw) {
     acceleration_ = vec3((raw.x - tiltNeutral) * tiltSensitivity, raw.y, raw.z);
     directAcceleration_ = true;
+    orientation_ = orientationFrom(raw);
+}
+
+DeviceOrientation Input::orientationFrom(vec3 a) {
+    // Gravity mostly along one axis decides; near the diagonals (or in free fall) it is unknown.
+    constexpr float kDominant = 0.6f;
+    vec3 m = glm::abs(a);
+    if (m.z >= kDominant && m.z >= m.x && m.z >= m.y) return a.z < 0 ? DeviceOrientation::FaceUp : DeviceOrientation::FaceDown;
+    if (m.y >= kDominant && m.y >= m.x) return a.y < 0 ? DeviceOrientation::Portrait : DeviceOrientation::Unknown;
+    if (m.x >= kDominant) return a.x < 0 ? DeviceOrientation::LandscapeLeft : DeviceOrientation::LandscapeRight;
+    return DeviceOrientation::Unknown;
 }
 
 void Input::setStickX(float x) {

@@ -58,6 +58,8 @@ public:
     /// A raw accelerometer reading in units of gravity; calibration (tiltNeutral, tiltSensitivity)
     /// is applied to x. Like setAcceleration, it replaces keyboard tilt until a tilt key is used.
     void setSensorAcceleration(vec3 raw);
+    /// Which way a device lies, from its acceleration in units of gravity (the axis gravity pulls along).
+    static DeviceOrientation orientationFrom(vec3 acceleration);
     /// Touches by finger id; the first finger down is also the primary pointer.
     void touchDown(int id, vec2 p);
     void touchMove(int id, vec2 p);
