@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 namespace ls {
 
@@ -662,10 +663,12 @@ struct SceneReader::Ctx {
 
     std::vector<std::vector<int>> children;
     std::vector<int> roots;
+    std::unordered_map<std::string_view, std::vector<int>> rootsByName;
+    std::unordered_map<std::string_view, int> firstByName;
 
     int matchPath(const std::vector<int>& among, const std::string& path, size_t start) const {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string_view part = std::string_view(path).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         for (int k : among) {
             if (d.nodes[k].name != part) continue;
             if (slash == std::string::npos) return k;
@@ -677,10 +680,8 @@ struct SceneReader::Ctx {
 
     int findPath(const std::string& path) const {
         if (path.rfind("//", 0) == 0) {
-            std::string name = path.substr(2);
-            for (size_t k = 0; k < d.nodes.size(); ++k)
-                if (d.nodes[k].name == name) return int(k);
-            return -1;
+            auto it = firstByName.find(std::string_view(path).substr(2));
+            return it == firstByName.end() ? -1 : it->second;
         }
         if (prefab) {
             if (d.nodes.empty()) return -1;
@@ -688,7 +689,9 @@ struct SceneReader::Ctx {
             std::string rest = path.rfind("./", 0) == 0 ? path.substr(2) : path;
             return rest.empty() ? -1 : matchPath(children[0], rest, 0);
         }
-        return matchPath(roots, path, 0);
+        // Scenes have many roots: the first name is looked up, the rest walked.
+        auto it = rootsByName.find(std::string_view(path).substr(0, path.find('/')));
+        return it == rootsByName.end() ? -1 : matchPath(it->second, path, 0);
     }
 
     void resolve(ValueDesc& v) {
@@ -716,10 +719,13 @@ struct SceneReader::Ctx {
         children.assign(d.nodes.size(), {});
         roots.clear();
         for (size_t k = 0; k < d.nodes.size(); ++k) {
-            if (d.nodes[k].parent < 0)
+            if (d.nodes[k].parent < 0) {
                 roots.push_back(int(k));
-            else
+                rootsByName[d.nodes[k].name].push_back(int(k));
+            } else {
                 children[d.nodes[k].parent].push_back(int(k));
+            }
+            firstByName.emplace(d.nodes[k].name, int(k));  // keeps the first in hierarchy order
         }
         for (auto& n : d.nodes)
             for (auto& c : n.components)
