@@ -50,6 +50,7 @@ TEST_F(Contact, LeavingTheWorldEndsATriggerOverlapOnce) {
         SCOPED_TRACE(int(how));
         ls::World& world = w;
         ls::Object& coin = box("coin", {0, 0, 0}, {1, 1, 1}, true);
+        ls::Ref<ls::Object> coinRef(coin);
         ls::Object& rider = box("rider", {0, 0, 0.5f});
         frozen(rider);
         Contacts& atRider = record(rider);
@@ -69,7 +70,7 @@ TEST_F(Contact, LeavingTheWorldEndsATriggerOverlapOnce) {
             EXPECT_EQ(atCoin.whats(), (Notes{"enter:rider", "exit:rider"}));
         }
         world.destroy(rider);
-        if (!coin.destroyed()) world.destroy(coin);
+        if (ls::isAlive(coinRef)) world.destroy(*coinRef);
         run(1);
     }
 }
@@ -118,30 +119,32 @@ TEST_F(Contact, TwoFrozenVehiclesTouchingAreBothToldInTheSameStep) {
     run(1);
     frozen(a);
     frozen(b);
-    Contacts& atA = record(a);
-    Contacts& atB = record(b);
-    atA.onHit = [&](const ls::Collision&) { w.destroy(a); };
-    atB.onHit = [&](const ls::Collision&) { w.destroy(b); };
-    ls::Object* pa = &a;
-    ls::Object* pb = &b;
-    std::int64_t frameA = -1, frameB = -1;
-    for (int k = 0; k < 30 && (frameA < 0 || frameB < 0); ++k) {
-        if (!pa->destroyed()) pa->transform().translate({0, 0, 0.25f});
-        if (!pb->destroyed()) pb->transform().translate({0, 0, -0.25f});
+    ls::Ref<ls::Object> refA(a), refB(b);
+    // The recorders go with their vehicles, so what they hear is copied out as it comes.
+    struct Heard {
+        std::int64_t frame = -1;
+        ls::Collision collision;
+        int count = 0;
+    } heardA, heardB;
+    auto hear = [&](ls::Object& self, Heard& h) {
+        return [&](const ls::Collision& c) {
+            if (h.count++ == 0) h = Heard{w.time().frameCount, c, 1};
+            w.destroy(self);
+        };
+    };
+    record(a).onHit = hear(a, heardA);
+    record(b).onHit = hear(b, heardB);
+    for (int k = 0; k < 30 && (ls::isAlive(refA) || ls::isAlive(refB)); ++k) {
+        if (ls::isAlive(refA)) refA->transform().translate({0, 0, 0.25f});
+        if (ls::isAlive(refB)) refB->transform().translate({0, 0, -0.25f});
         run(1);
-        if (!atA.notes.empty() && frameA < 0) {
-            frameA = atA.notes[0].frame;
-            EXPECT_EQ(atA.notes[0].collision.tag, "trafficCar");
-            EXPECT_EQ(atA.notes[0].collision.object, pb);
-            EXPECT_NEAR(atA.notes[0].collision.normal.z, -1.0f, 1e-4f);  // pushed back, away from B
-        }
-        if (!atB.notes.empty() && frameB < 0) {
-            frameB = atB.notes[0].frame;
-            EXPECT_NEAR(atB.notes[0].collision.normal.z, 1.0f, 1e-4f);
-        }
     }
-    EXPECT_GE(frameA, 0);
-    EXPECT_EQ(frameA, frameB);
+    ASSERT_EQ(heardA.count, 1);
+    ASSERT_EQ(heardB.count, 1);
+    EXPECT_EQ(heardA.frame, heardB.frame);
+    EXPECT_EQ(heardA.collision.tag, "trafficCar");
+    EXPECT_NEAR(heardA.collision.normal.z, -1.0f, 1e-4f);  // pushed back, away from B
+    EXPECT_NEAR(heardB.collision.normal.z, 1.0f, 1e-4f);
     EXPECT_EQ(w.find("carA"), nullptr);
     EXPECT_EQ(w.find("carB"), nullptr);
 }
@@ -177,6 +180,22 @@ TEST_F(Contact, ATriggerBetweenTwoCollidersWithoutBodiesGivesNothing) {
     EXPECT_EQ(atPost.whats(), (Notes{"enter:zone"}));
     EXPECT_EQ(atZone.whats(), (Notes{"enter:post"}));
     EXPECT_TRUE(atCoin.notes.empty());
+}
+
+TEST_F(Contact, AColliderMovedUnderABodyCountsFromThen) {
+    ls::Object& zone = box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    ls::Object& car = box("car", {10, 0, 0}, {2, 2, 2});
+    frozen(car);
+    ls::Object& mirror = box("mirror", {0, 0, 0}, {1, 1, 1});
+    Contacts& atZone = record(zone);
+    run(3);
+    EXPECT_TRUE(atZone.notes.empty());
+    mirror.setParent(&car);
+    run(1);
+    EXPECT_EQ(atZone.whats(), (Notes{"enter:mirror"}));
+    mirror.setParent(nullptr);
+    run(1);
+    EXPECT_EQ(atZone.whats(), (Notes{"enter:mirror", "exit:mirror"}));
 }
 
 // The magnet enlarges a coin's box; the rider, four units away, is then inside it.

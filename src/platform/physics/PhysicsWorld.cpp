@@ -156,6 +156,7 @@ struct ColliderRec {
     bool trigger = false;
     bool gone = false;  // marked for destruction: takes no further part
     int layer = 0;
+    Object* parent = nullptr;  // to notice the collider being moved under another body
     Box world;
 };
 
@@ -210,6 +211,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         vec3 point{0}, normal{0};  // normal from b towards a
     };
     std::vector<Event> events;
+    std::vector<Event> begun;  // this step's beginnings, told after its ends
     bool delivering = false;
 
     explicit Impl(World& w) : world(w) {
@@ -485,6 +487,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         c.size = size;
         c.center = center;
         c.version = c.transform->version();
+        if (Object* p = c.collider->object().parent(); p != c.parent) {
+            c.parent = p;
+            if (c.object.getBroadphaseHandle()) attach(c, findBody(*c.collider));
+        }
 
         glm::mat4 m = c.transform->localToWorld();
         vec3 cols[3] = {vec3(m[0]), vec3(m[1]), vec3(m[2])};
@@ -536,7 +542,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             b->version = b->transform->version();
             b->rb->velocity_ = gl(b->body->getLinearVelocity());
             b->rb->angularVelocity_ = gl(b->body->getAngularVelocity());
-            for (ColliderRec* c : b->colliders) syncCollider(*c);
+            for (size_t k = 0; k < b->colliders.size(); ++k) syncCollider(*b->colliders[k]);
         }
     }
 
@@ -560,7 +566,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void detect() {
         ++stamp;
         btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-        std::vector<Event> begun;
+        begun.clear();
         for (int k = 0; k < pairs.size(); ++k) {
             ColliderRec* a = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy0->m_clientObject));
             ColliderRec* b = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy1->m_clientObject));
@@ -662,12 +668,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
     };
 
-    std::optional<RaycastHit> cast(vec3 origin, vec3 dir, float maxDistance, std::uint32_t mask, bool triggers) {
+    /// `syncAll`: bring every collider up to date first (boxes may have moved since the step).
+    /// Without it only the broadphase's candidates are refreshed: right for particle sweeps,
+    /// which run straight after the step, many at a time.
+    std::optional<RaycastHit> cast(vec3 origin, vec3 dir, float maxDistance, std::uint32_t mask, bool triggers,
+                                   bool syncAll) {
         float len = glm::length(dir);
         if (!(len > 0) || !(maxDistance >= 0)) return std::nullopt;
         dir /= len;
         maxDistance = std::min(maxDistance, kMaxQueryLength);
-        syncColliders();
+        if (syncAll) syncColliders();
         // The broadphase excludes a box that begins exactly at the end; the exact test decides.
         float reach = maxDistance * (1 + 1e-5f) + 0.01f;
         vec3 to = origin + dir * reach;
@@ -680,6 +690,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         broadphase.rayTest(bt(origin), bt(to), cb);
         std::optional<RaycastHit> best;
         for (ColliderRec* c : cb.found) {
+            if (!syncAll) syncCollider(*c);
             if (c->gone || (c->trigger && !triggers)) continue;
             if (c->layer >= 0 && c->layer < 32 && !((mask >> c->layer) & 1u)) continue;
             float t;
@@ -709,11 +720,11 @@ void PhysicsWorld::step(float dt) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
-    return impl_->cast(ray.origin, ray.direction, maxDistance, layerMask, true);
+    return impl_->cast(ray.origin, ray.direction, maxDistance, layerMask, true, true);
 }
 
 std::optional<RaycastHit> PhysicsWorld::sweepPoint(vec3 from, vec3 to, std::uint32_t layerMask) {
-    return impl_->cast(from, to - from, glm::length(to - from), layerMask, false);
+    return impl_->cast(from, to - from, glm::length(to - from), layerMask, false, false);
 }
 
 void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
