@@ -20,12 +20,9 @@ struct ValueDesc {
     Value::Kind refKind = Value::Kind::None;  // Ref: Object, Component or Template
     const TypeInfo* component = nullptr;      // Ref to a component: the class looked for on the object
     int node = -1;                            // Ref: index into PrefabDesc::nodes once resolved
+    int pending = -1;                         // Ref: the reader's note of the path until resolved
     Value constant;
     std::vector<ValueDesc> items;             // List
-    // Until the reference is resolved, as written, with its place for messages.
-    std::string path;
-    std::string where;
-    int line = 0;
 };
 
 struct FieldDesc {

@@ -168,6 +168,13 @@ struct SceneReader::Ctx {
     PrefabDesc& d;
     std::map<std::string, int> fileLayers;
     bool bad = false;
+    // References of this file as written, with their places, until they are resolved.
+    struct PendingRef {
+        std::string path;
+        std::string where;
+        int line = 0;
+    };
+    std::vector<PendingRef> pending;
 
     Ctx(SceneReader& reader, Session& session, std::string f, std::string_view t, bool isPrefab, PrefabDesc& desc)
         : r(reader), s(session), file(std::move(f)), text(t), prefab(isPrefab), d(desc) {}
@@ -374,9 +381,8 @@ struct SceneReader::Ctx {
         out.mode = ValueDesc::Mode::Ref;
         out.refKind = t.kind;
         out.component = t.kind == Value::Kind::Component ? t.component : nullptr;
-        out.path = j.s;
-        out.where = where.str();
-        out.line = j.line;
+        out.pending = int(pending.size());
+        pending.push_back({std::string(j.s), where.str(), j.line});
         return true;
     }
 
@@ -697,18 +703,20 @@ struct SceneReader::Ctx {
     void resolve(ValueDesc& v) {
         if (v.mode == ValueDesc::Mode::List)
             for (auto& item : v.items) resolve(item);
-        if (v.mode != ValueDesc::Mode::Ref || v.node >= 0) return;
-        int n = findPath(v.path);
+        if (v.mode != ValueDesc::Mode::Ref || v.node >= 0 || v.pending < 0) return;
+        const PendingRef& ref = pending[size_t(v.pending)];
+        v.pending = -1;
+        int n = findPath(ref.path);
         if (n < 0) {
-            problem(v.line, v.where, "unresolved reference " + quoted(v.path));
+            problem(ref.line, ref.where, "unresolved reference " + quoted(ref.path));
             return;
         }
         if (v.component) {
             bool has = false;
             for (auto& c : d.nodes[n].components) has = has || c.type->isA(*v.component);
             if (!has) {
-                problem(v.line, v.where,
-                        "unresolved reference " + quoted(v.path) + ": no " + v.component->name + " on that object");
+                problem(ref.line, ref.where,
+                        "unresolved reference " + quoted(ref.path) + ": no " + v.component->name + " on that object");
                 return;
             }
         }
