@@ -96,8 +96,8 @@ void BM_InstantiatePrefab20(benchmark::State& state) {
     }
     int made = 0;
     for (auto _ : state) {
-        // Copies stand 20 m apart along the road, as spawned traffic does.
-        Object* o = world.instantiate(t, vec3(0, 0, 20.0f * float(made % 64)), quat(1, 0, 0, 0));
+        // Copies stand 100 m apart along the road, clear of each other, as spawned traffic does.
+        Object* o = world.instantiate(t, vec3(0, 0, 100.0f * float(made % 64)), quat(1, 0, 0, 0));
         benchmark::DoNotOptimize(o);
         if (++made % 64 == 0) {
             state.PauseTiming();
