@@ -718,9 +718,12 @@ def ui_world():
                                      {"type": "NitrousIndicator", "countDown": bar, "scaler": bar, "barScaler": bar,
                                       "startColor": "#34c8ff", "endColor": "#ff3b30",
                                       "nitrousDecrementSpeed": 12, "isNitrousOn": False}],
-                children=[text("Caption", "氮气", (0, 0.5), (-30, 0), (60, 30), 22)]),
-            text("Bullets", "100", (1, 0), (-420, 160), (100, 30), 24, "#ffe0a0"),
-            text("Missiles", "2", (1, 0), (-420, 265), (100, 30), 24, "#e0b0ff"),
+                children=[text("Caption", "氮气", (0.5, 1), (0, 16), (80, 26), 20)]),
+            # Counts sit on the top corner of the fire and missile buttons.
+            image("BulletsBadge", "#000000a0", (1, 0), (-262, 123), (56, 26), children=[
+                text("Bullets", "100", (0.5, 0.5), (0, 0), (56, 26), 20, "#ffe0a0")]),
+            image("MissilesBadge", "#000000a0", (1, 0), (-262, 233), (56, 26), children=[
+                text("Missiles", "2", (0.5, 0.5), (0, 0), (56, 26), 20, "#e0b0ff")]),
         ]),
     ])
     pause_menu = obj("PauseMenu", [0, 0, 0], active=False, comps=[
@@ -951,8 +954,8 @@ def highway_scene(traffic, coins, pickups):
         "distanceText": "Canvas/DistancePanel/Distance",
         "gameOverTxt": "Canvas/GameOver",
         "endlesstargettext": "Canvas/EndlessGoalPanel/Text",
-        "BulletsText": "UIWorld/RideControls/RideCanvas/Bullets",
-        "MissilesText": "UIWorld/RideControls/RideCanvas/Missiles",
+        "BulletsText": "UIWorld/RideControls/RideCanvas/BulletsBadge/Bullets",
+        "MissilesText": "UIWorld/RideControls/RideCanvas/MissilesBadge/Missiles",
         "bikeScript": "Main Camera",
         "LevelCompleteDialogue": "Canvas/CompletePanel",
         "trafficCars": traffic,
@@ -996,8 +999,8 @@ def highway_scene(traffic, coins, pickups):
         {"type": "BIKECamera",
          "thisTransform": "Main Camera",
          # Views: low chase, the rider's eye line (first person), high, and the starting chase view.
-         "OffectTypes": [[0, 5.2, -10.5], [0, 2.55, 0.9], [0, 24, -22], [0, 8, -16]],
-         "camRotations": [[12, 0, 0], [4, 0, 0], [36, 0, 0], [20, 0, 0]],
+         "OffectTypes": [[0, 4.6, -9.5], [0, 2.55, 0.9], [0, 24, -22], [0, 6.8, -13.5]],
+         "camRotations": [[11, 0, 0], [4, 0, 0], [36, 0, 0], [18, 0, 0]],
          "speed": 0.2},
     ])
     audios = obj("Audios", children=[
