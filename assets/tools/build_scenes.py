@@ -13,9 +13,10 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # assets/
 
 # --- layers ------------------------------------------------------------------------------------
-L_DEFAULT, L_ROAD, L_TRAFFIC, L_PICKUPS, L_PLAYER, L_INGAME_UI = 0, 8, 9, 10, 11, 12
+L_DEFAULT, L_ROAD, L_TRAFFIC, L_PICKUPS, L_PLAYER, L_INGAME_UI, L_ZONES = 0, 8, 9, 10, 11, 12, 13
 LAYERS = {str(L_ROAD): "Road", str(L_TRAFFIC): "Traffic", str(L_PICKUPS): "Pickups",
-          str(L_PLAYER): "Player", str(L_INGAME_UI): "InGameUI"}
+          str(L_PLAYER): "Player", str(L_INGAME_UI): "InGameUI",
+          str(L_ZONES): "CloseCallZones"}
 ALL_LAYERS = 0xFFFFFFFF
 WORLD_MASK = ALL_LAYERS & ~(1 << L_INGAME_UI)
 UI_MASK = 1 << L_INGAME_UI
@@ -62,9 +63,10 @@ def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=Non
 
 
 def with_layer(o, layer):
-    """Puts an object and all its plain descendants on one layer."""
+    """Puts an object and all its plain descendants on one layer (close-call zones keep theirs)."""
     if "prefab" not in o:
-        o["layer"] = layer
+        if o.get("layer") != L_ZONES:
+            o["layer"] = layer
         for c in o.get("children", []):
             with_layer(c, layer)
     return o
@@ -383,8 +385,9 @@ FLEET = [
 def close_call_zone(name, x, width, length, height):
     # Longer than 20 m along the road, so a pass beside the vehicle can earn the award.
     zone_len = max(length + 16.0, 24.0)
-    return obj(name, [x, 0, 0], comps=[box_collider([2.6, height, zone_len], [0, height / 2, 0], trigger=True),
-                                     {"type": "CloseCall"}])
+    # On a layer of its own that meets only the rider.
+    return obj(name, [x, 0, 0], layer=L_ZONES,
+               comps=[box_collider([2.6, height, zone_len], [0, height / 2, 0], trigger=True), {"type": "CloseCall"}])
 
 
 def traffic_prefab(kind, shape, speed, paint, index, autobus):
@@ -1034,7 +1037,10 @@ def highway_scene(traffic, coins, pickups):
             "layerCollisions": [["InGameUI", "Default", False], ["InGameUI", "Road", False],
                                 ["InGameUI", "Traffic", False], ["InGameUI", "Pickups", False],
                                 ["InGameUI", "Player", False], ["Pickups", "Traffic", False],
-                                ["Pickups", "Pickups", False], ["Road", "Road", False]],
+                                ["Pickups", "Pickups", False], ["Road", "Road", False],
+                                ["CloseCallZones", "Default", False], ["CloseCallZones", "Road", False],
+                                ["CloseCallZones", "Traffic", False], ["CloseCallZones", "Pickups", False],
+                                ["CloseCallZones", "CloseCallZones", False], ["CloseCallZones", "InGameUI", False]],
             "objects": objects}
 
 
