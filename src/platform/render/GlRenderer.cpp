@@ -25,6 +25,10 @@ constexpr int kMaxDirLights = 4;
 constexpr int kMaxPointLights = 8;
 
 // Shader bodies stay within what GLSL ES 3.00 also accepts; only the version line differs.
+// One mesh shader built in variants (LIT, TEX, POINTS, GRASS, FOG defined or not): llvmpipe runs
+// both sides of every branch, so features a batch does not use must not be in its program at all.
+// Ambient and directional lights are worked out per vertex; point lights and fog per fragment
+// because a big plane has too few vertices for them.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -36,79 +40,114 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
-uniform int uMode;        // 0 standard, 1 unlit, 2 grass, 3 sky
-uniform vec4 uWave;       // grass: x, y wave phases (scrolled by the game), z bend, w unused here
+uniform vec4 uWave;        // grass: x, y wave phases (scrolled by the game), z bend
 uniform vec4 uUvTransform; // offset xy, scale zw
+uniform vec3 uAmbient;
+uniform int uDirCount;
+uniform vec3 uDirDir[4];
+uniform vec3 uDirColor[4];
+uniform vec3 uCamPos;
+uniform vec4 uFog;         // start, end
+out vec4 vLitColor;        // colour × (ambient + directional), alpha
+out vec3 vEmission;
+#ifdef TEX
+out vec2 vUv;
+#endif
+#ifdef FOG
+out vec3 vFogOffset;       // from the camera; fog is per pixel so big planes fade smoothly
+#endif
+#ifdef POINTS
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
+out vec3 vColor;
+#endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = m * vec4(aPos, 1.0);
-    if (uMode == 2) {
-        // Tips sway, roots stay: the sway grows with the height above the mesh's base.
-        float h = clamp(aPos.y + 0.5, 0.0, 1.0);
-        float bend = uWave.z != 0.0 ? uWave.z : 0.15;
-        wp.x += sin(uWave.x * 6.2831853 + wp.x * 0.7 + wp.z * 0.3) * bend * h;
-        wp.z += cos(uWave.y * 6.2831853 + wp.x * 0.3 + wp.z * 0.7) * bend * 0.5 * h;
-    }
+#ifdef GRASS
+    // Tips sway, roots stay: the sway grows with the height above the mesh's base.
+    float h = clamp(aPos.y + 0.5, 0.0, 1.0);
+    float bend = uWave.z != 0.0 ? uWave.z : 0.15;
+    wp.x += sin(uWave.x * 6.2831853 + wp.x * 0.7 + wp.z * 0.3) * bend * h;
+    wp.z += cos(uWave.y * 6.2831853 + wp.x * 0.3 + wp.z * 0.7) * bend * 0.5 * h;
+#endif
+    vec3 light = vec3(1.0);
+#ifdef LIT
+    vec3 n = normalize(transpose(inverse(mat3(m))) * aNormal);
+    // Faces seen from behind (two-sided quads) are lit like their front.
+    if (dot(n, uCamPos - wp.xyz) < 0.0) n = -n;
+    light = uAmbient;
+    for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
+#endif
+#ifdef POINTS
     vWorld = wp.xyz;
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
-    vUv = aUv * uUvTransform.zw + uUvTransform.xy;
-    vColor = iColor;
+    vNormal = n;
+    vColor = iColor.rgb;
+#endif
+    vLitColor = vec4(iColor.rgb * light, iColor.a);
     vEmission = iEmission.rgb;
+#ifdef TEX
+    vUv = aUv * uUvTransform.zw + uUvTransform.xy;
+#endif
+#ifdef FOG
+    vFogOffset = wp.xyz - uCamPos;
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
 
 const char* kMeshFs = R"(
+in vec4 vLitColor;
+in vec3 vEmission;
+#ifdef TEX
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+#ifdef FOG
+in vec3 vFogOffset;
+uniform vec3 uFogColor;
+uniform vec4 uFog;           // start, end
+#endif
+#ifdef POINTS
 in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTex;
-uniform int uUseTex;
-uniform int uMode;
-uniform vec3 uAmbient;
-uniform int uDirCount;
-uniform vec3 uDirDir[4];
-uniform vec3 uDirColor[4];
+in vec3 vColor;
 uniform int uPointCount;
 uniform vec4 uPointPos[8];   // xyz position, w range
 uniform vec3 uPointColor[8];
-uniform vec3 uCamPos;
-uniform vec4 uFog;           // start, end, on
-uniform vec3 uFogColor;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = vColor;
-    if (uUseTex == 1) base *= texture(uTex, vUv);
-    vec3 c = base.rgb;
-    if (uMode == 0 || uMode == 2) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient;
-        for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float dist = max(length(d), 1e-4);
-            float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-            light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
-        }
-        c *= light;
+    vec4 c = vLitColor;
+#ifdef TEX
+    vec4 t = texture(uTex, vUv);
+    c *= t;
+#endif
+#ifdef POINTS
+    vec3 n = normalize(vNormal);
+    vec3 extra = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = max(length(d), 1e-4);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        extra += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
     }
-    c += vEmission;
-    if (uFog.z > 0.5 && uMode != 3) {
-        float d = length(vWorld - uCamPos);
-        float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        c = mix(uFogColor, c, f);
-    }
-    fragColor = vec4(c, base.a);
+#ifdef TEX
+    c.rgb += vColor * t.rgb * extra;
+#else
+    c.rgb += vColor * extra;
+#endif
+#endif
+    c.rgb += vEmission;
+#ifdef FOG
+    float f = clamp((uFog.y - length(vFogOffset)) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    c.rgb = mix(uFogColor, c.rgb, f);
+#endif
+    fragColor = c;
 }
 )";
+
+enum MeshVariant { kLit = 1, kTex = 2, kPoints = 4, kGrass = 8, kFog = 16 };
 
 const char* kFlatVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -128,41 +167,47 @@ const char* kFlatFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uTexMode;   // 0 plain colour, 1 picture, 2 glyph coverage in alpha, 3 soft round dot
 out vec4 fragColor;
+// MODE 0 plain colour, 1 picture, 2 glyph coverage in alpha, 3 soft round dot (one program each).
 void main() {
     vec4 c = vColor;
-    if (uTexMode == 1) c *= texture(uTex, vUv);
-    else if (uTexMode == 2) c.a *= texture(uTex, vUv).a;
-    else if (uTexMode == 3) c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
-    if (c.a <= 0.002) discard;
+#if MODE == 1
+    c *= texture(uTex, vUv);
+#elif MODE == 2
+    c.a *= texture(uTex, vUv).a;
+#elif MODE == 3
+    c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
+#endif
     fragColor = c;
 }
 )";
 
+// The sky is a triangle over the whole view at the far plane, drawn after the opaque meshes so
+// only the pixels they left uncovered pay for it. The far plane is flat, so the world point under
+// each pixel interpolates linearly from the corners.
 const char* kSkyVs = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 f = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec4 n = uInvViewProj * vec4(p, -1.0, 1.0);
+    vDir = f.xyz / f.w - n.xyz / n.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.6))
-                      : mix(uHorizon, uBottom, pow(clamp(-y, 0.0, 1.0), 0.6));
+    float y = normalize(vDir).y;
+    float t = abs(y) * (2.0 - abs(y));  // eases out of the horizon
+    vec3 c = mix(uHorizon, y >= 0.0 ? uTop : uBottom, t);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -245,9 +290,13 @@ struct Frustum {
 
 }  // namespace
 
+static GLuint link(const char* vs, const char* fs, std::string& error, const std::string& defines);
+
 struct GlRenderer::Impl {
     World& world;
-    GLuint meshProgram = 0, flatProgram = 0, skyProgram = 0;
+    GLuint meshProgram = 0, skyProgram = 0;  // meshProgram: the plain variant
+    GLuint flatPrograms[4] = {0, 0, 0, 0};  // by picture mode
+    std::map<int, GLuint> meshVariants;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     GLuint instanceVbo = 0, flatVao = 0, flatVbo = 0, emptyVao = 0;
     GLuint whiteTex = 0;
@@ -257,17 +306,36 @@ struct GlRenderer::Impl {
     std::vector<FlatVertex> flat;
     std::vector<DrawItem> items;
     std::vector<GlyphQuad> glyphs;
-    std::map<std::string, GLint> uniformCache[3];
+    std::map<GLuint, std::map<std::string, GLint>> uniformCache;
 
     explicit Impl(World& w) : world(w) {}
 
     GLint loc(GLuint program, const char* name) {
-        int slot = program == meshProgram ? 0 : program == flatProgram ? 1 : 2;
-        auto it = uniformCache[slot].find(name);
-        if (it != uniformCache[slot].end()) return it->second;
+        auto& cache = uniformCache[program];
+        auto it = cache.find(name);
+        if (it != cache.end()) return it->second;
         GLint l = glGetUniformLocation(program, name);
-        uniformCache[slot][name] = l;
+        cache[name] = l;
         return l;
+    }
+
+    /// The mesh program with these features (made on first use; 0 if it does not build).
+    GLuint meshVariant(int flags, std::string& error) {
+        auto it = meshVariants.find(flags);
+        if (it != meshVariants.end()) return it->second;
+        std::string defines;
+        if (flags & kLit) defines += "#define LIT\n";
+        if (flags & kTex) defines += "#define TEX\n";
+        if (flags & kPoints) defines += "#define POINTS\n";
+        if (flags & kGrass) defines += "#define GRASS\n";
+        if (flags & kFog) defines += "#define FOG\n";
+        GLuint p = link(kMeshVs, kMeshFs, error, defines);
+        if (p) {
+            glUseProgram(p);
+            glUniform1i(loc(p, "uTex"), 0);
+        }
+        meshVariants[flags] = p;
+        return p;
     }
 
     const GpuMesh& gpuMesh(const Mesh& m) {
@@ -336,9 +404,9 @@ struct GlRenderer::Impl {
 
     void drawFlat(GLint texMode, GLuint tex, const glm::mat4& mvp, size_t first, size_t count, FrameStats& stats) {
         if (count == 0) return;
+        GLuint flatProgram = flatPrograms[std::clamp(texMode, 0, 3)];
         glUseProgram(flatProgram);
         glUniformMatrix4fv(loc(flatProgram, "uMvp"), 1, GL_FALSE, &mvp[0][0]);
-        glUniform1i(loc(flatProgram, "uTexMode"), texMode);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex);
         glBindVertexArray(flatVao);
@@ -353,8 +421,8 @@ struct GlRenderer::Impl {
     }
 };
 
-static GLuint compile(GLenum type, const char* body, std::string& error) {
-    std::string src = std::string("#version 330 core\n") + body;
+static GLuint compile(GLenum type, const char* body, std::string& error, const std::string& defines = "") {
+    std::string src = std::string("#version 330 core\n") + defines + body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
@@ -371,10 +439,10 @@ static GLuint compile(GLenum type, const char* body, std::string& error) {
     return s;
 }
 
-static GLuint link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+static GLuint link(const char* vs, const char* fs, std::string& error, const std::string& defines) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error, defines);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, defines);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -415,8 +483,8 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &s.fbo);
     glDeleteRenderbuffers(1, &s.colorRb);
     glDeleteRenderbuffers(1, &s.depthRb);
-    glDeleteProgram(s.meshProgram);
-    glDeleteProgram(s.flatProgram);
+    for (auto& [flags, p] : s.meshVariants) glDeleteProgram(p);
+    for (GLuint p : s.flatPrograms) glDeleteProgram(p);
     glDeleteProgram(s.skyProgram);
 }
 
@@ -427,9 +495,18 @@ bool GlRenderer::init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10) + ")";
         return false;
     }
-    s.meshProgram = link(kMeshVs, kMeshFs, error);
-    s.flatProgram = s.meshProgram ? link(kFlatVs, kFlatFs, error) : 0;
-    s.skyProgram = s.flatProgram ? link(kSkyVs, kSkyFs, error) : 0;
+    // The richest variant is built up front so a driver that cannot run it says so at once.
+    s.meshProgram = s.meshVariant(kLit | kTex | kPoints | kFog, error) ? s.meshVariant(0, error) : 0;
+    bool flatOk = s.meshProgram != 0;
+    for (int mode = 0; mode < 4 && flatOk; ++mode) {
+        s.flatPrograms[mode] = link(kFlatVs, kFlatFs, error, "#define MODE " + std::to_string(mode) + "\n");
+        flatOk = s.flatPrograms[mode] != 0;
+        if (flatOk) {
+            glUseProgram(s.flatPrograms[mode]);
+            glUniform1i(s.loc(s.flatPrograms[mode], "uTex"), 0);
+        }
+    }
+    s.skyProgram = flatOk ? link(kSkyVs, kSkyFs, error, "") : 0;
     if (!s.skyProgram) return false;
 
     glGenBuffers(1, &s.instanceVbo);
@@ -453,10 +530,6 @@ bool GlRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glUseProgram(s.meshProgram);
-    glUniform1i(s.loc(s.meshProgram, "uTex"), 0);
-    glUseProgram(s.flatProgram);
-    glUniform1i(s.loc(s.flatProgram, "uTex"), 0);
     glUseProgram(0);
     return true;
 }
@@ -516,29 +589,38 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClear::Skybox: {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(s.skyProgram);
-            glm::mat4 inv = glm::inverse(viewProj);
-            glUniformMatrix4fv(s.loc(s.skyProgram, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-            glUniform3f(s.loc(s.skyProgram, "uTop"), settings->skyTop.r, settings->skyTop.g, settings->skyTop.b);
-            glUniform3f(s.loc(s.skyProgram, "uHorizon"), settings->skyHorizon.r, settings->skyHorizon.g, settings->skyHorizon.b);
-            glUniform3f(s.loc(s.skyProgram, "uBottom"), settings->skyBottom.r, settings->skyBottom.g, settings->skyBottom.b);
-            glBindVertexArray(s.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            stats.drawCalls++;
-            stats.triangles++;
+        case CameraClear::Skybox:
+            glClearColor(settings->skyHorizon.r, settings->skyHorizon.g, settings->skyHorizon.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        }
         case CameraClear::Depth:
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::Nothing:
             break;
     }
+
+    bool skyPending = cam.clearFlags == CameraClear::Skybox;
+    auto drawSky = [&] {
+        if (!skyPending) return;
+        skyPending = false;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(s.skyProgram);
+        glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(s.loc(s.skyProgram, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+        glUniform3f(s.loc(s.skyProgram, "uTop"), settings->skyTop.r, settings->skyTop.g, settings->skyTop.b);
+        glUniform3f(s.loc(s.skyProgram, "uHorizon"), settings->skyHorizon.r, settings->skyHorizon.g, settings->skyHorizon.b);
+        glUniform3f(s.loc(s.skyProgram, "uBottom"), settings->skyBottom.r, settings->skyBottom.g, settings->skyBottom.b);
+        glBindVertexArray(s.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats.drawCalls++;
+        stats.triangles++;
+        glUseProgram(0);
+    };
 
     // --- meshes: gather what this camera sees, batch by what the shader needs -------------------
     Frustum frustum(viewProj);
@@ -589,13 +671,6 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
         glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instances.size() * sizeof(Instance)), s.instances.data(), GL_STREAM_DRAW);
 
-        glUseProgram(s.meshProgram);
-        GLuint prog = s.meshProgram;
-        glUniformMatrix4fv(s.loc(prog, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3f(s.loc(prog, "uCamPos"), camPos.x, camPos.y, camPos.z);
-        glUniform3f(s.loc(prog, "uAmbient"), settings->ambient.r, settings->ambient.g, settings->ambient.b);
-        glUniform4f(s.loc(prog, "uFog"), settings->fogStart, settings->fogEnd, settings->fog ? 1.0f : 0.0f, 0);
-        glUniform3f(s.loc(prog, "uFogColor"), settings->fogColor.r, settings->fogColor.g, settings->fogColor.b);
         vec3 dirDir[kMaxDirLights], dirCol[kMaxDirLights], ptCol[kMaxPointLights];
         vec4 ptPos[kMaxPointLights];
         int nd = 0, np = 0;
@@ -609,16 +684,34 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
                 ptCol[np++] = c;
             }
         }
-        glUniform1i(s.loc(prog, "uDirCount"), nd);
-        glUniform1i(s.loc(prog, "uPointCount"), np);
-        if (nd) {
-            glUniform3fv(s.loc(prog, "uDirDir"), nd, &dirDir[0].x);
-            glUniform3fv(s.loc(prog, "uDirColor"), nd, &dirCol[0].x);
-        }
-        if (np) {
-            glUniform4fv(s.loc(prog, "uPointPos"), np, &ptPos[0].x);
-            glUniform3fv(s.loc(prog, "uPointColor"), np, &ptCol[0].x);
-        }
+        std::vector<GLuint> prepared;  // variants whose per-camera uniforms are set
+        auto useVariant = [&](int flags) -> GLuint {
+            std::string why;
+            GLuint prog = s.meshVariant(flags, why);
+            if (!prog) {
+                world.log().once(LogLevel::Error, "mesh-shader:" + std::to_string(flags), "a mesh shader did not build: " + why);
+                prog = s.meshProgram;
+            }
+            glUseProgram(prog);
+            if (std::find(prepared.begin(), prepared.end(), prog) != prepared.end()) return prog;
+            prepared.push_back(prog);
+            glUniformMatrix4fv(s.loc(prog, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+            glUniform3f(s.loc(prog, "uCamPos"), camPos.x, camPos.y, camPos.z);
+            glUniform3f(s.loc(prog, "uAmbient"), settings->ambient.r, settings->ambient.g, settings->ambient.b);
+            glUniform4f(s.loc(prog, "uFog"), settings->fogStart, settings->fogEnd, 1, 0);
+            glUniform3f(s.loc(prog, "uFogColor"), settings->fogColor.r, settings->fogColor.g, settings->fogColor.b);
+            glUniform1i(s.loc(prog, "uDirCount"), nd);
+            glUniform1i(s.loc(prog, "uPointCount"), np);
+            if (nd) {
+                glUniform3fv(s.loc(prog, "uDirDir"), nd, &dirDir[0].x);
+                glUniform3fv(s.loc(prog, "uDirColor"), nd, &dirCol[0].x);
+            }
+            if (np) {
+                glUniform4fv(s.loc(prog, "uPointPos"), np, &ptPos[0].x);
+                glUniform3fv(s.loc(prog, "uPointColor"), np, &ptCol[0].x);
+            }
+            return prog;
+        };
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -628,6 +721,7 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
             size_t end = k + 1;
             bool transparent = s.items[k].distance >= 0;
             while (end < s.items.size() && s.items[end].key == s.items[k].key && (s.items[end].distance >= 0) == transparent) ++end;
+            if (transparent) drawSky();
             const BatchKey& key = s.items[k].key;
             const GpuMesh& gm = s.gpuMesh(*key.mesh);
             if (gm.twoSided)
@@ -637,19 +731,21 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
                 glCullFace(GL_BACK);
                 glFrontFace(GL_CCW);
             }
-            bool sky = key.mode == 3;
-            if (transparent || sky) {
+            if (transparent || key.mode == 3) {
+                // Sky meshes keep their depth so the gradient fills only around them.
                 glEnable(GL_BLEND);
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
+                glDepthMask(transparent ? GL_FALSE : GL_TRUE);
             } else {
                 glDisable(GL_BLEND);
                 glDepthMask(GL_TRUE);
             }
-            glUniform1i(s.loc(prog, "uMode"), key.mode);
+            bool lit = key.mode == 0 || key.mode == 2;
+            int flags = (lit ? kLit : 0) | (key.texture ? kTex : 0) | (lit && np > 0 ? kPoints : 0) |
+                        (key.mode == 2 ? kGrass : 0) | (settings->fog && key.mode != 3 ? kFog : 0);
+            GLuint prog = useVariant(flags);
             glUniform4f(s.loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
             glUniform4f(s.loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
-            glUniform1i(s.loc(prog, "uUseTex"), key.texture ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, s.gpuTexture(key.texture));
             glBindVertexArray(gm.vao);
             glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
@@ -664,6 +760,7 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
     }
+    drawSky();
 
     // --- particles and 3D texts: camera-facing or text quads in world space ------------------
     glDisable(GL_CULL_FACE);
