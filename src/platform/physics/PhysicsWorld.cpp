@@ -172,7 +172,6 @@ struct BodyRec {
     bool shapeDirty = true;
     std::uint64_t version = ~0ull;  // transform version Bullet last agreed with
     float mass = -1, drag = -1, angularDrag = -1;
-    bool useGravity = false;
     std::uint32_t constraints = ~0u;
     bool dynamic() const { return body != nullptr; }
 };
@@ -386,7 +385,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         btTransform inv = b.body->getWorldTransform().inverse();
         for (ColliderRec* c : b.colliders) {
             if (c->trigger || c->gone) continue;
-            auto shape = std::make_unique<btBoxShape>(bt(c->world.half));
+            auto shape = std::make_unique<btBoxShape>(bt(c->shapeHalf));
             compound->addChildShape(inv * c->object.getWorldTransform(), shape.get());
             shapes.push_back(std::move(shape));
             b.childOf.push_back(c);

@@ -1,5 +1,11 @@
 // Rigid-body physics on Bullet: bodies and box colliders, trigger and collision notifications
 // (each begin once, each end once, delivered after the step), ray casts, layers and their matrix.
+//
+// A pair is told about only when at least one of its colliders moves with a body (on its object
+// or a parent; kinematic and fully frozen bodies count) and their layers collide. Trigger pairs
+// get enter and exit, solid pairs a collision enter; each side's collider object hears it, and
+// so does the body's object when the collider sits on a child. A collider that is disabled,
+// deactivated or destroyed ends its overlaps at once (exit for triggers).
 #pragma once
 
 #include "platform/Math.h"
@@ -47,8 +53,10 @@ public:
     void step(float dt);
 
     /// The nearest hit along the ray within `maxDistance`, on layers in `layerMask` (bit per layer).
+    /// Triggers are hit too; a ray that starts inside a box does not hit that box.
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask = ~0u);
-    /// The first collider a moving point touches between `from` and `to` (particle collisions).
+    /// The first collider a moving point touches between `from` and `to` (particle collisions);
+    /// triggers are passed through.
     std::optional<RaycastHit> sweepPoint(vec3 from, vec3 to, std::uint32_t layerMask = ~0u);
 
     /// Whether colliders on layers a and b touch (default: all pairs do).
