@@ -2,6 +2,8 @@
 
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Widgets.h"
 
 #include <filesystem>
 
@@ -182,6 +184,57 @@ TEST(DrawHeadless, AnOverlayShowsForItsSeconds) {
     EXPECT_EQ(world->graphics().overlayText(), "Ad placeholder");
     for (int k = 0; k < 4; ++k) world->frame(0.25f);
     EXPECT_EQ(world->graphics().overlayText(), "");
+}
+
+}  // namespace ls::test
+
+namespace ls::test {
+
+// Glyph quads arrive with y up and their own texture corners; a "T" must stand upright.
+TEST_F(Draw, ATextMeshDrawsItsGlyphsUpright) {
+    Object& o = world->createObject("Label");
+    o.transform().setPosition({0, 0, 10});
+    auto& t = o.addComponent<TextMesh>();
+    t.text = "T";
+    t.characterSize = 6;
+    t.fontSize = 64;
+    t.color = {0, 1, 0, 1};
+    frame();
+    int x0 = 1000, x1 = -1, y0 = 1000, y1 = -1;  // the glyph's box, rows counted from the bottom
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (world->graphics().readPixel(x, y).g > 0.5f) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    if (x1 < 0) GTEST_SKIP() << "no font to draw with";
+    ASSERT_GT(x1 - x0, 8);
+    ASSERT_GT(y1 - y0, 8);
+    auto green = [&](int x, int y) { return world->graphics().readPixel(x, y).g > 0.5f; };
+    int left = x0 + (x1 - x0) / 8, mid = (x0 + x1) / 2;
+    EXPECT_TRUE(green(left, y1 - 1)) << "the bar is at the top";
+    EXPECT_FALSE(green(left, y0 + 1)) << "nothing at the bottom left";
+    EXPECT_TRUE(green(mid, y0 + 1)) << "the stem reaches the bottom";
+}
+
+// The interface goes over the 3D scene, the overlay line over the interface.
+TEST_F(Draw, TheInterfaceAndOverlayDrawOverTheScene) {
+    addBox(*world, {0, 0, 5}, {0, 1, 0, 1});
+    Object& canvas = world->createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    Object& panel = world->createObject("Panel", &canvas);
+    auto& rt = panel.addComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    panel.addComponent<Image>().color = {1, 0, 0, 1};
+    frame();
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+
+    world->graphics().showOverlay("Toast", 2);
+    frame();
+    bool anyDark = false;  // the band behind the line
+    for (int x = 0; x < 160; x += 2)
+        for (int y = 0; y < 40; ++y)
+            if (world->graphics().readPixel(x, y).r < 0.6f) anyDark = true;
+    EXPECT_TRUE(anyDark);
 }
 
 }  // namespace ls::test

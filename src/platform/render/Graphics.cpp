@@ -169,6 +169,13 @@ void Graphics::resize(int w, int h) {
     height_ = h;
 }
 
+float Graphics::pixelScale() const {
+    if (mode_ != GraphicsMode::Window || !impl_->window) return 1;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return w > 0 ? float(width_) / float(w) : 1.0f;
+}
+
 void Graphics::toggleFullscreen() {
     SDL_Window* win = impl_->window;
     if (mode_ != GraphicsMode::Window || !win) return;

@@ -37,6 +37,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     void resize(int w, int h);
+    /// Drawable pixels per window point (above 1 on high-density screens); pointer positions in
+    /// window points times this are screen pixels.
+    float pixelScale() const;
     void toggleFullscreen();
 
     /// Frame phases (called by the world).
