@@ -238,3 +238,30 @@ TEST_F(Draw, TheInterfaceAndOverlayDrawOverTheScene) {
 }
 
 }  // namespace ls::test
+
+namespace ls::test {
+
+// The grass shader bends a blade's tip by the "_WaveAndDistance" phases; its root stays put.
+TEST_F(Draw, GrassWavesWithItsWaveVector) {
+    MeshRenderer& blade = addBox(*world, {0, 0, 10}, {0, 1, 0, 1});
+    blade.transform().setLocalScale({0.3f, 6, 0.3f});
+    blade.material().shader = "grass";
+    blade.material().setVector("_WaveAndDistance", {0, 0, 1, 1});
+    auto columnOf = [&](int y) {
+        int sum = 0, n = 0;
+        for (int x = 0; x < 160; ++x)
+            if (world->graphics().readPixel(x, y).g > 0.2f) sum += x, ++n;
+        return n ? float(sum) / n : -1.0f;
+    };
+    frame();
+    float tipBefore = columnOf(85), rootBefore = columnOf(35);
+    blade.material().setVector("_WaveAndDistance", {0.25f, 0, 1, 1});
+    frame();
+    float tipAfter = columnOf(85), rootAfter = columnOf(35);
+    ASSERT_GE(tipBefore, 0);
+    ASSERT_GE(rootBefore, 0);
+    EXPECT_GT(std::abs(tipAfter - tipBefore), 2) << "the tip sways";
+    EXPECT_LT(std::abs(rootAfter - rootBefore), std::abs(tipAfter - tipBefore)) << "the root sways less";
+}
+
+}  // namespace ls::test

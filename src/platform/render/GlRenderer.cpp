@@ -422,7 +422,9 @@ struct GlRenderer::Impl {
 };
 
 static GLuint compile(GLenum type, const char* body, std::string& error, const std::string& defines = "") {
-    std::string src = std::string("#version 330 core\n") + defines + body;
+    // The bodies are written to run under both; only the first lines differ.
+    const char* header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+    std::string src = std::string(header) + defines + body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);
@@ -490,9 +492,10 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(std::string& error) {
     Impl& s = *impl_;
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10) + ")";
+    int need = epoxy_is_desktop_gl() ? 33 : 30;
+    if (epoxy_gl_version() < need) {
+        error = std::string(epoxy_is_desktop_gl() ? "OpenGL 3.3" : "OpenGL ES 3.0") + " is not available (got " +
+                std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + ")";
         return false;
     }
     // The richest variant is built up front so a driver that cannot run it says so at once.
@@ -560,7 +563,6 @@ void GlRenderer::beginFrame(int w, int h) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
