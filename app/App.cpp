@@ -128,6 +128,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     wo.sound = wo.graphics == GraphicsMode::Window;
     World world(wo);
     world.log().setPrintLevel(o.logLevel);
+    // SDL quietly falls back to drawing offscreen when there is no display; a player would see nothing.
+    if (wo.graphics == GraphicsMode::Window && world.graphics().ok() && !sdlHasDisplay()) {
+        err << "lanesplitter: no display to open a window on; use --headless or --offscreen\n";
+        return 2;
+    }
     if (!world.graphics().ok()) {
         std::string why = world.graphics().error().empty() ? "no display" : world.graphics().error();
         err << "lanesplitter: cannot open " << (wo.graphics == GraphicsMode::Window ? "a window" : "an offscreen surface")

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,6 +67,13 @@ TEST(App, BadArgumentsExitWithTwoAndOneLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.rfind("lanesplitter: ", 0), 0u) << r.err;
     }
+}
+
+TEST(App, WithoutADisplayTheWindowedGameSaysWhatToUseInstead) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is present";
+    Result r = runApp({"--frames", "1", "--settings-db", ::testing::TempDir() + "/nodisplay.db"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("lanesplitter: no display to open a window on; use --headless or --offscreen\n"), std::string::npos) << r.err;
 }
 
 TEST(App, AScenarioRunSetsTheExitCodeAndEndsWithTheCount) {

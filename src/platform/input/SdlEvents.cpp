@@ -128,6 +128,11 @@ const char* sdlKeyName(int code) {
     return it == names.end() ? "" : it->second.c_str();
 }
 
+bool sdlHasDisplay() {
+    const char* d = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return d && std::string(d) != "offscreen" && std::string(d) != "dummy";
+}
+
 bool pumpSdlEvents(World& world) {
     PumpState& s = state();
     Input& in = world.input();

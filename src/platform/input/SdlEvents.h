@@ -12,6 +12,10 @@ class World;
 /// a quit has been requested.
 bool pumpSdlEvents(World& world);
 
+/// True when SDL's video runs on a real display: false before video starts, and when SDL fell back
+/// to its offscreen or dummy driver because no display could be found.
+bool sdlHasDisplay();
+
 /// The key name the input state uses for an SDL key code, or "" for keys the game does not know.
 const char* sdlKeyName(int sdlKeycode);
 
