@@ -10,6 +10,7 @@
 #include "platform/render/Graphics.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -75,6 +76,19 @@ bool equalsJson(const Value& a, const json& e, double tol, bool relative) {
         return false;
     }
     return a.toString() == e.dump();
+}
+
+// The keys the game knows; a misspelt key in a script would otherwise press nothing, silently.
+bool isKeyName(const std::string& k) {
+    static const std::set<std::string> named{"Escape", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
+                                             "Space", "RightControl", "Return"};
+    if (named.count(k)) return true;
+    if (k.size() == 1) return (k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= '0' && k[0] <= '9');
+    if (k.size() >= 2 && k[0] == 'F' && k.find_first_not_of("0123456789", 1) == std::string::npos) {
+        int n = std::atoi(k.c_str() + 1);
+        return n >= 1 && n <= 12 && k[1] != '0';
+    }
+    return false;
 }
 
 bool parseKeyOrPoint(const json& j) { return j.is_string() || (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()); }
@@ -187,7 +201,13 @@ bool Scenario::parse(const std::string& text, const std::string& name, std::stri
         else if (verb == "seconds") ok = a.is_number() && a.get<double>() >= 0;
         else if (verb == "until") ok = a.is_object() && st.contains("within") && st["within"].is_number();
         else if (verb == "tilt") ok = a.is_number() || (a.is_array() && a.size() == 3);
-        else if (verb == "keyDown" || verb == "keyUp" || verb == "hostMessage" || verb == "screenshot" || verb == "expectLog")
+        else if (verb == "keyDown" || verb == "keyUp") {
+            if (a.is_string() && !isKeyName(a.get<std::string>())) {
+                error = where + ": unknown key \"" + a.get<std::string>() + "\"";
+                return false;
+            }
+            ok = a.is_string();
+        } else if (verb == "hostMessage" || verb == "screenshot" || verb == "expectLog")
             ok = a.is_string();
         else if (verb == "pointerDown" || verb == "pointerUp" || verb == "tap") ok = parseKeyOrPoint(a);
         else if (verb == "call") ok = a.is_string() && a.get<std::string>().find('.') != std::string::npos;

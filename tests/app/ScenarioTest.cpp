@@ -233,6 +233,8 @@ TEST(ScenarioParse, MalformedScriptsAreRefusedWithTheStepNamed) {
         {R"({"steps": [{"until": {"frames": 3}, "within": 1}]})", "step 1: \"until\" holds one check"},
         {R"({"steps": [{"call": "NoDot"}]})", "step 1: malformed \"call\""},
         {R"({"steps": [{"tilt": [1, 2]}]})", "step 1: malformed \"tilt\""},
+        {R"({"steps": [{"keyDown": "Spacebar"}]})", "step 1: unknown key \"Spacebar\""},
+        {R"({"steps": [{"keyUp": "F13"}]})", "step 1: unknown key \"F13\""},
         {"{ not json", "fixture.json: "},
     };
     for (auto [text, message] : cases) {
