@@ -109,6 +109,21 @@ TEST_F(Draw, LightsAndFogChangeTheLitColour) {
     EXPECT_TRUE(near(centre(), {0, 1, 0, 1}));
 }
 
+TEST_F(Draw, AnOrthographicCameraDrawsWithoutFog) {
+    // The interface camera's buttons sit hundreds of units away in its pixel-sized space.
+    addBox(*world, {0, 0, 500}, {1, 0, 0, 1}).transform().setLocalScale({200, 200, 1});
+    cam->orthographic = true;
+    cam->orthographicSize = 60;
+    cam->farClip = 1000;
+    auto& settings = world->createObject("Settings").addComponent<RenderSettings>();
+    settings.fog = true;
+    settings.fogColor = {0, 1, 0, 1};
+    settings.fogStart = 0;
+    settings.fogEnd = 10;
+    frame();
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1})) << centre().r << " " << centre().g << " " << centre().b;
+}
+
 TEST_F(Draw, TheMainTextureOffsetScrollsThePicture) {
     MeshRenderer& box = addBox(*world, {0, 0, 1.2f}, {1, 1, 1, 1});
     box.transform().setLocalScale({4, 4, 1});

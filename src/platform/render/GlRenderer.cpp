@@ -582,6 +582,9 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
     const RenderSettings* settings = world.findObjectOfType<RenderSettings>();
     RenderSettings defaults;
     if (!settings) settings = &defaults;
+    // Distance fog belongs to the world's perspective views; an orthographic camera draws the
+    // interface's 3D buttons in a pixel-sized space, where "distance" would only wash them out.
+    const bool fogged = settings->fog && !cam.orthographic;
 
     glm::mat4 view = cam.viewMatrix(), proj = cam.projectionMatrix(), viewProj = proj * view;
     vec3 camPos = cam.transform().position();
@@ -744,7 +747,7 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
             }
             bool lit = key.mode == 0 || key.mode == 2;
             int flags = (lit ? kLit : 0) | (key.texture ? kTex : 0) | (lit && np > 0 ? kPoints : 0) |
-                        (key.mode == 2 ? kGrass : 0) | (settings->fog && key.mode != 3 ? kFog : 0);
+                        (key.mode == 2 ? kGrass : 0) | (fogged && key.mode != 3 ? kFog : 0);
             GLuint prog = useVariant(flags);
             glUniform4f(s.loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
             glUniform4f(s.loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
