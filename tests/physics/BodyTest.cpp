@@ -26,6 +26,22 @@ TEST_F(Body, AFrozenBodyIsNotPushedByADynamicOne) {
     EXPECT_EQ(atRider.whats(), (Notes{"hit:car"}));
 }
 
+TEST_F(Body, AFrozenBodyMovedByItsTransformPushesADynamicOne) {
+    ls::Object& car = box("car", {0, 0, 0}, {2, 2, 2});
+    frozen(car);
+    ls::Object& crate = box("crate", {0, 0, 3}, {1, 1, 1});
+    dynamic(crate);
+    for (int k = 0; k < 60; ++k) {
+        car.transform().translate({0, 0, 0.1f});
+        run(1);
+    }
+    EXPECT_NEAR(car.transform().position().z, 6.0f, 1e-4f);
+    // Shoved along ahead of the car's front face (z 7) rather than passed through; the push is
+    // Bullet's penetration recovery, so the crate rides a little inside the car.
+    EXPECT_GT(crate.transform().position().z, 6.9f);
+    EXPECT_NEAR(crate.transform().position().y, 0.0f, 0.05f);
+}
+
 TEST_F(Body, GravitySwitchedOnMidRunMakesABodyFall) {
     ls::Object& o = box("crate", {0, 10, 0});
     auto& body = dynamic(o);

@@ -34,6 +34,10 @@ namespace {
 // What a Bullet collision object stands for (its user index).
 constexpr int kColliderProxy = 1;
 constexpr int kBodyProxy = 2;
+// The same on the broadphase proxies (their filter group), so hot loops over the pair cache
+// can tell the kinds apart without touching the collision objects.
+constexpr int kColliderGroup = 1 << 6;
+constexpr int kBodyGroup = 1 << 7;
 
 // A trigger overlap begins when the boxes interpenetrate and ends once they are this far apart
 // (metres), so a box resting exactly on a face does not flicker.
@@ -273,6 +277,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // Bullet's own narrow phase runs only where a dynamic body can be pushed: its compound
     // against solid colliders of static and kinematic owners, or against another dynamic body.
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        // Two colliders: never Bullet's business (and so never given an algorithm).
+        if (!((pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup) & kBodyGroup)) return;
         auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         ColliderRec* c0 = colliderOf(o0);
@@ -309,7 +315,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     void insert(ColliderRec& c) {
-        dynamics.addCollisionObject(&c.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        dynamics.addCollisionObject(&c.object, kColliderGroup, btBroadphaseProxy::AllFilter);
         // Inserted with its bare box; the usual update pads it for touching contacts.
         dynamics.updateSingleAabb(&c.object);
     }
@@ -359,7 +365,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         // The game sets velocities every frame; a sleeping body would ignore them.
         b.body->setActivationState(DISABLE_DEACTIVATION);
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        dynamics.addRigidBody(b.body.get(), kBodyGroup, btBroadphaseProxy::AllFilter);
         b.version = b.transform->version();
         b.mass = b.drag = b.angularDrag = -1;
         b.constraints = ~0u;
@@ -567,6 +573,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
         begun.clear();
         for (int k = 0; k < pairs.size(); ++k) {
+            if ((pairs[k].m_pProxy0->m_collisionFilterGroup | pairs[k].m_pProxy1->m_collisionFilterGroup) & kBodyGroup) continue;
             ColliderRec* a = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy0->m_clientObject));
             ColliderRec* b = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy1->m_clientObject));
             if (!a || !b || a->gone || b->gone) continue;
