@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace ls {
 namespace {
@@ -154,6 +156,32 @@ TEST(Clips, EveryGameClipIsShortAudibleAndBelowFullScale) {
         EXPECT_LE(clip->length(), 8.0f) << name;
     }
     EXPECT_FALSE(world.assets().get<AudioClip>("noSuchSound"));
+}
+
+TEST(Clips, ARecordedClipUnderTheAssetsFolderIsReadAndMadeMono) {
+    // Half a second of 22050 Hz stereo 16-bit: left a constant, right its negative, so mono is silence.
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(::testing::TempDir()) / "wav-assets";
+    fs::create_directories(root / "audio");
+    const std::uint32_t rate = 22050, frames = rate / 2, bytes = frames * 4;
+    std::ofstream f(root / "audio" / "horn.wav", std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4); u32(36 + bytes); f.write("WAVEfmt ", 8); u32(16); u16(1); u16(2); u32(rate); u32(rate * 4);
+    u16(4); u16(16); f.write("data", 4); u32(bytes);
+    for (std::uint32_t k = 0; k < frames; ++k) { u16(std::uint16_t(8000)); u16(std::uint16_t(-8000)); }
+    f.close();
+
+    WorldOptions o;
+    o.assetsRoot = root.string();
+    World world(o);
+    auto clip = world.assets().get<AudioClip>("horn");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->sampleRate, 22050);
+    EXPECT_EQ(clip->samples.size(), size_t(frames));
+    EXPECT_NEAR(clip->length(), 0.5f, 1e-4f);
+    EXPECT_LE(std::abs(int(clip->samples[frames / 2])), 1);
+    EXPECT_FALSE(world.assets().get<AudioClip>("missingHorn"));
 }
 
 TEST(Clips, LoopsCloseWithoutAClick) {
