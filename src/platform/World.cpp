@@ -197,11 +197,13 @@ void World::freeDestroyed() {
         scheduler_.cancel(*c);
         scheduler_.stopRoutines(*c);
     }
-    for (auto& o : objects_)
-        if (!o->destroyed_) std::erase_if(o->components_, [](auto& c) { return c->freed_; });
+    // The world's own lists first: they hold plain pointers that are only safe to read while the
+    // objects still own their components.
     std::erase_if(behaviours_, [](Behaviour* b) { return b->freed_; });
     std::erase_if(toStart_, [](Behaviour* b) { return b->freed_; });
     std::erase_if(batchAwake_, [](Component* c) { return c->freed_; });
+    for (auto& o : objects_)
+        if (!o->destroyed_) std::erase_if(o->components_, [](auto& c) { return c->freed_; });
     for (Object* o : gone) {
         o->freed_ = true;
         if (o->parent_ && !o->parent_->destroyed_) {

@@ -81,6 +81,22 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"c.onDisable", "c.onDestroy"}));
 }
 
+TEST_F(Lifecycle, DestroyingOneComponentLeavesItsObjectAndNeighbours) {
+    auto& o = w.createObject("car");
+    auto& gone = add(o, "gone");
+    add(o, "kept");
+    w.frame(1.0f / 60);
+    j.lines.clear();
+    w.destroy(gone);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(j.count("gone.onDestroy"), 1);
+    EXPECT_EQ(o.components().size(), 1u);
+    j.lines.clear();
+    w.frame(1.0f / 60);
+    EXPECT_EQ(j.count("kept.update"), 1);
+    EXPECT_EQ(j.count("gone.update"), 0);
+}
+
 TEST_F(Lifecycle, DelayedDestructionRunsInScaledTime) {
     auto& o = w.createObject("later");
     ls::Ref<ls::Object> handle(&o);
