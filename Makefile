@@ -7,7 +7,9 @@ JOBS ?= $(shell nproc)
 deps:
 	@./scripts/install-deps
 
-# Builds the game and starts it in a window.
+# Builds the game and starts it in a window. Until the menus exist this is quick play: a timed
+# highway run at level 1 (override with ARGS="…").
+ARGS ?= --env 0 --mode timed --level 1
 play: deps
 	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/release -j $(JOBS) --target lanesplitter
@@ -17,6 +19,7 @@ play: deps
 test: deps
 	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLS_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/test -j $(JOBS)
+	./build/test/lanesplitter --validate
 	cd build/test && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Builds and runs the benchmarks (optimised build).

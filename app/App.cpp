@@ -286,7 +286,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         out << j.dump() << "\n";
     }
-    if (bot && wo.graphics == GraphicsMode::Headless) out << bot->summary() << "\n";
+    if (bot && wo.graphics != GraphicsMode::Window) out << bot->summary() << "\n";
     return code;
 }
 }  // namespace

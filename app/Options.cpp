@@ -8,8 +8,10 @@
 namespace ls {
 
 GraphicsMode Options::graphicsMode() const {
-    if (headless) return GraphicsMode::Headless;
+    // --headless says "no window"; --offscreen adds drawing into an offscreen surface, so the two
+    // together (as CI and screenshot scripts write them) draw offscreen.
     if (offscreen) return GraphicsMode::Offscreen;
+    if (headless) return GraphicsMode::Headless;
     return GraphicsMode::Window;
 }
 
@@ -20,7 +22,8 @@ With no options the game opens in a window at the first scene of the build list.
 
 Running
   --headless            no window and no drawing; silent audio with real timing
-  --offscreen           draw into an offscreen surface (screenshots without a display)
+  --offscreen           draw into an offscreen surface (screenshots without a display); also
+                        with --headless
   --scene NAME|INDEX    open this scene (a name or build index from assets/scenes/build.json)
   --seed N              seed of the world's random source (default 1)
   --frame-time S        fixed frame time in seconds; a window otherwise holds 60 frames a second
@@ -29,7 +32,7 @@ Running
   --seconds S           stop after S seconds of frames
                         (headless and offscreen runs without --frames, --seconds or a scenario
                         stop after 10 s)
-  --autoplay            a bot rides the bike; a headless run prints its summary at the end
+  --autoplay            a bot rides the bike; a run without a window prints its summary at the end
   --log LEVEL           print log lines from this level up: debug, info, warning (default)
 
 Quick play (straight into a run)
@@ -153,8 +156,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return false;
         }
     }
-    if (o.headless && o.offscreen) { error = "--headless and --offscreen exclude each other"; return false; }
-    if (o.headless && !o.screenshot.empty()) { error = "--screenshot needs --offscreen or a window, not --headless"; return false; }
+    if (o.headless && !o.offscreen && !o.screenshot.empty()) { error = "--screenshot needs --offscreen or a window, not --headless"; return false; }
     if (o.quickPlay() && o.scene) { error = "--scene and quick play (--env, --mode, --level) exclude each other"; return false; }
     if (o.frames && o.seconds) { error = "give --frames or --seconds, not both"; return false; }
     return true;

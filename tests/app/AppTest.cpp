@@ -54,7 +54,6 @@ TEST(App, BadArgumentsExitWithTwoAndOneLine) {
         {"--env", "4"},
         {"--mode", "sprint"},
         {"--level", "0"},
-        {"--headless", "--offscreen"},
         {"--headless", "--screenshot", "x.png"},
         {"--scene", "2", "--env", "1"},
         {"--frames", "1", "--seconds", "1"},
