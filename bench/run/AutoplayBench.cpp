@@ -1,0 +1,73 @@
+// Ten simulated minutes of autoplay in an endless highway run, headless: how many frames a second
+// the simulation runs at, what one frame costs (median and 99th percentile), peak resident memory,
+// and whether the live object count stays bounded (its peak in the first and in the last minute).
+#include "App.h"
+#include "Autoplay.h"
+#include "Options.h"
+
+#include "platform/World.h"
+#include "platform/scene/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kMinutes = 10;
+
+void BM_AutoplayTenMinutes(benchmark::State& state) {
+    for (auto _ : state) {
+        ls::WorldOptions wo;
+        wo.seed = 5;
+        ls::World world(wo);
+        std::string error;
+        ls::loadSettings(world, "", error);
+        std::vector<ls::SceneProblem> problems;
+        world.scenes().loadBuildList(problems);
+        ls::Options quick;
+        quick.env = 0;
+        quick.mode = 2;  // endless: the run never ends by itself
+        int index = ls::applyQuickPlay(world, quick, std::cerr);
+        if (!world.scenes().loadNow(index, problems)) {
+            state.SkipWithError("the highway scene does not load");
+            return;
+        }
+        Autoplay bot(world);
+        const int frames = kMinutes * 60 * 60;
+        std::vector<double> costs;
+        costs.reserve(size_t(frames));
+        size_t firstMinutePeak = 0, lastMinutePeak = 0;
+        auto begin = std::chrono::steady_clock::now();
+        for (int k = 0; k < frames; ++k) {
+            auto t0 = std::chrono::steady_clock::now();
+            bot.beforeFrame();
+            world.frame(kFrame);
+            costs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            size_t live = world.objectCount();
+            if (k < 3600) firstMinutePeak = std::max(firstMinutePeak, live);
+            if (k >= frames - 3600) lastMinutePeak = std::max(lastMinutePeak, live);
+        }
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        std::sort(costs.begin(), costs.end());
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["frames_per_s"] = double(frames) / wall;
+        state.counters["median_us"] = costs[costs.size() / 2];
+        state.counters["p99_us"] = costs[size_t(double(costs.size()) * 0.99)];
+        state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["objects_first_min"] = double(firstMinutePeak);
+        state.counters["objects_last_min"] = double(lastMinutePeak);
+        std::cout << bot.summary() << "\n";
+    }
+}
+BENCHMARK(BM_AutoplayTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
