@@ -216,26 +216,49 @@ void World::freeDestroyed() {
     std::erase_if(objects_, [](const std::shared_ptr<Object>& o) { return o->freed_; });
 }
 
+namespace {
+// Depth first, parents before children, in child order; stops as soon as `f` returns true.
+// A plain template rather than std::function: finds walk the whole scene every frame.
+template <class F>
+bool visitTree(Object& o, F& f) {
+    if (o.destroyed()) return false;
+    if (f(o)) return true;
+    const auto& children = o.children();
+    for (size_t k = 0; k < children.size(); ++k)
+        if (visitTree(*children[k], f)) return true;
+    return false;
+}
+
+template <class F>
+void visitWorld(const std::vector<Object*>& roots, F&& f) {
+    for (size_t k = 0; k < roots.size(); ++k)
+        if (visitTree(*roots[k], f)) return;
+}
+}  // namespace
+
 Object* World::find(const std::string& name) const {
     Object* found = nullptr;
-    forEachObject([&](Object& o) {
-        if (!found && o.activeInHierarchy_ && o.name_ == name) found = &o;
+    visitWorld(roots_, [&](Object& o) {
+        if (o.activeInHierarchy_ && o.name_ == name) found = &o;
+        return found != nullptr;
     });
     return found;
 }
 
 Object* World::findWithTag(const std::string& tag) const {
     Object* found = nullptr;
-    forEachObject([&](Object& o) {
-        if (!found && o.activeInHierarchy_ && o.tag_ == tag) found = &o;
+    visitWorld(roots_, [&](Object& o) {
+        if (o.activeInHierarchy_ && o.tag_ == tag) found = &o;
+        return found != nullptr;
     });
     return found;
 }
 
 std::vector<Object*> World::findObjectsWithTag(const std::string& tag) const {
     std::vector<Object*> out;
-    forEachObject([&](Object& o) {
+    visitWorld(roots_, [&](Object& o) {
         if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
+        return false;
     });
     return out;
 }
@@ -244,8 +267,9 @@ Object* World::findPath(const std::string& path) const {
     if (path.rfind("//", 0) == 0) {
         std::string name = path.substr(2);
         Object* found = nullptr;
-        forEachObject([&](Object& o) {
-            if (!found && o.name_ == name) found = &o;
+        visitWorld(roots_, [&](Object& o) {
+            if (o.name_ == name) found = &o;
+            return found != nullptr;
         });
         return found;
     }
@@ -260,12 +284,10 @@ Object* World::findPath(const std::string& path) const {
 }
 
 void World::forEachObject(const std::function<void(Object&)>& fn) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        if (o.destroyed_) return;
+    visitWorld(roots_, [&](Object& o) {
         fn(o);
-        for (size_t k = 0; k < o.children_.size(); ++k) walk(*o.children_[k]);
-    };
-    for (size_t k = 0; k < roots_.size(); ++k) walk(*roots_[k]);
+        return false;
+    });
 }
 
 void World::sendMessage(Object& o, const std::string& name, const Value& arg) {

@@ -32,6 +32,8 @@ public:
     bool getKey(const std::string& key) const;
     bool getKeyDown(const std::string& key) const;
     bool getKeyUp(const std::string& key) const;
+    /// Whether any key went down in this frame.
+    bool anyKeyDown() const { return !down_.empty(); }
     /// The primary pointer (mouse or first touch). Button 0 only.
     bool getMouseButton(int button = 0) const;
     bool getMouseButtonDown(int button = 0) const;
