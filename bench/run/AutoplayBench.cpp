@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -67,6 +68,41 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AutoplayTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Loading the highway scene (its file and every prefab it uses) into a world, once warm: the
+// prefab descriptions and assets are cached after the first load, as they are for a retry.
+void BM_LoadHighway(benchmark::State& state) {
+    ls::World world;
+    std::vector<ls::SceneProblem> problems;
+    world.scenes().loadBuildList(problems);
+    world.scenes().loadNow(2, problems);
+    for (auto _ : state) {
+        if (!world.scenes().loadNow(2, problems)) {
+            state.SkipWithError("the highway scene does not load");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LoadHighway)->Unit(benchmark::kMillisecond);
+
+// The first load in a fresh world: every scene and prefab file read and checked.
+void BM_LoadHighwayCold(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<ls::World>();
+        std::vector<ls::SceneProblem> problems;
+        world->scenes().loadBuildList(problems);
+        state.ResumeTiming();
+        if (!world->scenes().loadNow(2, problems)) {
+            state.SkipWithError("the highway scene does not load");
+            return;
+        }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadHighwayCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
