@@ -588,7 +588,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             auto found = contacts.find(id);
             bool known = found != contacts.end() && found->second.trigger == trigger;
             float limit = trigger ? (known ? kTriggerKeep : 0.0f) : (known ? kSolidKeep : kSolidTouch);
-            vec3 normal;
+            vec3 normal{0};
             float sep = separation(wa, wb, normal, limit);
             if (trigger ? sep >= limit : sep > limit) continue;
             if (known) {
