@@ -305,22 +305,7 @@ void Graphics::draw() {
         std::vector<DrawBatch2D> text;
         int px = std::max(14, height_ / 26);
         buildOverlayText(world_, overlayText_, {width_ * 0.5f, height_ * 0.12f}, px, Color::white(), text);
-        // A dark band behind the line so it reads over any scene.
-        vec2 mn{1e9f}, mx{-1e9f};
-        for (const auto& b : text)
-            for (const auto& v : b.triangles) {
-                mn = glm::min(mn, v.position);
-                mx = glm::max(mx, v.position);
-            }
-        if (mn.x <= mx.x) {
-            mn -= vec2(px * 0.6f, px * 0.35f);
-            mx += vec2(px * 0.6f, px * 0.35f);
-            DrawBatch2D band;
-            Color c{0, 0, 0, 0.65f};
-            band.triangles = {{mn, {0, 0}, c}, {{mx.x, mn.y}, {0, 0}, c}, {mx, {0, 0}, c},
-                              {mn, {0, 0}, c}, {mx, {0, 0}, c}, {{mn.x, mx.y}, {0, 0}, c}};
-            s.batches.push_back(std::move(band));
-        }
+        // The overlay text comes with its own dark backing box.
         for (auto& b : text) s.batches.push_back(std::move(b));
     }
     s.gl->drawInterface(s.batches, stats_);
