@@ -14,7 +14,7 @@ TEST_F(Nitrous, TheReserveStartsAtTheBoughtChargesPlusAHundred) {
     };
     const Case cases[] = {{0, 100, 100 - 10 * kFrame}, {20, 120, 100}};
     for (const Case& c : cases) {
-        resetRiderStatics();
+        resetGameStatics();
         w.store().SetInt("NitrousCount", c.bought);
         buildIndicator(false, 10);
         EXPECT_EQ(NitrousIndicator::NitrousCount, c.atEnable);

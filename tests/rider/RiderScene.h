@@ -2,6 +2,7 @@
 // sound player, the "Audios" holder, the nitrous indicator and the controls' shared instance.
 #pragma once
 
+#include "common/GameStatics.h"
 #include "frontend/SoundController.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -30,35 +31,6 @@
 inline constexpr float kFrame = 1.0f / 60;
 
 /// Puts every process-wide value the rider reads back to a fresh run's.
-inline void resetRiderStatics() {
-    playerBIKEControl::TotalDestryedhelies = 0;
-    playerBIKEControl::TotalDestryedcars = 0;
-    playerBIKEControl::MissilesAmmo = 2;
-    playerBIKEControl::isFireAtheli = false;
-    playerBIKEControl::gameEnded.clear();
-    playerBIKEControl::switchOnMagnetPower.clear();
-    playerBIKEControl::switchOFFMagnetPower.clear();
-    playerBIKEControl::isDoubleSpeed = 1;
-    playerBIKEControl::thisPosition = ls::vec3(0);
-    playerBIKEControl::bullets = 100;
-    playerBIKEControl::isFire = false;
-    coinControl::turnCount = 0;
-    coinControl::isONMagetPower = false;
-    NitrousIndicator::Static.reset();
-    NitrousIndicator::NitrousCount = 0;
-    BIKECamera::Static.reset();
-    SoundController::Static.reset();
-    StopTyreSript::TryeAnimation = true;
-    RoadGenerator::roadBlockCount = 1;
-    GamePlayController::target = 0;
-    GamePlayController::collectedCoinsCounts = 0;
-    GamePlayController::distanceTravelled = 0;
-    GamePlayController::isGameEnded = false;
-    GamePlayController::CloseCalls = 0;
-    GameDesign::isBrakesOn = false;
-    GameDesign::timeend = false;
-    UIControl::Static.reset();
-}
 
 struct RiderScene : ::testing::Test {
     ls::World w;
@@ -81,10 +53,10 @@ struct RiderScene : ::testing::Test {
     ls::Slider* slider = nullptr;
 
     void SetUp() override {
-        resetRiderStatics();
+        resetGameStatics();
         w.store().DeleteAll();
     }
-    void TearDown() override { resetRiderStatics(); }
+    void TearDown() override { resetGameStatics(); }
 
     static std::shared_ptr<ls::AudioClip> clip(float seconds) {
         auto c = std::make_shared<ls::AudioClip>();

@@ -2,6 +2,7 @@
 // objects and widgets, and the process-wide values put back before and after every test.
 #pragma once
 
+#include "common/GameStatics.h"
 #include "core/TotalCoins.h"
 #include "frontend/BIKESelection.h"
 #include "frontend/MainMenu.h"
@@ -46,34 +47,11 @@ public:
 /// A small assets folder whose build list has four marker scenes (indices 0..3).
 std::string runTestAssets();
 
+// The run suites start with a full missile rack and reserve, as a run in progress has them.
 inline void resetRunStatics() {
-    MainMenu::resetRunSettings();
-    BIKESelection::BIKEIndex = 0;
-    GamePlayController::target = 0;
-    GamePlayController::collectedCoinsCounts = 0;
-    GamePlayController::distanceTravelled = 0;
-    GamePlayController::isGameEnded = false;
-    GamePlayController::CloseCalls = 0;
-    GameDesign::isBrakesOn = false;
-    GameDesign::timeend = false;
-    GameDesign::isLevelcomplete = false;
-    UIControl::Static.reset();
-    UIControl::isBrakesOn = false;
-    TotalCoins::staticInstance.reset();
-    ADManager::_instance.reset();
-    EndScoreDisplayer::showFullScreenAd.clear();
-    playerBIKEControl::gameEnded.clear();
-    playerBIKEControl::switchOnMagnetPower.clear();
-    playerBIKEControl::switchOFFMagnetPower.clear();
-    playerBIKEControl::isDoubleSpeed = 1;
-    playerBIKEControl::bullets = 100;
+    resetGameStatics();
     playerBIKEControl::MissilesAmmo = 5;
-    NitrousIndicator::Static.reset();
     NitrousIndicator::NitrousCount = 100;
-    coinControl::isONMagetPower = false;
-    StopTyreSript::TryeAnimation = true;
-    SoundController::Static.reset();
-    BIKECamera::Static.reset();
 }
 
 struct RunTest : ::testing::Test {
