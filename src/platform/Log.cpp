@@ -26,8 +26,7 @@ void Log::write(LogLevel level, const std::string& text) {
 }
 
 void Log::once(LogLevel level, const std::string& key, const std::string& text) {
-    if (std::find(onceKeys_.begin(), onceKeys_.end(), key) != onceKeys_.end()) return;
-    onceKeys_.push_back(key);
+    if (!onceKeys_.insert(key).second) return;
     write(level, text);
 }
 

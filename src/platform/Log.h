@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
 
 private:
     std::deque<Line> lines_;
-    std::vector<std::string> onceKeys_;
+    std::set<std::string> onceKeys_;
     std::uint64_t written_ = 0;
     std::int64_t frame_ = 0;
     LogLevel printLevel_ = LogLevel::Warning;

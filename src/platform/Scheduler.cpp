@@ -42,16 +42,13 @@ bool Scheduler::pending(const Component& target, const std::string& op) const {
 void Scheduler::runDue(double now, Log& log) {
     // Pick the due calls first (earliest due, then order of scheduling); calls scheduled or
     // cancelled by what runs here take effect for this same pass only through `cancelled`.
-    std::vector<std::uint64_t> due;
+    std::vector<std::pair<double, std::uint64_t>> due;  // (due time, order of scheduling)
     for (auto& c : calls_)
-        if (!c.cancelled && c.due <= now) due.push_back(c.seq);
+        if (!c.cancelled && c.due <= now) due.emplace_back(c.due, c.seq);
     if (due.empty()) return;
-    std::sort(due.begin(), due.end(), [&](std::uint64_t a, std::uint64_t b) {
-        auto fa = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.seq == a; });
-        auto fb = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.seq == b; });
-        return fa->due != fb->due ? fa->due < fb->due : a < b;
-    });
-    for (std::uint64_t seq : due) {
+    std::sort(due.begin(), due.end());
+    for (const auto& entry : due) {
+        const std::uint64_t seq = entry.second;  // calls_ may grow below, so look it up anew
         auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.seq == seq; });
         if (it == calls_.end() || it->cancelled) continue;
         auto target = it->target.lock();
