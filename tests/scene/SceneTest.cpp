@@ -429,7 +429,7 @@ TEST_F(SceneTest, TheBuildListListsScenesByIndex) {
     std::vector<SceneProblem> problems;
     ASSERT_TRUE(world.scenes().loadBuildList(problems));
     const auto& list = world.scenes().buildList();
-    ASSERT_EQ(list.size(), 5u);
+    ASSERT_EQ(list.size(), 7u);
     EXPECT_EQ(list[1].name, "second");
     EXPECT_EQ(list[2].name, "secondAgain");
     EXPECT_EQ(list[2].file, "scenes/second.json");
@@ -450,6 +450,34 @@ TEST_F(SceneTest, ScenesLoadByIndexAndByName) {
     EXPECT_EQ(world.scenes().currentIndex(), 2);
     EXPECT_EQ(world.scenes().currentName(), "secondAgain");
     EXPECT_NE(world.findPath("Level"), nullptr);
+}
+
+TEST_F(SceneTest, ANameFoundOnlyIgnoringCaseLoadsItsOneSceneAndSeveralAreRefused) {
+    struct Case {
+        const char* asked;
+        int index;        // the scene that starts; -1: the current one stays
+        const char* log;  // a line the log must then hold
+    };
+    const Case cases[] = {
+        {"SECONDagain", 2, nullptr},
+        {"Second", 1, nullptr},  // "secondAgain" differs by more than case
+        {"twin", -1, "no scene named \"twin\", and several differ from it only in letter case: \"Twin\" \"TWIN\""},
+        {"Twin", 5, nullptr},  // the exact name wins over its case twin
+        {"thirdd", -1, "no scene named \"thirdd\""},
+    };
+    for (const Case& c : cases) {
+        loadIndex(0);
+        world.scenes().loadScene(std::string(c.asked));
+        EXPECT_EQ(world.scenes().currentIndex(), c.index < 0 ? 0 : c.index) << c.asked;
+        if (c.log) EXPECT_TRUE(world.log().contains(c.log)) << c.asked;
+    }
+    // The asynchronous load finds it the same way.
+    loadIndex(0);
+    auto a = world.scenes().loadSceneAsync(std::string("FIRST"));
+    for (int k = 0; k < 3 && !a->isDone(); ++k) world.frame(1.0f / 60);
+    EXPECT_TRUE(a->isDone());
+    EXPECT_FALSE(a->failed());
+    EXPECT_EQ(world.scenes().currentName(), "first");
 }
 
 TEST_F(SceneTest, PersistentObjectsSurviveALoadAndTheRestAreDestroyed) {

@@ -8,6 +8,7 @@
 #include "platform/scene/SceneReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <set>
 
@@ -124,6 +125,30 @@ const SceneEntry* findEntry(const std::vector<SceneEntry>& build, const Value& k
     return nullptr;
 }
 
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// A scene asked for by name: the exact name, or else the one scene whose name differs only in
+// letter case, since names written by hand in data and code drift in case. Several such scenes,
+// or none, is a problem naming them, never a guess.
+const SceneEntry* findByName(const std::vector<SceneEntry>& build, const std::string& name, std::string& problem) {
+    if (const SceneEntry* e = findEntry(build, Value(name))) return e;
+    std::vector<const SceneEntry*> near;
+    for (const auto& e : build)
+        if (sameIgnoringCase(e.name, name)) near.push_back(&e);
+    if (near.size() == 1) return near.front();
+    if (near.empty()) {
+        problem = "no scene named \"" + name + "\"";
+    } else {
+        problem = "no scene named \"" + name + "\", and several differ from it only in letter case:";
+        for (const SceneEntry* e : near) problem += " \"" + e->name + "\"";
+    }
+    return nullptr;
+}
+
 void applyLayers(World& world, const PrefabDesc& d) {
     for (const auto& [index, name] : d.layerNames) world.physics().setLayerName(index, name);
     for (const auto& rule : d.layerCollisions) world.physics().setLayersCollide(rule.a, rule.b, rule.collide);
@@ -230,10 +255,10 @@ void SceneManager::drainPending() {
 
 bool SceneManager::prepare(Request& r, std::vector<SceneProblem>& problems) {
     if (build_.empty() && !impl_->buildListTried) loadBuildList(problems);
-    const SceneEntry* e = r.byName ? findEntry(build_, Value(r.name)) : findEntry(build_, Value(r.index));
+    std::string missing = "no scene with build index " + std::to_string(r.index);
+    const SceneEntry* e = r.byName ? findByName(build_, r.name, missing) : findEntry(build_, Value(r.index));
     if (!e) {
-        problems.push_back({kBuildList, 0, "",
-                            r.byName ? "no scene named \"" + r.name + "\"" : "no scene with build index " + std::to_string(r.index)});
+        problems.push_back({kBuildList, 0, "", missing});
         return false;
     }
     r.entry = *e;
