@@ -130,6 +130,16 @@ TEST_F(SceneTest, BrokenFilesReportEveryProblemExactlyAndBuildNothing) {
           "items (at B.components[0].size)",
           "broken/many.json:4: unresolved reference \"Z\" (at C.components[0].target)"}},
         {"broken/not_there.json", {"broken/not_there.json:0: missing scene file"}},
+        // A prefab's path from the scene root is told at the prefab's line, naming the scene that lacks it.
+        {"broken/wired_elsewhere.json",
+         {"prefabs/wired.json:2: unresolved reference \"/Hud/Coins\" in broken/wired_elsewhere.json "
+          "(at Wired.components[0].target)",
+          "prefabs/wired.json:2: unresolved reference \"/Keeper\": no Probe on that object in "
+          "broken/wired_elsewhere.json (at Wired.components[0].buddy)",
+          "prefabs/wired.json:3: unresolved reference \"/Hud\" in broken/wired_elsewhere.json "
+          "(at Wired.components[0].list[0])",
+          "prefabs/wired.json:3: unresolved reference \"/Hud/Coins\" in broken/wired_elsewhere.json "
+          "(at Wired.components[0].list[2])"}},
     };
     for (const auto& c : cases) {
         std::vector<SceneProblem> problems;
@@ -324,6 +334,41 @@ TEST_F(SceneTest, PrefabUsesTakeTheirOwnNameTransformAndOverrides) {
     EXPECT_EQ(indexOf(Probe::events(), "awake:Coin 2"), Probe::events().size());
 
     EXPECT_EQ(world.findPath("World")->layer(), 8);
+}
+
+TEST_F(SceneTest, APrefabsPathsFromTheSceneRootNameTheObjectsOfTheSceneThatUsesIt) {
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(world.scenes().loadFile("scenes/wired.json", problems)) << ::testing::PrintToString(messages(problems));
+    Object* coins = world.findPath("Hud/Coins");
+    Object* keeper = world.findPath("Keeper");
+    ASSERT_TRUE(coins && keeper);
+    // Used before the objects it names, at the top and nested inside another prefab.
+    for (const char* path : {"Wired", "Outer/Nested"}) {
+        Object* wired = world.findPath(path);
+        ASSERT_TRUE(wired) << path;
+        Probe& p = *wired->getComponent<Probe>();
+        EXPECT_EQ(p.target.get(), coins) << path;
+        EXPECT_EQ(p.buddy.get(), keeper->getComponent<Probe>()) << path;
+        EXPECT_EQ(p.follow.object(), wired->findChild("Inner")) << path;  // its own paths stay its own
+        ASSERT_EQ(p.list.size(), 3u) << path;
+        EXPECT_EQ(p.list[0].get(), world.findPath("Hud")) << path;
+        EXPECT_EQ(p.list[1].get(), wired) << path;
+        EXPECT_EQ(p.list[2].get(), coins) << path;
+    }
+    EXPECT_EQ(probe("Outer")->target.get(), keeper);
+    // An override replaces such a reference like any other value.
+    EXPECT_EQ(probe("Rewired")->target.get(), keeper);
+    EXPECT_EQ(probe("Rewired")->list[2].get(), coins);
+
+    // A copy made while playing has no scene file to look in: those references are none.
+    Template t = world.scenes().prefab("prefabs/wired.json");
+    ASSERT_TRUE(t.valid());
+    Object* copy = world.instantiate(t);
+    Probe& c = *copy->getComponent<Probe>();
+    EXPECT_FALSE(c.target);
+    EXPECT_FALSE(c.list[0]);
+    EXPECT_EQ(c.list[1].get(), copy);
+    EXPECT_EQ(c.follow.object(), copy->findChild("Inner"));
 }
 
 TEST_F(SceneTest, AwakeRunsInHierarchyOrderWithReferencesAlreadySet) {

@@ -21,6 +21,7 @@ struct ValueDesc {
     const TypeInfo* component = nullptr;      // Ref to a component: the class looked for on the object
     int node = -1;                            // Ref: index into PrefabDesc::nodes once resolved
     int pending = -1;                         // Ref: the reader's note of the path until resolved
+    int sceneRef = -1;                        // Ref in a prefab to "/Path": index into PrefabDesc::sceneRefs
     Value constant;
     std::vector<ValueDesc> items;             // List
 };
@@ -62,6 +63,15 @@ struct LayerRule {
 struct PrefabDesc {
     std::string file;               // relative to assets/
     std::vector<NodeDesc> nodes;    // hierarchy order: every parent before its children
+    // Prefabs only: references to "/Path" name objects of the scene the prefab is used in; they are
+    // resolved where a scene file uses the prefab (and are none in copies made while playing).
+    struct SceneRef {
+        std::string path;  // as written, with its leading "/"
+        std::string file;  // the prefab file that wrote it, for messages
+        std::string where;
+        int line = 0;
+    };
+    std::vector<SceneRef> sceneRefs;
     // Scenes only: the file's layer names and collision rules, applied when the scene starts.
     std::vector<std::pair<int, std::string>> layerNames;
     std::vector<LayerRule> layerCollisions;

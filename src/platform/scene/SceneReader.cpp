@@ -173,6 +173,7 @@ struct SceneReader::Ctx {
         std::string path;
         std::string where;
         int line = 0;
+        std::string file;  // a nested prefab's reference to "/Path": the file that wrote it
     };
     std::vector<PendingRef> pending;
 
@@ -382,7 +383,7 @@ struct SceneReader::Ctx {
         out.refKind = t.kind;
         out.component = t.kind == Value::Kind::Component ? t.component : nullptr;
         out.pending = int(pending.size());
-        pending.push_back({std::string(j.s), where.str(), j.line});
+        pending.push_back({std::string(j.s), where.str(), j.line, {}});
         return true;
     }
 
@@ -555,7 +556,10 @@ struct SceneReader::Ctx {
             NodeDesc& n = d.nodes[k];
             n.parent = k == offset ? parent : n.parent + offset;
             for (auto& c : n.components)
-                for (auto& f : c.fields) shiftRefs(f.value, offset);
+                for (auto& f : c.fields) {
+                    shiftRefs(f.value, offset);
+                    if (!p->sceneRefs.empty()) takeSceneRefs(f.value, *p);
+                }
         }
         d.nodes[offset].line = j.line;
         for (size_t k = 0; k < j.size(); ++k) {
@@ -645,6 +649,16 @@ struct SceneReader::Ctx {
         }
     }
 
+    // A used prefab's references to "/Path" become this file's, to be resolved with its own.
+    void takeSceneRefs(ValueDesc& v, const PrefabDesc& p) {
+        for (auto& item : v.items) takeSceneRefs(item, p);
+        if (v.sceneRef < 0) return;
+        const PrefabDesc::SceneRef& ref = p.sceneRefs[size_t(v.sceneRef)];
+        v.sceneRef = -1;
+        v.pending = int(pending.size());
+        pending.push_back({ref.path, ref.where, ref.line, ref.file});
+    }
+
     // A "/"-separated path of names below node `from` (within the nodes [from, end)).
     int findBelow(int from, int end, const std::string& path) const {
         int at = from;
@@ -684,7 +698,10 @@ struct SceneReader::Ctx {
         return -1;
     }
 
+    static bool scenePath(const std::string& path) { return path.size() > 1 && path[0] == '/' && path[1] != '/'; }
+
     int findPath(const std::string& path) const {
+        if (scenePath(path)) return findPath(path.substr(1));  // a scene: from its roots, as without "/"
         if (path.rfind("//", 0) == 0) {
             auto it = firstByName.find(std::string_view(path).substr(2));
             return it == firstByName.end() ? -1 : it->second;
@@ -706,17 +723,27 @@ struct SceneReader::Ctx {
         if (v.mode != ValueDesc::Mode::Ref || v.node >= 0 || v.pending < 0) return;
         const PendingRef& ref = pending[size_t(v.pending)];
         v.pending = -1;
+        if (prefab && scenePath(ref.path)) {  // left to the scene that uses this prefab
+            v.sceneRef = int(d.sceneRefs.size());
+            d.sceneRefs.push_back({ref.path, ref.file.empty() ? file : ref.file, ref.where, ref.line});
+            return;
+        }
+        // A reference written in a used prefab is told at the prefab's line, naming this scene too.
+        auto unresolved = [&](const std::string& message) {
+            if (ref.file.empty() || ref.file == file) return problem(ref.line, ref.where, message);
+            s.problems.push_back({ref.file, ref.line, ref.where, message + " in " + file});
+            bad = true;
+        };
         int n = findPath(ref.path);
         if (n < 0) {
-            problem(ref.line, ref.where, "unresolved reference " + quoted(ref.path));
+            unresolved("unresolved reference " + quoted(ref.path));
             return;
         }
         if (v.component) {
             bool has = false;
             for (auto& c : d.nodes[n].components) has = has || c.type->isA(*v.component);
             if (!has) {
-                problem(ref.line, ref.where,
-                        "unresolved reference " + quoted(ref.path) + ": no " + v.component->name + " on that object");
+                unresolved("unresolved reference " + quoted(ref.path) + ": no " + v.component->name + " on that object");
                 return;
             }
         }
