@@ -2,7 +2,7 @@
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench debug validate clean
+.PHONY: deps play test bench debug validate install deb clean
 
 deps:
 	@./scripts/install-deps
@@ -32,6 +32,21 @@ bench: deps
 debug: deps
 	@cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build/debug -j $(JOBS)
+
+# Installs the game under PREFIX (bin/, share/lanesplitter/, the menu entry and icons);
+# DESTDIR=… stages it elsewhere as usual.
+PREFIX ?= /usr/local
+install: deps
+	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS) --target lanesplitter
+	cmake --install build/release --prefix $(PREFIX) --strip
+
+# The Debian package, in build/package/ (install it with: sudo dpkg -i build/package/lanesplitter_*.deb).
+deb: deps
+	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS) --target lanesplitter
+	@cd build/release && cpack -G DEB -B ../package >/dev/null
+	@ls -l build/package/*.deb
 
 clean:
 	rm -rf build

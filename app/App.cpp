@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Autoplay.h"
+#include "DataDir.h"
 #include "Options.h"
 #include "Paths.h"
 #include "Scenario.h"
@@ -114,6 +115,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << helpText();
         return 0;
     }
+    const std::string dataDir = findDataDir(runningExecutable());
+    if (o.version) {
+        out << versionLine() << "\n" << "data: " << (dataDir.empty() ? "missing" : dataDir) << "\n";
+        return 0;
+    }
+    if (dataDir.empty()) {
+        err << "lanesplitter: the game data is missing; looked for scenes/build.json in";
+        for (auto& d : dataDirCandidates(runningExecutable())) err << " " << d;
+        err << " (reinstall the game)\n";
+        return 2;
+    }
 
     Scenario scenario;
     bool scripted = !o.scenario.empty();
@@ -123,6 +135,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
 
     WorldOptions wo;
+    wo.assetsRoot = dataDir;
     wo.graphics = o.validate ? GraphicsMode::Headless : o.graphicsMode();
     wo.seed = o.seed ? *o.seed : scenario.seed().value_or(1);
     wo.sound = wo.graphics == GraphicsMode::Window;

@@ -56,6 +56,7 @@ Settings
   --config FILE         settings overriding assets/config/settings.json and
                         $XDG_CONFIG_HOME/lanesplitter/settings.json
   --help                this text
+  --version             the version, the commit it was built from and the data folder in use
 
 Exit codes: 0 success, 1 a failed scenario check, 2 bad arguments or bad data.
 )";
@@ -96,6 +97,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         long long n = 0;
         double d = 0;
         if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--offscreen") o.offscreen = true;
         else if (a == "--validate") o.validate = true;

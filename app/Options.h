@@ -14,6 +14,7 @@ enum class GraphicsMode;
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     bool offscreen = false;
     std::optional<std::string> scene;      // a build index (digits) or a scene name

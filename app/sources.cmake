@@ -5,10 +5,14 @@ add_library(ls_app OBJECT
   app/Paths.cpp
   app/Scenario.cpp
   app/Autoplay.cpp
+  app/DataDir.cpp
+  ${LS_BUILD_INFO_CPP}
 )
+add_dependencies(ls_app ls_build_info)
 target_compile_options(ls_app PRIVATE ${LS_WARNINGS})
 target_include_directories(ls_app PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(ls_app PUBLIC ls_game ls_platform nlohmann_json::nlohmann_json)
+target_compile_definitions(ls_app PRIVATE LS_ASSETS_DIR="${LS_ASSETS_DIR}")
 
 target_sources(lanesplitter PRIVATE
   app/main.cpp

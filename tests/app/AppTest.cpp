@@ -39,8 +39,23 @@ TEST(App, HelpDocumentsEveryFlag) {
     EXPECT_EQ(r.code, 0);
     for (const char* flag : {"--headless", "--offscreen", "--scene", "--seed", "--frame-time", "--frames", "--seconds",
                              "--screenshot", "--scenario", "--dump", "--settings-db", "--config", "--validate",
-                             "--autoplay", "--log", "--env", "--mode", "--level", "--help"})
+                             "--autoplay", "--log", "--env", "--mode", "--level", "--help", "--version"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(App, VersionNamesTheReleaseTheCommitAndTheDataInUse) {
+    Result r = runApp({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    std::istringstream lines(r.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first.rfind("lanesplitter 0.", 0), 0u) << first;
+    EXPECT_NE(first.find(" (commit "), std::string::npos) << first;
+    EXPECT_EQ(first.back(), ')') << first;
+    ASSERT_EQ(second.rfind("data: ", 0), 0u) << second;
+    EXPECT_TRUE(std::filesystem::exists(second.substr(6) + "/scenes/build.json")) << second;
 }
 
 TEST(App, BadArgumentsExitWithTwoAndOneLine) {
