@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "Scenario.h"
 
+#include "core/RunSettings.h"
 #include "platform/Config.h"
 #include "platform/Reflection.h"
 #include "platform/SettingsStore.h"
@@ -53,16 +54,6 @@ float configFloat(const Config& c, const std::string& key, float fallback) {
 
 bool isIndex(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
-void setStatic(const std::string& name, const Value& v, std::ostream& err) {
-    const FieldInfo* f = findStaticField(name);
-    if (!f) {
-        err << "quick play: " << name << " is not registered yet; left as it is\n";
-        return;
-    }
-    static Component receiver;  // static fields ignore the component they are handed
-    f->set(receiver, v);
-}
-
 }  // namespace
 
 bool loadSettings(World& world, const std::string& extraFile, std::string& error) {
@@ -76,18 +67,13 @@ bool loadSettings(World& world, const std::string& extraFile, std::string& error
     return true;
 }
 
-int applyQuickPlay(World&, const Options& o, std::ostream& err) {
-    static const char* const kWords[4] = {"highway", "snow", "desert", "city"};
-    static const char* const kLetters[3] = {"t", "f", "e"};
-    int env = o.env.value_or(0), mode = o.mode.value_or(0);
-    setStatic("MainMenu::Environment", Value(env), err);
-    setStatic("MainMenu::timed", Value(mode == 0), err);
-    setStatic("MainMenu::fuel", Value(mode == 1), err);
-    setStatic("MainMenu::endless", Value(mode == 2), err);
+int applyQuickPlay(const Options& o) {
+    const int env = o.env.value_or(0), mode = o.mode.value_or(kTimedMode);
+    RunSettings::chooseEnvironment(env);
+    RunSettings::chooseMode(mode);
     // An endless choice leaves the level as it was, as the menu does.
-    if (mode != 2 || o.level) setStatic("MainMenu::CurrentLevel", Value(o.level.value_or(1)), err);
-    setStatic("MainMenu::Prefernces", Value(std::string(kWords[env]) + kLetters[mode]), err);
-    return 1 + 3 * env + mode + 1;
+    if (mode != kEndlessMode || o.level) RunSettings::CurrentLevel = o.level.value_or(1);
+    return gameplaySceneIndex(env, mode);
 }
 
 namespace {
@@ -197,7 +183,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (o.scene)
         scene = isIndex(*o.scene) ? Value(std::atoi(o.scene->c_str())) : Value(*o.scene);
     else if (o.quickPlay())
-        scene = Value(applyQuickPlay(world, o, err));
+        scene = Value(applyQuickPlay(o));
     else if (scripted)
         scene = scenario.scene();
     else

@@ -18,9 +18,8 @@ int runLanesplitter(const std::vector<std::string>& args, std::ostream& out, std
 /// world.config(), and applies the tilt calibration to the input. False with a line naming the file.
 bool loadSettings(World& world, const std::string& extraFile, std::string& error);
 
-/// Writes the run settings of a quick play (environment, mode flags, level, Prefernces) and returns
-/// the gameplay scene's build index, 1 + 3·env + mode + 1. A run setting that is not registered
-/// is named in one line on `err` and skipped.
-int applyQuickPlay(World& world, const Options& o, std::ostream& err);
+/// Writes the run settings of a quick play (environment, mode flags, level, Prefernces) as the
+/// main menu would and returns the gameplay scene's build index.
+int applyQuickPlay(const Options& o);
 
 }  // namespace ls

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "core/RunSettings.h"
 #include "platform/World.h"
 
 #include <cerrno>
@@ -14,6 +15,23 @@ GraphicsMode Options::graphicsMode() const {
     if (headless) return GraphicsMode::Headless;
     return GraphicsMode::Window;
 }
+
+namespace {
+
+// "0 highway, 1 snow, 2 desert, 3 city" and "timed, fuel or endless", from the run tables.
+std::string environmentList() {
+    std::string s;
+    for (int e = 0; e < kEnvironmentCount; ++e) s += (e ? ", " : "") + std::to_string(e) + " " + kEnvironments[size_t(e)].word;
+    return s;
+}
+
+std::string modeList() {
+    std::string s;
+    for (int m = 0; m < kModeCount; ++m) s += std::string(m == 0 ? "" : m + 1 == kModeCount ? " or " : ", ") + kModes[size_t(m)].name;
+    return s;
+}
+
+}  // namespace
 
 std::string helpText() {
     return R"(usage: lanesplitter [options]
@@ -36,8 +54,8 @@ Running
   --log LEVEL           print log lines from this level up: debug, info, warning (default)
 
 Quick play (straight into a run)
-  --env E               environment: 0 highway, 1 snow, 2 desert, 3 city (default 0)
-  --mode M              timed, fuel or endless (default timed)
+  --env E               environment: )" + environmentList() + R"( (default 0)
+  --mode M              )" + modeList() + R"( (default )" + kModes[kTimedMode].name + R"()
   --level N             level number, from 1 (default 1; endless runs ignore it unless given)
 
 Testing
@@ -141,14 +159,18 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             else { error = "--log takes debug, info or warning, got " + v; return false; }
         } else if (a == "--env") {
             if (!value(v)) return false;
-            if (!toInt(v, n) || n < 0 || n > 3) { error = "--env takes 0 to 3, got " + v; return false; }
+            if (!toInt(v, n) || n < 0 || n >= kEnvironmentCount) {
+                error = "--env takes 0 to " + std::to_string(kEnvironmentCount - 1) + ", got " + v;
+                return false;
+            }
             o.env = int(n);
         } else if (a == "--mode") {
             if (!value(v)) return false;
-            if (v == "timed") o.mode = 0;
-            else if (v == "fuel") o.mode = 1;
-            else if (v == "endless") o.mode = 2;
-            else { error = "--mode takes timed, fuel or endless, got " + v; return false; }
+            std::optional<int> mode;
+            for (int m = 0; m < kModeCount; ++m)
+                if (v == kModes[size_t(m)].name) mode = m;
+            o.mode = mode;
+            if (!mode) { error = "--mode takes " + modeList() + ", got " + v; return false; }
         } else if (a == "--level") {
             if (!value(v)) return false;
             if (!toInt(v, n) || n < 1) { error = "--level takes a level number from 1, got " + v; return false; }

@@ -31,8 +31,8 @@ struct Options {
     bool autoplay = false;
     LogLevel logLevel = LogLevel::Warning;
     // Quick play: straight into a run.
-    std::optional<int> env;                // 0 highway, 1 snow, 2 desert, 3 city
-    std::optional<int> mode;               // 0 timed, 1 fuel, 2 endless
+    std::optional<int> env;                // row of kEnvironments (core/RunSettings.h)
+    std::optional<int> mode;               // row of kModes: 0 timed, 1 fuel, 2 endless
     std::optional<int> level;
 
     bool quickPlay() const { return env || mode || level; }

@@ -34,7 +34,7 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
         ls::Options quick;
         quick.env = 0;
         quick.mode = 2;  // endless: the run never ends by itself
-        int index = ls::applyQuickPlay(world, quick, std::cerr);
+        int index = ls::applyQuickPlay(quick);
         if (!world.scenes().loadNow(index, problems)) {
             state.SkipWithError("the highway scene does not load");
             return;

@@ -1,3 +1,4 @@
 target_sources(ls_game PRIVATE
+  src/core/RunSettings.cpp
   src/core/TotalCoins.cpp
 )

@@ -1,6 +1,6 @@
 #include "frontend/QuickPlayMenu.h"
 
-#include "frontend/MainMenu.h"
+#include "core/RunSettings.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/audio/Audio.h"
@@ -17,24 +17,22 @@ void QuickPlayMenu::reflect(ls::TypeBuilder<QuickPlayMenu>& t) {
 }
 
 namespace {
-void chooseQuickRun(int mode) {
-    MainMenu::Environment = 0;
-    MainMenu::timed = mode == 0;
-    MainMenu::fuel = mode == 1;
-    MainMenu::endless = mode == 2;
-    MainMenu::CurrentLevel = 1;
-    MainMenu::Quads = 0;
-    MainMenu::Prefernces = std::string("highway") + (mode == 0 ? "t" : mode == 1 ? "f" : "e");
+void chooseQuickRun(int environment, int mode) {
+    RunSettings::chooseEnvironment(environment);
+    RunSettings::chooseMode(mode);
+    RunSettings::CurrentLevel = 1;
+    RunSettings::Quads = 0;
 }
 }  // namespace
 
 void QuickPlayMenu::awake() {
     if (!defaultsOnly) return;
     // Runs while the gameplay scene is being built, before the run reads its settings.
-    const bool chosen = MainMenu::CurrentLevel > 0 || MainMenu::timed || MainMenu::fuel || MainMenu::endless;
+    const bool chosen = RunSettings::CurrentLevel > 0 || RunSettings::mode() >= 0;
     if (chosen) return;
-    const int index = world().scenes().currentIndex();
-    chooseQuickRun(index >= 2 && index <= 13 ? (index - 2) % 3 : 0);
+    // A gameplay scene started on its own keeps the highway, in the mode its build index names.
+    const auto choice = gameplaySceneChoice(world().scenes().currentIndex());
+    chooseQuickRun(0, choice ? choice->mode : kTimedMode);
 }
 
 void QuickPlayMenu::start() {
@@ -56,7 +54,7 @@ void QuickPlayMenu::Ride() {
     if (defaultsOnly || leaving_) return;
     leaving_ = true;
     if (writeRunSettings) {
-        chooseQuickRun(0);
+        chooseQuickRun(0, kTimedMode);
         world().store().SetInt("distance", 0);
     }
     world().scenes().loadScene(loadIndex);

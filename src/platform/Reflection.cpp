@@ -43,15 +43,26 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return out;
 }
 
-std::vector<std::pair<std::string, FieldInfo>>& staticFieldTable() {
-    static std::vector<std::pair<std::string, FieldInfo>> table;
+std::vector<StaticField>& staticFieldTable() {
+    static std::vector<StaticField> table;
+    return table;
+}
+
+std::vector<StaticReset>& staticResetTable() {
+    static std::vector<StaticReset> table;
     return table;
 }
 
 const FieldInfo* findStaticField(const std::string& qualified) {
-    for (auto& [n, f] : staticFieldTable())
-        if (n == qualified) return &f;
+    for (auto& s : staticFieldTable())
+        if (s.name == qualified) return &s.field;
     return nullptr;
+}
+
+void resetStatics() {
+    static Component receiver;  // static fields ignore the component they are handed
+    for (auto& s : staticFieldTable()) s.field.set(receiver, s.initial);
+    for (auto& r : staticResetTable()) r.reset();
 }
 
 Component* findComponentOn(const Value& v, const TypeInfo& t) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Assets.h"
+#include "platform/Event.h"
 #include "platform/Ref.h"
 #include "platform/Value.h"
 
@@ -62,6 +63,20 @@ struct OpInfo {
     std::function<void(Component&, const Value&)> call;
 };
 
+/// A static field in the table of every class's statics, with the value it had when its class
+/// registered: the value of a fresh process, since classes register before main() runs.
+struct StaticField {
+    std::string name;  // "Class::field"
+    FieldInfo field;
+    Value initial;
+};
+
+/// A process-wide value that is not a field (a static event's handler list), reset by a call.
+struct StaticReset {
+    std::string name;  // "Class::event"
+    std::function<void()> reset;
+};
+
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
@@ -73,6 +88,11 @@ struct TypeInfo {
     const OpInfo* op(const std::string& n) const;
     bool isA(const TypeInfo& other) const;
 };
+
+/// All static fields by "Class::field" (from every class's staticField registrations).
+const FieldInfo* findStaticField(const std::string& qualified);
+std::vector<StaticField>& staticFieldTable();
+std::vector<StaticReset>& staticResetTable();
 
 class TypeRegistry {
 public:
@@ -242,6 +262,8 @@ public:
         return *this;
     }
     /// A static field, reachable by scripts as `Class::name` (also listed in the instance table).
+    /// Its present value is kept as the one resetStatics() restores, so define the static with
+    /// its initial value (constant-initialised) before the class registers.
     template <class F>
     TypeBuilder& staticField(const char* name, F* member) {
         FieldInfo f;
@@ -250,7 +272,13 @@ public:
         f.get = [member](const Component&) { return FieldTraits<F>::to(*member); };
         f.set = [member](Component&, const Value& v) { return FieldTraits<F>::from(*member, v); };
         t_.fields.push_back(f);
-        staticFields().push_back({t_.name + "::" + name, std::move(f)});
+        staticFieldTable().push_back({t_.name + "::" + name, std::move(f), FieldTraits<F>::to(*member)});
+        return *this;
+    }
+    /// A static event: resetStatics() drops its handlers.
+    template <class... A>
+    TypeBuilder& staticEvent(const char* name, Event<A...>* event) {
+        staticResetTable().push_back({t_.name + "::" + name, [event] { event->clear(); }});
         return *this;
     }
     TypeBuilder& op(const char* name, void (C::*fn)()) {
@@ -264,19 +292,13 @@ public:
         return *this;
     }
 
-    /// Every static field registered by any class, by "Class::field".
-    static std::vector<std::pair<std::string, FieldInfo>>& staticFields();
-
 private:
     TypeInfo& t_;
 };
 
-/// All static fields by "Class::field" (from every class's staticField registrations).
-const FieldInfo* findStaticField(const std::string& qualified);
-std::vector<std::pair<std::string, FieldInfo>>& staticFieldTable();
-
-template <class C>
-std::vector<std::pair<std::string, FieldInfo>>& TypeBuilder<C>::staticFields() { return staticFieldTable(); }
+/// Puts every registered static field back to its value at process start and clears every
+/// registered static event, so one run (one test) leaves nothing behind for the next.
+void resetStatics();
 
 /// The component of class `t` on the object a value names (component values: that component).
 Component* findComponentOn(const Value& v, const TypeInfo& t);

@@ -75,7 +75,10 @@ void playerBIKEControl::reflect(ls::TypeBuilder<playerBIKEControl>& t) {
         .staticField("isDoubleSpeed", &playerBIKEControl::isDoubleSpeed)
         .staticField("thisPosition", &playerBIKEControl::thisPosition)
         .staticField("bullets", &playerBIKEControl::bullets)
-        .staticField("isFire", &playerBIKEControl::isFire);
+        .staticField("isFire", &playerBIKEControl::isFire)
+        .staticEvent("gameEnded", &playerBIKEControl::gameEnded)
+        .staticEvent("switchOnMagnetPower", &playerBIKEControl::switchOnMagnetPower)
+        .staticEvent("switchOFFMagnetPower", &playerBIKEControl::switchOFFMagnetPower);
     t.op("LiveUpdate", &playerBIKEControl::LiveUpdate)
         .op("playerIFixedUpdate", &playerBIKEControl::playerIFixedUpdate)
         .op("bringBikeToGround", &playerBIKEControl::bringBikeToGround)

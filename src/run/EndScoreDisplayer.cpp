@@ -1,6 +1,6 @@
 #include "run/EndScoreDisplayer.h"
 
-#include "frontend/MainMenu.h"
+#include "core/RunSettings.h"
 #include "frontend/SoundController.h"
 #include "host/ADManager.h"
 #include "platform/SettingsStore.h"
@@ -36,7 +36,8 @@ void EndScoreDisplayer::reflect(ls::TypeBuilder<EndScoreDisplayer>& t) {
         .op("startDistanceCount", &EndScoreDisplayer::startDistanceCount)
         .op("changeDistanceText", &EndScoreDisplayer::changeDistanceText)
         .op("BestDistance", &EndScoreDisplayer::BestDistance)
-        .op("showButtons", &EndScoreDisplayer::showButtons);
+        .op("showButtons", &EndScoreDisplayer::showButtons)
+        .staticEvent("showFullScreenAd", &EndScoreDisplayer::showFullScreenAd);
 }
 
 namespace {
@@ -135,7 +136,7 @@ void EndScoreDisplayer::showButtons() {
     for (auto* group : {&mainmenu, &nextResume, &playagain})
         for (auto& o : *group)
             if (auto* p = o.get()) p->setActive(true);
-    if (MainMenu::CurrentLevel >= 2 && !MainMenu::endless) return;
+    if (RunSettings::CurrentLevel >= 2 && !RunSettings::endless) return;
     if (!playagain.empty())
         if (auto* p = playagain[0].get())
             if (auto* rt = p->getComponent<ls::RectTransform>()) rt->anchoredPosition = {55.5f, -75};

@@ -1,6 +1,6 @@
 #include "run/GameDesign.h"
 
-#include "frontend/MainMenu.h"
+#include "core/RunSettings.h"
 #include "host/ADManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -66,9 +66,6 @@ void GameDesign::reflect(ls::TypeBuilder<GameDesign>& t) {
 
 namespace {
 
-const char* const kEndlessCoinKeys[4] = {"Highwayendlesstarget", "Snowendlesstarget", "desertendlesstarget", "cityendlesstarget"};
-const char* const kEndlessCloseCallKeys[4] = {"Highwayclosecall", "Snowclosecall", "desertclosecall", "cityclosecall"};
-
 void setActive(const ls::Ref<ls::Object>& o, bool on) {
     if (auto* p = o.get()) p->setActive(on);
 }
@@ -98,11 +95,11 @@ void GameDesign::StartPanel() {
     setActive(DistancePanel, false);
     world().audio().setPaused(true);
     if (auto* t = TargetDetail.get()) {
-        const int e = MainMenu::Environment;
-        if (MainMenu::endless && e >= 0 && e <= 3) {
+        const EnvironmentInfo* env = environmentAt(RunSettings::Environment);
+        if (RunSettings::endless && env) {
             auto& store = world().store();
-            t->text = "收集 " + std::to_string(store.GetInt(kEndlessCoinKeys[e], 0) + 100) + " 硬币和 " +
-                      std::to_string(store.GetInt(kEndlessCloseCallKeys[e], 0) + 5) + " 比分接近的比赛";
+            t->text = "收集 " + std::to_string(store.GetInt(env->endlessCoinKey, 0) + 100) + " 硬币和 " +
+                      std::to_string(store.GetInt(env->endlessCloseCallKey, 0) + 5) + " 比分接近的比赛";
         } else {
             t->text = "收集 " + std::to_string(GamePlayController::target) + " 完成此关卡所需的硬币";
         }
@@ -115,20 +112,20 @@ void GameDesign::start() {
     world().audio().setPaused(false);
     timeend = false;
     isLevelcomplete = false;
-    const int level = MainMenu::CurrentLevel;
+    const int level = RunSettings::CurrentLevel;
     watch = level <= 4 ? 30.0f : level <= 7 ? 60.0f : 120.0f;
     hel = watch;
     if (auto* g = Health_remaing.get()) g->fillAmount = 1;
-    activateAt(bike, MainMenu::Quads);
-    activateAt(QuadBackBox, MainMenu::Quads);
+    activateAt(bike, RunSettings::Quads);
+    activateAt(QuadBackBox, RunSettings::Quads);
     if (auto* o = objt.get()) o->object().setActive(false);
-    if (MainMenu::timed) {
+    if (RunSettings::timed) {
         setActive(clock_user_can_see, true);
         setActive(HealthBox, false);
-    } else if (MainMenu::fuel) {
+    } else if (RunSettings::fuel) {
         setActive(HealthBox, true);
         setActive(clock_user_can_see, false);
-    } else if (MainMenu::endless) {
+    } else if (RunSettings::endless) {
         watch = 1000000000.0f;
         setActive(clock_user_can_see, false);
         setActive(HealthBox, false);
@@ -235,7 +232,7 @@ void GameDesign::Buttons(std::string BtnName) {
         requestInterstitial();
         time.timeScale = 1;
         store.SetInt("distance", 0);
-        scenes.loadScene(1);
+        scenes.loadScene(kMainMenuScene);
         world().audio().setPaused(true);
     } else if (BtnName == "retry") {
         requestInterstitial();
@@ -250,7 +247,7 @@ void GameDesign::Buttons(std::string BtnName) {
         time.timeScale = 1;
         store.SetInt("distance", 0);
         isLevelcomplete = true;
-        scenes.loadScene(1);
+        scenes.loadScene(kMainMenuScene);
         world().audio().setPaused(true);
     }
 }

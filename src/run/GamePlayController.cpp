@@ -1,6 +1,6 @@
 #include "run/GamePlayController.h"
 
-#include "frontend/MainMenu.h"
+#include "core/RunSettings.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/audio/Audio.h"
@@ -62,22 +62,6 @@ void GamePlayController::reflect(ls::TypeBuilder<GamePlayController>& t) {
 
 namespace {
 
-struct EndlessRow {
-    const char* coinKey;
-    const char* closeCallKey;
-    const char* part1;
-    const char* part2;
-    const char* part3;
-};
-
-// Each environment keeps its own wording; they differ only in a space, a line break or a stop.
-const EndlessRow kEndless[4] = {
-    {"Highwayendlesstarget", "Highwayclosecall", "目标完成\n下一个标记收集\n", " 硬币 ", " 比分接近的比赛."},
-    {"Snowendlesstarget", "Snowclosecall", "目标完成\n下一个标记收集\n ", " 硬币 \n", " 比分接近的比赛"},
-    {"desertendlesstarget", "desertclosecall", "目标完成\n下一个标记收集\n", " 硬币 \n", " 比分接近的比赛"},
-    {"cityendlesstarget", "cityclosecall", "目标完成\n下一个标记收集\n ", " 硬币 \n", " 比分接近的比赛"},
-};
-
 void setText(const ls::Ref<ls::Text>& t, const std::string& s) {
     if (auto* w = t.get()) w->text = s;
 }
@@ -103,10 +87,10 @@ GameDesign* levelFlow(ls::World& w) {
 void GamePlayController::settleTarget() {
     if (targetSettled_) return;
     targetSettled_ = true;
-    if (MainMenu::endless)
+    if (RunSettings::endless)
         target = 99999;
     else
-        target = MainMenu::CurrentLevel * (MainMenu::CurrentLevel <= 4 ? 30 : 50);
+        target = RunSettings::CurrentLevel * (RunSettings::CurrentLevel <= 4 ? 30 : 50);
 }
 
 void GamePlayController::onEnable() {
@@ -131,13 +115,13 @@ void GamePlayController::start() {
 
 void GamePlayController::OnGameStart() {
     invokeRepeating("generateTrafficBIKEs", 0.5f, 0.9f);
-    invokeRepeating("generatePowerups", 5, MainMenu::endless ? 10.0f : 12.0f);
+    invokeRepeating("generatePowerups", 5, RunSettings::endless ? 10.0f : 12.0f);
     invokeRepeating("generateCoins", 0, 2);
 }
 
 void GamePlayController::update() {
-    if (MainMenu::endless && MainMenu::Environment >= 0 && MainMenu::Environment <= 3)
-        endlessGoals();
+    if (const EnvironmentInfo* env = environmentAt(RunSettings::Environment); RunSettings::endless && env)
+        endlessGoals(*env);
     else
         setText(TargetText, std::to_string(target));
 
@@ -150,7 +134,7 @@ void GamePlayController::update() {
         ok = true;
         if (auto* gd = levelFlow(world())) gd->MissionComplete();
         setActive(gameEndMenu, true);
-        world().store().SetInt(MainMenu::Prefernces, MainMenu::CurrentLevel);
+        world().store().SetInt(RunSettings::Prefernces, RunSettings::CurrentLevel);
     }
 
     if (auto* t = BulletsText.get()) {
@@ -177,22 +161,21 @@ void GamePlayController::update() {
     }
 }
 
-void GamePlayController::endlessGoals() {
-    const EndlessRow& row = kEndless[MainMenu::Environment];
+void GamePlayController::endlessGoals(const EnvironmentInfo& env) {
     auto& store = world().store();
-    const int K = store.GetInt(row.closeCallKey, 0);
-    const int C = store.GetInt(row.coinKey, 0);
+    const int K = store.GetInt(env.endlessCloseCallKey, 0);
+    const int C = store.GetInt(env.endlessCoinKey, 0);
     if (CloseCalls <= K + 5) {
         setText(TargetText, std::to_string(K + 5 - CloseCalls));
         setText(coinTargetText, "/" + std::to_string(C + 100));
     }
     if (collectedCoinsCounts >= C + 100 && CloseCalls >= K + 5) {
-        store.SetInt(row.coinKey, C + 100);
-        store.SetInt(row.closeCallKey, K + 5);
+        store.SetInt(env.endlessCoinKey, C + 100);
+        store.SetInt(env.endlessCloseCallKey, K + 5);
         if (store.GetInt("BestDistance", 0) < collectedCoinsCounts) store.SetInt("BestDistance", collectedCoinsCounts);
         // The panel names the next goal: the new bases plus one more step each.
-        setText(endlesstargettext, std::string(row.part1) + std::to_string(C + 200) + row.part2 +
-                                       std::to_string(K + 10) + row.part3);
+        setText(endlesstargettext, std::string(env.goalText[0]) + std::to_string(C + 200) + env.goalText[1] +
+                                       std::to_string(K + 10) + env.goalText[2]);
         collectedCoinsCounts = 0;
         CloseCalls = 0;
         world().audio().setPaused(true);
@@ -240,7 +223,7 @@ void GamePlayController::generatePowerups() {
     const int a = rnd.range(-13, -8);
     const int n = rnd.range(1, 9);
     spawn(powerPickups[size_t(i)], {float(a), 5, riderZ() + 500 + 10.0f * n});
-    if (MainMenu::endless) return;
+    if (RunSettings::endless) return;
     const int j = rnd.range(0, count - 1);
     const int b = rnd.range(7, 12);
     spawn(powerPickups[size_t(j)], {float(b), 5, riderZ() + 1300});

@@ -17,6 +17,7 @@ namespace ls {
 class Text;
 }  // namespace ls
 class BIKECamera;
+struct EnvironmentInfo;
 
 class GamePlayController : public ls::Behaviour {
     LS_COMPONENT(GamePlayController)
@@ -68,7 +69,7 @@ public:
     void generateCoins();
 
 private:
-    void endlessGoals();
+    void endlessGoals(const EnvironmentInfo& env);
     float riderZ() const;
     void missing(const char* field, const char* needs);
     void spawn(const ls::Template& t, ls::vec3 position);

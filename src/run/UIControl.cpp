@@ -1,7 +1,7 @@
 #include "run/UIControl.h"
 
+#include "core/RunSettings.h"
 #include "frontend/BIKESelection.h"
-#include "frontend/MainMenu.h"
 #include "frontend/SoundController.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
@@ -250,7 +250,7 @@ void UIControl::showCoinAwardMessage() {
     // While the message is up a further close call is not counted.
     if (auto* m = messageParent.get(); m && m->activeSelf()) return;
     if (auto* t = coinMessageText.get()) t->text = "+ 10";
-    if (MainMenu::endless) GamePlayController::CloseCalls += 1;
+    if (RunSettings::endless) GamePlayController::CloseCalls += 1;
     GamePlayController::collectedCoinsCounts += 10;
     auto& store = world().store();
     store.SetInt("coins", store.GetInt("coins", 0) + 10);

@@ -140,14 +140,11 @@ TEST(App, QuickPlayWritesTheRunSettingsAndPicksTheGameplayScene) {
         {{"--mode", "fuel"}, 3, "highwayf", false, true, false, 1},
     };
     for (const Case& c : cases) {
-        MainMenu::resetRunSettings();
+        ls::resetStatics();
         Options o;
         std::string error;
         ASSERT_TRUE(parseOptions(c.args, o, error)) << error;
-        World world;
-        std::ostringstream err;
-        EXPECT_EQ(applyQuickPlay(world, o, err), c.index) << c.prefernces;
-        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(applyQuickPlay(o), c.index) << c.prefernces;
         EXPECT_EQ(MainMenu::Prefernces, c.prefernces);
         EXPECT_EQ(MainMenu::timed, c.timed);
         EXPECT_EQ(MainMenu::fuel, c.fuel);
@@ -155,7 +152,7 @@ TEST(App, QuickPlayWritesTheRunSettingsAndPicksTheGameplayScene) {
         EXPECT_EQ(MainMenu::CurrentLevel, c.level) << c.prefernces;
         EXPECT_EQ(MainMenu::Environment, o.env.value_or(0));
     }
-    MainMenu::resetRunSettings();
+    ls::resetStatics();
 }
 
 TEST(App, SettingsFilesLayerAndSetTheTiltCalibration) {

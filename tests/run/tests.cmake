@@ -1,6 +1,7 @@
 ls_test_suite(run_tests
   tests/run/RunFixture.cpp
   tests/run/WalletTest.cpp
+  tests/run/RunSettingsTest.cpp
   tests/run/RunControllerTest.cpp
   tests/run/SpawnerTest.cpp
   tests/run/LevelFlowTest.cpp
