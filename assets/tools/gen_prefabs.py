@@ -1,0 +1,516 @@
+#!/usr/bin/env python3
+"""Writes the prefabs that are generated rather than drawn by hand.
+
+Only art that is naturally made by a program lives here: the traffic (vehicle shapes x paints), the
+coin patterns and the road pieces of each environment, with the shared materials they use
+(materials/gen/). Everything else under assets/ (the bike, the interface, the panels, the scenes,
+build.json) is written by hand and this tool never touches it.
+
+    python3 assets/tools/gen_prefabs.py           rewrite the generated folders
+    python3 assets/tools/gen_prefabs.py --check   regenerate into a temporary folder and fail on any
+                                                  difference (make test runs this)
+
+Units are metres; +z is the direction of travel, x across the road, y up; angles in degrees.
+"""
+import argparse
+import filecmp
+import json
+import math
+import os
+import shutil
+import sys
+import tempfile
+
+ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # assets/
+ROOT = ASSETS  # where write() puts files; --check points it at a temporary folder
+
+# The folders this tool owns: each is emptied and rewritten on every run.
+GENERATED = ["prefabs/traffic", "prefabs/coins", "prefabs/road/highway", "materials/gen"]
+
+# --- layers (the numbers the scenes name) -----------------------------------------------------
+L_ROAD, L_TRAFFIC, L_PICKUPS, L_ZONES = 8, 9, 10, 13
+
+# --- road geometry -----------------------------------------------------------------------------
+ROAD_HALF_WIDTH = 16.0        # asphalt from -16 to 16
+LANE_LINES = [-7.0, 0.0, 7.0]
+EDGE_LINES = [-14.2, 14.2]
+PIECE_Y = 3.5                 # road pieces are laid with their centre at this height
+GROUND = -PIECE_Y             # local y of the ground inside a road piece
+
+
+# --- small builders ----------------------------------------------------------------------------
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, layer=None,
+        active=None):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    tr = {}
+    if pos is not None:
+        tr["position"] = [round(v, 4) for v in pos]
+    if rot is not None:
+        tr["rotation"] = [round(v, 4) for v in rot]
+    if scale is not None:
+        tr["scale"] = [round(v, 4) for v in scale]
+    if tr:
+        o["transform"] = tr
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def with_layer(o, layer):
+    """Puts an object and all its plain descendants on one layer (close-call zones keep theirs)."""
+    if "prefab" not in o:
+        if o.get("layer") != L_ZONES:
+            o["layer"] = layer
+        for c in o.get("children", []):
+            with_layer(c, layer)
+    return o
+
+
+MATERIALS = {}  # name -> definition, written to materials/gen/ at the end
+
+
+def hex_color(c):
+    if isinstance(c, str):
+        return c.lstrip("#").lower()
+    return "".join("%02x" % max(0, min(255, int(round(v * 255)))) for v in c)
+
+
+def mat(color, emission=None, **extra):
+    """A shared material by name; renderers with the same look share one definition file."""
+    m = {"color": color if isinstance(color, str) else list(color)}
+    name = "c" + hex_color(color)
+    if emission is not None:
+        m["emission"] = emission
+        name += "_e" + hex_color(emission)
+    for key in sorted(extra):
+        m[key] = extra[key]
+        name += "_" + (key[0] if extra[key] is True else key + str(extra[key]))
+    name = "gen/" + name
+    MATERIALS[name] = m
+    return name
+
+
+def mr(mesh, color, emission=None, **extra):
+    return {"type": "MeshRenderer", "mesh": mesh, "material": mat(color, emission, **extra)}
+
+
+def part(name, mesh, color, pos, scale, rot=None, emission=None, **extra):
+    return obj(name, pos, rot, scale, [mr(mesh, color, emission, **extra)])
+
+
+def box_collider(size, center=None, trigger=False):
+    c = {"type": "BoxCollider", "size": [round(v, 3) for v in size]}
+    if center is not None:
+        c["center"] = [round(v, 3) for v in center]
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def wheel(name, pos, radius, width, tyre="#1c1c1e", rim="#b8bcc4"):
+    """A wheel that spins about its own x axis; the tyre's axis lies along x."""
+    d = radius * 2
+    return obj(name, pos, children=[
+        part("Tyre", "cylinder", tyre, [0, 0, 0], [d, width, d], rot=[0, 0, 90]),
+        part("Rim", "cylinder", rim, [0, 0, 0], [d * 0.62, width * 1.06, d * 0.62], rot=[0, 0, 90]),
+        part("Spoke", "box", "#5a5e66", [0, 0, 0], [width * 1.1, d * 0.9, d * 0.12]),
+    ])
+
+
+def write(rel, data):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(dumps(data))
+
+
+WIDTH = 110  # a value that fits in this many columns stays on one line
+
+
+def dumps(v, indent=0):
+    """Compact JSON: short objects and lists on one line, longer ones one item a line."""
+    pad = " " * indent
+    s = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if not isinstance(v, (dict, list)) or not v or len(s) + indent <= WIDTH:
+        return s + ("\n" if indent == 0 else "")
+    if isinstance(v, list):
+        items = [dumps(x, indent + 2) for x in v]
+    else:
+        items = ["%s: %s" % (json.dumps(k, ensure_ascii=False), dumps(x, indent + 2)) for k, x in v.items()]
+    open_, close = ("[", "]") if isinstance(v, list) else ("{", "}")
+    out = open_ + "\n" + ",\n".join(pad + "  " + i for i in items) + "\n" + pad + close
+    return out + ("\n" if indent == 0 else "")
+
+
+# --- traffic -----------------------------------------------------------------------------------
+GLASS = "#1d2a38"
+
+
+def car_wheels(xs, zs, r, w):
+    out = []
+    for i, z in enumerate(zs):
+        for side, x in (("L", -xs), ("R", xs)):
+            out.append(wheel("Wheel%d%s" % (i, side), [x, r, z], r, w))
+    return out
+
+
+def lights(width, length, y_front, y_back):
+    hw = width / 2 - 0.35
+    return [
+        part("HeadL", "box", "#fffbe0", [-hw, y_front, length / 2 + 0.01], [0.45, 0.22, 0.05], emission="#fff2b0"),
+        part("HeadR", "box", "#fffbe0", [hw, y_front, length / 2 + 0.01], [0.45, 0.22, 0.05], emission="#fff2b0"),
+        part("TailL", "box", "#d01010", [-hw, y_back, -length / 2 - 0.01], [0.45, 0.2, 0.05], emission="#a00000"),
+        part("TailR", "box", "#d01010", [hw, y_back, -length / 2 - 0.01], [0.45, 0.2, 0.05], emission="#a00000"),
+    ]
+
+
+def shape_sedan(paint):
+    W, L = 2.6, 6.0
+    parts = [
+        part("Body", "box", paint, [0, 0.95, 0], [W, 0.9, L]),
+        part("Cabin", "box", paint, [0, 1.78, -0.35], [W * 0.88, 0.8, 3.0]),
+        part("Windscreen", "wedge", GLASS, [0, 1.78, 1.55], [W * 0.86, 0.78, 0.9], rot=[0, 180, 0]),
+        part("RearScreen", "wedge", GLASS, [0, 1.78, -2.2], [W * 0.86, 0.75, 0.75]),
+        part("Windows", "box", GLASS, [0, 1.82, -0.35], [W * 0.9, 0.5, 2.6]),
+        part("Bumper", "box", "#2a2a2a", [0, 0.6, L / 2], [W, 0.3, 0.2]),
+    ] + lights(W, L, 1.05, 1.1) + car_wheels(W / 2 - 0.15, [1.9, -1.9], 0.55, 0.4)
+    return W, L, 2.2, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
+
+
+def shape_hatch(paint):
+    W, L = 2.45, 4.9
+    parts = [
+        part("Body", "box", paint, [0, 0.95, 0], [W, 0.9, L]),
+        part("Cabin", "box", paint, [0, 1.8, -0.55], [W * 0.9, 0.85, 2.9]),
+        part("Windscreen", "wedge", GLASS, [0, 1.8, 1.35], [W * 0.88, 0.82, 0.9], rot=[0, 180, 0]),
+        part("Windows", "box", GLASS, [0, 1.85, -0.55], [W * 0.92, 0.5, 2.5]),
+        part("Spoiler", "box", "#222222", [0, 2.25, -1.95], [W * 0.8, 0.08, 0.4]),
+    ] + lights(W, L, 1.05, 1.2) + car_wheels(W / 2 - 0.15, [1.55, -1.55], 0.52, 0.38)
+    return W, L, 2.25, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
+
+
+def shape_suv(paint):
+    W, L = 2.85, 6.0
+    parts = [
+        part("Body", "box", paint, [0, 1.25, 0], [W, 1.3, L]),
+        part("Cabin", "box", paint, [0, 2.35, -0.45], [W * 0.92, 0.95, 3.9]),
+        part("Windscreen", "wedge", GLASS, [0, 2.35, 1.85], [W * 0.9, 0.93, 0.7], rot=[0, 180, 0]),
+        part("Windows", "box", GLASS, [0, 2.4, -0.45], [W * 0.94, 0.55, 3.5]),
+        part("RoofRack", "box", "#1a1a1a", [0, 2.88, -0.45], [W * 0.8, 0.1, 3.2]),
+        part("Guard", "box", "#1a1a1a", [0, 0.8, L / 2 + 0.1], [W * 0.8, 0.5, 0.2]),
+    ] + lights(W, L, 1.45, 1.5) + car_wheels(W / 2 - 0.1, [2.0, -2.0], 0.7, 0.5)
+    return W, L, 2.9, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
+
+
+def shape_van(paint):
+    W, L = 2.9, 7.0
+    parts = [
+        part("Body", "box", paint, [0, 1.85, -0.4], [W, 2.9, L - 0.8]),
+        part("Nose", "box", paint, [0, 1.0, L / 2 - 0.4], [W, 1.2, 0.8]),
+        part("Windscreen", "wedge", GLASS, [0, 2.35, L / 2 - 0.55], [W * 0.92, 1.3, 0.5], rot=[0, 180, 0]),
+        part("SideWindowL", "box", GLASS, [-W / 2 - 0.01, 2.5, 2.2], [0.04, 0.7, 1.2]),
+        part("SideWindowR", "box", GLASS, [W / 2 + 0.01, 2.5, 2.2], [0.04, 0.7, 1.2]),
+        part("Logo", "box", "#ffffff", [W / 2 + 0.02, 2.0, -1.0], [0.03, 0.8, 2.6]),
+    ] + lights(W, L, 1.1, 1.2) + car_wheels(W / 2 - 0.1, [2.4, -2.3], 0.6, 0.45)
+    return W, L, 3.3, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
+
+
+def shape_pickup(paint):
+    W, L = 2.8, 6.4
+    parts = [
+        part("Chassis", "box", "#2a2a2a", [0, 0.85, 0], [W * 0.95, 0.5, L]),
+        part("Cab", "box", paint, [0, 1.75, 1.2], [W, 1.6, 3.0]),
+        part("Windscreen", "wedge", GLASS, [0, 2.1, 2.75], [W * 0.9, 0.8, 0.5], rot=[0, 180, 0]),
+        part("CabWindows", "box", GLASS, [0, 2.2, 1.2], [W * 1.01, 0.5, 2.0]),
+        part("BedFloor", "box", paint, [0, 1.15, -1.75], [W, 0.2, 2.9]),
+        part("BedL", "box", paint, [-W / 2 + 0.08, 1.5, -1.75], [0.16, 0.6, 2.9]),
+        part("BedR", "box", paint, [W / 2 - 0.08, 1.5, -1.75], [0.16, 0.6, 2.9]),
+        part("Tailgate", "box", paint, [0, 1.5, -L / 2 + 0.1], [W, 0.6, 0.16]),
+        part("Cargo", "box", "#8a6a3a", [0, 1.6, -1.6], [1.5, 0.7, 1.4]),
+    ] + lights(W, L, 1.3, 1.4) + car_wheels(W / 2 - 0.1, [2.0, -2.0], 0.68, 0.5)
+    return W, L, 2.6, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
+
+
+def shape_lorry(paint):
+    W, L = 3.1, 14.0
+    parts = [
+        part("Cab", "box", paint, [0, 2.1, 5.4], [W, 2.8, 3.2]),
+        part("Windscreen", "box", GLASS, [0, 2.7, 7.01], [W * 0.85, 1.1, 0.05]),
+        part("Grille", "box", "#202020", [0, 1.3, 7.01], [W * 0.7, 0.8, 0.06]),
+        part("Chassis", "box", "#1e1e1e", [0, 0.9, -0.5], [W * 0.8, 0.5, L - 1.0]),
+        part("Trailer", "box", "#e8e8e8", [0, 2.75, -1.6], [W + 0.1, 3.3, 10.4]),
+        part("TrailerBand", "box", paint, [0, 1.3, -1.6], [W + 0.14, 0.3, 10.4]),
+    ] + lights(W, L, 1.2, 1.3) + car_wheels(W / 2 - 0.15, [5.2, -3.5, -5.4], 0.7, 0.55)
+    return W, L, 4.4, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R", "Wheel2L", "Wheel2R"]
+
+
+def shape_bus(paint):
+    W, L = 3.2, 14.0
+    parts = [
+        part("Body", "box", paint, [0, 2.0, 0], [W, 3.0, L]),
+        part("Roof", "box", "#f0f0f0", [0, 3.6, 0], [W * 0.95, 0.2, L * 0.95]),
+        part("WindowsL", "box", GLASS, [-W / 2 - 0.01, 2.55, -0.3], [0.04, 1.0, L * 0.8]),
+        part("WindowsR", "box", GLASS, [W / 2 + 0.01, 2.55, -0.3], [0.04, 1.0, L * 0.8]),
+        part("Windscreen", "box", GLASS, [0, 2.4, L / 2 + 0.01], [W * 0.9, 1.6, 0.05]),
+        part("Sign", "box", "#ffb000", [0, 3.2, L / 2 + 0.02], [W * 0.6, 0.35, 0.04], emission="#553a00"),
+    ] + lights(W, L, 1.0, 1.1) + car_wheels(W / 2 - 0.15, [4.6, -4.6], 0.65, 0.5)
+    return W, L, 3.7, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
+
+
+# (shape, speed in m/s, paints)
+FLEET = [
+    ("sedan", shape_sedan, 20, ["#c0392b", "#ecf0f1", "#2c3e50", "#7f8c8d", "#16a085", "#8e44ad", "#d35400"]),
+    ("hatch", shape_hatch, 18, ["#f1c40f", "#3498db", "#e74c3c", "#bdc3c7", "#27ae60", "#ff7eb6"]),
+    ("suv", shape_suv, 19, ["#111111", "#95a5a6", "#5d4037", "#1e3799", "#ffffff"]),
+    ("van", shape_van, 15, ["#ffffff", "#f39c12", "#2980b9", "#c0392b"]),
+    ("pickup", shape_pickup, 17, ["#a93226", "#1b4f72", "#6e2c00", "#196f3d"]),
+    ("lorry", shape_lorry, 12, ["#2471a3", "#cb4335", "#239b56", "#7d3c98"]),
+    ("bus", shape_bus, 14, ["#e67e22", "#2e86c1", "#c0392b"]),
+]
+
+
+def close_call_zone(name, x, width, length, height):
+    # Longer than 20 m along the road, so a pass beside the vehicle can earn the award.
+    zone_len = max(length + 16.0, 24.0)
+    # On a layer of its own that meets only the rider.
+    return obj(name, [x, 0, 0], layer=L_ZONES,
+               comps=[box_collider([2.6, height, zone_len], [0, height / 2, 0], trigger=True), {"type": "CloseCall"}])
+
+
+def traffic_prefab(kind, shape, speed, paint, index, autobus):
+    W, L, H, parts, wheels = shape(paint)
+    zones = [close_call_zone("CloseCallLeft", -(W / 2 + 1.5), W, L, H),
+             close_call_zone("CloseCallRight", W / 2 + 1.5, W, L, H)]
+    name = "%s%d" % (kind.capitalize(), index)
+    # A renderer on the vehicle's own object: leaving the view behind the rider is noticed there.
+    core = {"type": "MeshRenderer", "mesh": "box", "material": mat("#1a1a1a")}
+    if autobus:
+        # Drives by lane direction at a fixed speed (oncoming right of the centre line); its hull
+        # carries the traffic tag, so the rider crashes into it like into any other vehicle.
+        root = obj(name, tag="AutoBus", layer=L_TRAFFIC, comps=[
+            {"type": "traffic", "vector": [0, 0, 0]},
+            {"type": "trafficCar", "speed": 0, "wheelObjs": wheels, "wheelTurnSpeed": 25 / 0.65 * 57.3 / 2},
+            core,
+        ], children=[obj("Hull", tag="trafficCar", layer=L_TRAFFIC,
+                         comps=[box_collider([W, H, L], [0, H / 2, 0])])] + parts + zones)
+    else:
+        root = obj(name, tag="trafficCar", layer=L_TRAFFIC, comps=[
+            {"type": "trafficCar", "speed": speed, "wheelObjs": wheels,
+             "wheelTurnSpeed": round(speed / 0.6 * 57.3 / 2, 1)},
+            box_collider([W, H, L], [0, H / 2, 0]),
+            core,
+        ], children=parts + zones)
+    return with_layer(root, L_TRAFFIC)
+
+
+def build_traffic():
+    paths = []
+    for kind, shape, speed, paints in FLEET:
+        for k, paint in enumerate(paints):
+            autobus = kind == "bus" and k == 0
+            rel = "prefabs/traffic/%s%d.json" % (kind, k)
+            write(rel, traffic_prefab(kind, shape, speed, paint, k, autobus))
+            paths.append(rel)
+    assert len(paths) == 33, len(paths)
+    return paths
+
+
+# --- coins ---------------------------------------------------------------------------------
+COIN_Y = -1.8  # coin groups are placed at y = 3; the coins float at the rider's height
+
+
+def coin(name, x, z):
+    return obj(name, [x, COIN_Y, z], tag="coin", layer=L_PICKUPS, comps=[
+        {"type": "coinControl"},
+        box_collider([1.6, 1.8, 1.6], trigger=True),
+        {"type": "Animation", "clipName": "spin", "kind": "spin", "axis": [0, 1, 0], "speed": 220},
+    ], children=[
+        part("Face", "cylinder", "#ffc61a", [0, 0, 0], [1.3, 0.18, 1.3], rot=[90, 0, 0], emission="#6a4a00"),
+        part("Inner", "cylinder", "#ffe066", [0, 0, 0], [0.8, 0.22, 0.8], rot=[90, 0, 0], emission="#7a5a10"),
+    ])
+
+
+def coin_group(name, points):
+    # Groups appear 180 m ahead; a group the rider passed by is gone 20 s after it appeared.
+    return obj(name, layer=L_PICKUPS, comps=[{"type": "Lifetime", "seconds": 20}],
+               children=[coin("Coin%d" % i, x, z) for i, (x, z) in enumerate(points)])
+
+
+def build_coins():
+    groups = {
+        "line": [(0, 6 * i) for i in range(10)],
+        "zigzag": [(3 + 3 * (1 if (i // 2) % 2 else -1) * (1 if i % 2 else 0.0), 5 * i) for i in range(12)],
+        "arc": [(6 * math.sin(math.pi * i / 8), 6 * i) for i in range(9)],
+        "diagonal": [(0.7 * i, 6 * i) for i in range(10)],
+        "double": [(x, 7 * i) for i in range(7) for x in (0, 5)],
+        "wave": [(4 + 3 * math.sin(i * 0.9), 5 * i) for i in range(12)],
+    }
+    paths = []
+    for name, pts in groups.items():
+        rel = "prefabs/coins/%s.json" % name
+        write(rel, coin_group("Coins_" + name, [(round(x, 2), z) for x, z in pts]))
+        paths.append(rel)
+    # The last coin group is never drawn; repeat the first so every pattern above is used.
+    paths.append(paths[0])
+    return paths
+
+
+# --- road pieces ---------------------------------------------------------------------------------
+ASPHALT = "#3a3d42"
+
+
+def tree(name, x, z, h):
+    return obj(name, [x, GROUND, z], children=[
+        part("Trunk", "cylinder", "#6b4a2b", [0, h * 0.2, 0], [0.6, h * 0.4, 0.6]),
+        part("Crown", "cone", "#2f7d32", [0, h * 0.62, 0], [h * 0.45, h * 0.7, h * 0.45]),
+    ])
+
+
+def round_tree(name, x, z, h):
+    return obj(name, [x, GROUND, z], children=[
+        part("Trunk", "cylinder", "#6b4a2b", [0, h * 0.25, 0], [0.6, h * 0.5, 0.6]),
+        part("Crown", "sphere", "#3f8f3a", [0, h * 0.65, 0], [h * 0.55, h * 0.5, h * 0.55]),
+    ])
+
+
+def lamp(name, x, z, side):
+    arm_x = -side * 1.6
+    return obj(name, [x, GROUND, z], children=[
+        part("Pole", "cylinder", "#8d939b", [0, 4.5, 0], [0.25, 9, 0.25]),
+        part("Arm", "box", "#8d939b", [arm_x / 2, 8.9, 0], [abs(arm_x), 0.18, 0.18]),
+        part("Lamp", "box", "#fff6d0", [arm_x, 8.75, 0], [0.8, 0.2, 0.4], emission="#5a5030"),
+    ])
+
+
+def sign(name, x, z, text):
+    return obj(name, [x, GROUND, z], children=[
+        part("PostL", "cylinder", "#8d939b", [-2.5, 3, 0], [0.25, 6, 0.25]),
+        part("PostR", "cylinder", "#8d939b", [2.5, 3, 0], [0.25, 6, 0.25]),
+        part("Board", "box", "#1b6e3a", [0, 6.2, 0], [6.5, 2.2, 0.15]),
+        obj("Text", [0, 6.2, -0.1], comps=[{"type": "TextMesh", "text": text, "characterSize": 1.0,
+                                             "fontSize": 48, "color": "#ffffff"}]),
+    ])
+
+
+def road_piece(name, length, scenery, bridge=False):
+    kids = [
+        # The floor's z scale is the piece's length: road streaming reads it.
+        obj("floor", [0, GROUND - 0.1, 0], scale=[ROAD_HALF_WIDTH * 2, 0.2, length], comps=[{
+            "type": "MeshRenderer", "mesh": "box", "material": "asphalt"}]),
+    ]
+    if not bridge:
+        kids.append(obj("Verge", [0, GROUND - 0.16, 0], scale=[260, 0.1, length], comps=[{
+            "type": "MeshRenderer", "mesh": "box", "material": "grass"}]))
+    else:
+        kids += [part("Water", "box", "#3f78b5", [0, GROUND - 6, 0], [260, 0.1, length], emission="#0a1a30"),
+                 part("PierL", "box", "#9a9a94", [-12, GROUND - 3.2, 0], [3, 6, 4]),
+                 part("PierR", "box", "#9a9a94", [12, GROUND - 3.2, 0], [3, 6, 4]),
+                 part("Deck", "box", "#8c8c86", [0, GROUND - 0.6, 0], [ROAD_HALF_WIDTH * 2 + 2, 0.8, length])]
+    for x in EDGE_LINES:
+        kids.append(part("Edge%+d" % int(x), "box", "#f2f2f2", [x, GROUND + 0.01, 0], [0.3, 0.02, length]))
+    dash, gap = 6.0, 9.0
+    n = int(length // (dash + gap))
+    for lx in LANE_LINES:
+        for i in range(n):
+            z = -length / 2 + (i + 0.5) * (dash + gap)
+            color = "#f4c20d" if lx == 0 else "#f2f2f2"
+            kids.append(part("Dash%+d_%d" % (int(lx), i), "box", color, [lx, GROUND + 0.01, z], [0.28, 0.02, dash]))
+    rail_color = "#b8bec6"
+    for side in (-1, 1):
+        x = side * (ROAD_HALF_WIDTH + 0.8)
+        kids.append(part("Rail%s" % ("L" if side < 0 else "R"), "box", rail_color, [x, GROUND + 0.8, 0],
+                         [0.15, 0.35, length]))
+        for i in range(int(length // 10)):
+            kids.append(part("Post%s%d" % ("L" if side < 0 else "R", i), "box", "#7f858c",
+                             [x, GROUND + 0.4, -length / 2 + 5 + 10 * i], [0.15, 0.8, 0.15]))
+    kids += scenery
+    return obj(name, [0, PIECE_Y, 0], layer=L_ROAD, children=kids)
+
+
+def build_road():
+    pieces = {
+        "straight40": road_piece("RoadPiece40", 40, [
+            tree("TreeL0", -26, -8, 9), round_tree("TreeL1", -38, 10, 8), tree("TreeR0", 28, 4, 10),
+            lamp("LampL", -18.5, 0, -1)]),
+        "straight60": road_piece("RoadPiece60", 60, [
+            tree("TreeL0", -24, -20, 10), tree("TreeL1", -34, 5, 12), round_tree("TreeL2", -46, 22, 9),
+            round_tree("TreeR0", 27, -15, 8), tree("TreeR1", 36, 18, 11),
+            lamp("LampL", -18.5, -15, -1), lamp("LampR", 18.5, 15, 1)]),
+        "straight80": road_piece("RoadPiece80", 80, [
+            tree("TreeL0", -25, -30, 9), round_tree("TreeL1", -31, 0, 10), tree("TreeL2", -44, 28, 13),
+            tree("TreeR0", 26, -25, 10), round_tree("TreeR1", 33, 10, 9), tree("TreeR2", 48, 32, 12),
+            sign("Sign", 22, 0, "高速公路 出口 2 公里"),
+            lamp("LampL", -18.5, -20, -1), lamp("LampR", 18.5, 20, 1)]),
+        "bridge60": road_piece("Bridge60", 60, [lamp("LampL", -18.5, 0, -1), lamp("LampR", 18.5, 0, 1)],
+                               bridge=True),
+    }
+    for name, o in pieces.items():
+        write("prefabs/road/highway/%s.json" % name, with_layer(o, L_ROAD))
+
+
+def generate():
+    MATERIALS.clear()
+    for folder in GENERATED:
+        shutil.rmtree(os.path.join(ROOT, folder), ignore_errors=True)
+    build_traffic()
+    build_coins()
+    build_road()
+    for name, m in sorted(MATERIALS.items()):
+        write("materials/%s.json" % name, m)
+
+
+def differences(a, b):
+    """Files of the generated folders that differ between two assets folders."""
+    out = []
+    for folder in GENERATED:
+        names = set()
+        for base in (a, b):
+            top = os.path.join(base, folder)
+            for d, _, files in os.walk(top):
+                names.update(os.path.relpath(os.path.join(d, f), base) for f in files)
+        for rel in sorted(names):
+            fa, fb = os.path.join(a, rel), os.path.join(b, rel)
+            if not os.path.exists(fa):
+                out.append("%s: not generated (remove it, or run the tool)" % rel)
+            elif not os.path.exists(fb):
+                out.append("%s: missing (run the tool)" % rel)
+            elif not filecmp.cmp(fa, fb, shallow=False):
+                out.append("%s: differs from what the tool writes (edit the tool, not the file)" % rel)
+    return out
+
+
+def main():
+    global ROOT
+    ap = argparse.ArgumentParser(description="Writes the generated prefabs under assets/.")
+    ap.add_argument("--check", action="store_true",
+                    help="regenerate into a temporary folder and fail when anything differs")
+    ap.add_argument("--assets", default=ASSETS, help="the assets folder to check (default: this tool's)")
+    args = ap.parse_args()
+    if not args.check:
+        ROOT = args.assets
+        generate()
+        return 0
+    with tempfile.TemporaryDirectory(prefix="gen_prefabs_") as tmp:
+        ROOT = tmp
+        generate()
+        diff = differences(tmp, args.assets)
+    for line in diff:
+        print("assets/" + line, file=sys.stderr)
+    if diff:
+        print("gen_prefabs: %d generated file(s) out of date; run python3 assets/tools/gen_prefabs.py" % len(diff),
+              file=sys.stderr)
+        return 1
+    print("gen_prefabs: the generated prefabs are up to date")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

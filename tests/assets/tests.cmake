@@ -1,0 +1,7 @@
+# The generated prefabs under assets/ match what assets/tools/gen_prefabs.py writes today.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_test(NAME assets.generated_prefabs_up_to_date
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/tools/gen_prefabs.py --check)
+add_test(NAME assets.generated_prefabs_check_names_differences
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/assets/gen_check_test.py
+          ${CMAKE_SOURCE_DIR}/assets/tools/gen_prefabs.py ${CMAKE_SOURCE_DIR}/assets)
