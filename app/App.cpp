@@ -156,11 +156,22 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 0;
     }
 
-    // Scenarios never touch the player's saves unless asked to.
-    if (o.settingsDb)
-        world.setStore(SettingsStore::open(*o.settingsDb, world.log()));
-    else if (!scripted)
-        world.setStore(SettingsStore::open(SettingsStore::defaultPath(), world.log()));
+    // Unattended runs (scenarios, autoplay, runs without a window) never touch the player's saves
+    // unless a database is named.
+    const bool unattended = scripted || o.autoplay || wo.graphics != GraphicsMode::Window;
+    if (o.settingsDb || !unattended) {
+        const std::string db = o.settingsDb ? *o.settingsDb : SettingsStore::defaultPath();
+        if (std::string bad = SettingsStore::unusablePath(db); !bad.empty() && o.settingsDb) {
+            err << "lanesplitter: --settings-db " << db << " cannot be a saves database: " << bad << "\n";
+            return 2;
+        }
+        auto store = SettingsStore::open(db, world.log());
+        if (store->heldByAnother()) {
+            err << "lanesplitter: the game is already running with the saves in " << db << "\n";
+            return 2;
+        }
+        world.setStore(std::move(store));
+    }
 
     ScriptedHost* host = nullptr;
     if (scripted) {

@@ -70,7 +70,9 @@ Testing
 
 Settings
   --settings-db PATH    the saved-progress database (default: $XDG_DATA_HOME/lanesplitter/
-                        settings.db; scenarios use a fresh in-memory store unless this is given)
+                        settings.db); scenarios, --autoplay and runs without a window use a
+                        fresh in-memory store unless this is given. One game process at a time
+                        uses a database
   --config FILE         settings overriding assets/config/settings.json and
                         $XDG_CONFIG_HOME/lanesplitter/settings.json
   --help                this text

@@ -1,11 +1,14 @@
 // The durable key-value store of the player's progress: 32-bit integers under case-sensitive keys.
-// Every write is committed before it returns; reads come from memory.
+// Reads come from memory. Every write is committed before it returns while the file can be written;
+// when it cannot (a full disk, a read-only file or folder, an I/O error, a lock held too long) the
+// value stays in memory, is retried, and is written as soon as writing works again.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ls {
 
@@ -20,16 +23,51 @@ public:
     virtual bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
     const std::map<std::string, std::int32_t>& values() const { return values_; }
 
-    /// A store that lives only in memory (tests).
+    /// False while some value is only in memory (or the store has no file at all).
+    virtual bool saving() const { return file_; }
+    /// How many keys (and a pending erase, counted as one) wait to be written.
+    virtual size_t unsaved() const { return 0; }
+    /// Tries the unsaved values again; does nothing until a few seconds after the last try, so the
+    /// world may call it every frame.
+    virtual void retry() {}
+    /// Tries the unsaved values now; true when nothing is left unsaved.
+    virtual bool flushNow() { return unsaved() == 0; }
+    /// Short sentences for the player (shown once as a toast); each is handed out once.
+    std::vector<std::string> takeNotices() { return std::move(notices_); }
+    /// Another game process has this saves database: the store keeps values in memory only.
+    bool heldByAnother() const { return heldByAnother_; }
+
+    /// A store that lives only in memory (tests, unattended runs).
     static std::unique_ptr<SettingsStore> inMemory();
-    /// A store in an SQLite file. A file that is not a valid store is moved aside with a warning
-    /// naming the new path, and the store starts empty. Folders are created as needed.
+
+    struct OpenOptions {
+        /// How long to wait for another game process to let go of the database.
+        double processWaitSeconds = 3.0;
+        /// How long one write waits for an SQLite lock held by another program.
+        int busyTimeoutMs = 2000;
+        /// Least time between two retries of unsaved values.
+        double retrySeconds = 3.0;
+    };
+    /// A store in an SQLite file; folders are created as needed. Only a file that SQLite finds not
+    /// to be a database or corrupt, and that then fails an integrity check, is moved aside (to
+    /// PATH.damaged, its -wal with it) after its readable rows are copied into a fresh store; the
+    /// warning says exactly what was done. A valid SQLite file whose "settings" table is not ours is
+    /// never written, moved or changed: its readable values are used and nothing is saved. Every
+    /// other trouble keeps the file and the values read, and saves later (see saving()). A path
+    /// that is not a regular file is never opened or renamed: the store then lives in memory.
     static std::unique_ptr<SettingsStore> open(const std::string& path, Log& log);
+    static std::unique_ptr<SettingsStore> open(const std::string& path, Log& log, const OpenOptions& options);
     /// $XDG_DATA_HOME/lanesplitter/settings.db (or ~/.local/share/…).
     static std::string defaultPath();
+    /// Empty when PATH may be used as a saves database, else why not (it names a directory, a
+    /// device or another non-regular file).
+    static std::string unusablePath(const std::string& path);
 
 protected:
     std::map<std::string, std::int32_t> values_;
+    std::vector<std::string> notices_;
+    bool heldByAnother_ = false;
+    bool file_ = false;
 };
 
 }  // namespace ls

@@ -13,6 +13,7 @@
 #include "platform/ui/UiDraw.h"
 
 #include <algorithm>
+#include <utility>
 #include <cassert>
 
 #ifndef LS_ASSETS_DIR
@@ -62,6 +63,15 @@ World::~World() {
 
 void World::setHost(std::unique_ptr<HostBridge> host) { host_ = host ? std::move(host) : std::make_unique<NullHost>(); }
 void World::setStore(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
+
+void World::passNotesToPlayer() {
+    store_->retry();
+    for (auto& n : store_->takeNotices()) playerNotes_.push_back(std::move(n));
+    for (auto& n : std::exchange(playerNotes_, {})) {
+        log_.info("told the player: " + n);
+        host_->callStatic(config_->get("hostActivityClass"), "androidToast", n);
+    }
+}
 
 // --- objects -------------------------------------------------------------------------------------
 
@@ -349,6 +359,7 @@ void World::frame(float realDt) {
     // 1. input
     input_->beginFrame(realDt);
     host_->deliver(*this);
+    passNotesToPlayer();
     runHooks(FramePhase::AfterInput, realDt);
 
     // 2. clocks

@@ -138,6 +138,10 @@ public:
     Object* instantiate(const Template& t, vec3 position, quat rotation);
     Object* instantiate(const Template& t);
 
+    /// A short sentence for the player, shown once as a toast through the host at the next frame
+    /// (and written to the log).
+    void tellPlayer(std::string text) { playerNotes_.push_back(std::move(text)); }
+
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -156,6 +160,7 @@ private:
     void freeDestroyed();
     void markDestroyed(Object& o);
     void runHooks(FramePhase p, float dt);
+    void passNotesToPlayer();
 
     WorldOptions options_;
     Time time_;
@@ -166,6 +171,7 @@ private:
     std::unique_ptr<Assets> assets_;
     std::unique_ptr<Config> config_;
     std::unique_ptr<SettingsStore> store_;
+    std::vector<std::string> playerNotes_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Input> input_;

@@ -83,3 +83,161 @@ TEST_F(StoreFile, ADamagedFileIsSetAsideAndTheGameStartsAfresh) {
 }
 
 }  // namespace
+
+#include "platform/World.h"
+#include "platform/host/ScriptedHost.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// A second connection of the kind another program would hold.
+struct RawDb {
+    sqlite3* db = nullptr;
+    explicit RawDb(const std::string& path) {
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+    }
+    ~RawDb() { sqlite3_close(db); }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ls::SettingsStore::OpenOptions quick() {
+    ls::SettingsStore::OpenOptions o;
+    o.busyTimeoutMs = 100;
+    o.processWaitSeconds = 0.2;
+    o.retrySeconds = 0;
+    return o;
+}
+
+TEST_F(StoreFile, AValidFileWithAnotherSettingsTableIsReadButNeverWrittenOrMoved) {
+    fs::create_directories(fs::path(path).parent_path());
+    {
+        RawDb raw(path);
+        ASSERT_EQ(raw.exec("CREATE TABLE settings(key TEXT, value INTEGER, owner TEXT);"
+                           "INSERT INTO settings VALUES('TotalCoins', 77, 'x'), ('name', 'abc', 'y');"),
+                  SQLITE_OK);
+    }
+    const std::string before = slurp(path);
+    {
+        auto s = ls::SettingsStore::open(path, log, quick());
+        EXPECT_EQ(s->GetInt("TotalCoins"), 77);
+        EXPECT_FALSE(s->HasKey("name"));  // not an integer
+        s->SetInt("TotalCoins", 78);
+        EXPECT_EQ(s->GetInt("TotalCoins"), 78);
+        EXPECT_FALSE(s->saving());
+        EXPECT_EQ(s->takeNotices().size(), 1u);
+        EXPECT_FALSE(s->flushNow());
+    }
+    EXPECT_TRUE(slurp(path) == before) << "the file was changed";
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    EXPECT_TRUE(log.contains("table of another shape")) << log.lines().back().text;
+}
+
+TEST_F(StoreFile, PathsThatAreNotRegularFilesAreNeverOpenedOrRenamed) {
+    fs::create_directories(dir / "adir");
+    fs::create_directory_symlink(dir / "adir", dir / "link-to-dir");
+    for (std::string p : {std::string("/dev/null"), (dir / "adir").string(), (dir / "link-to-dir").string()}) {
+        SCOPED_TRACE(p);
+        EXPECT_NE(ls::SettingsStore::unusablePath(p), "");
+        auto s = ls::SettingsStore::open(p, log, quick());
+        s->SetInt("coins", 3);
+        EXPECT_EQ(s->GetInt("coins"), 3);
+        EXPECT_FALSE(s->saving());
+        EXPECT_FALSE(fs::exists(p + ".damaged"));
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_directory(dir / "adir"));
+    EXPECT_EQ(ls::SettingsStore::unusablePath(path), "");
+}
+
+TEST_F(StoreFile, AWriteBlockedByALockIsKeptAndSavedWhenTheLockGoes) {
+    auto s = ls::SettingsStore::open(path, log, quick());
+    s->SetInt("TotalCoins", 1234);
+    {
+        RawDb other(path);
+        ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        s->SetInt("TotalCoins", 1300);
+        s->SetInt("coins", 9);
+        EXPECT_EQ(s->GetInt("TotalCoins"), 1300);
+        EXPECT_FALSE(s->saving());
+        EXPECT_EQ(s->unsaved(), 2u);
+        EXPECT_FALSE(s->flushNow());
+        auto notes = s->takeNotices();
+        EXPECT_EQ(notes.size(), 1u);  // once, however many writes fail
+        other.exec("ROLLBACK");
+    }
+    EXPECT_TRUE(s->flushNow());
+    EXPECT_TRUE(s->saving());
+    EXPECT_TRUE(s->takeNotices().empty());
+    s.reset();
+    auto again = ls::SettingsStore::open(path, log, quick());
+    EXPECT_EQ(again->GetInt("TotalCoins"), 1300);
+    EXPECT_EQ(again->GetInt("coins"), 9);
+}
+
+TEST_F(StoreFile, AFileLockedForReadingRunsTheSessionWithoutSavingAndKeepsTheFile) {
+    {
+        auto s = ls::SettingsStore::open(path, log);
+        s->SetInt("TotalCoins", 1234);
+    }
+    RawDb other(path);
+    ASSERT_EQ(other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE settings SET value = value; COMMIT;"), SQLITE_OK);
+    {
+        auto s = ls::SettingsStore::open(path, log, quick());
+        EXPECT_FALSE(s->saving());
+        EXPECT_EQ(s->takeNotices().size(), 1u);
+        s->SetInt("TotalCoins", 1);  // must never reach the file: its real value was never read
+    }
+    EXPECT_TRUE(log.contains("another program holds it locked"));
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    other.exec("PRAGMA locking_mode=NORMAL; SELECT 1;");
+    sqlite3_close(other.db);
+    other.db = nullptr;
+    EXPECT_EQ(ls::SettingsStore::open(path, log)->GetInt("TotalCoins"), 1234);
+}
+
+TEST_F(StoreFile, ASecondGameProcessIsToldTheDatabaseIsInUse) {
+    auto s = ls::SettingsStore::open(path, log);
+    s->SetInt("coins", 1);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ls::Log childLog;
+        auto other = ls::SettingsStore::open(path, childLog, quick());
+        ::_exit(other->heldByAnother() && !other->saving() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Within one process, stores of the same file share the claim.
+    EXPECT_FALSE(ls::SettingsStore::open(path, log, quick())->heldByAnother());
+}
+
+TEST_F(StoreFile, TroubleReachesThePlayerOnceAsAToastThroughTheHost) {
+    auto store = ls::SettingsStore::open(path, log, quick());
+    RawDb other(path);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    ls::World w;
+    auto host = std::make_unique<ls::ScriptedHost>();
+    auto* h = host.get();
+    w.setHost(std::move(host));
+    w.setStore(std::move(store));
+    for (int k = 0; k < 3; ++k) {
+        w.store().SetInt("coins", k);
+        w.frame(0.02f);
+    }
+    int toasts = 0;
+    for (auto& c : h->calls) toasts += c.method == "androidToast" ? 1 : 0;
+    EXPECT_EQ(toasts, 1);
+    other.exec("ROLLBACK");
+    w.frame(0.02f);  // the world retries
+    EXPECT_TRUE(w.store().saving());
+}
+
+}  // namespace

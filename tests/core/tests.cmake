@@ -6,4 +6,5 @@ ls_test_suite(core_tests
   tests/core/MathTest.cpp
   tests/core/TweenTest.cpp
   tests/core/SettingsStoreTest.cpp
+  tests/core/StoreTortureTest.cpp
 )
