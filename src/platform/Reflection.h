@@ -377,6 +377,11 @@ private:
     const ::ls::TypeInfo& C::staticType() { return ::ls::detail::buildType<C, Base>(#C, false); } \
     namespace { [[maybe_unused]] const ::ls::TypeInfo& ls_registered_##C = C::staticType(); }
 
+/// Same, under a registered name that is not a C++ identifier ("WavingAnimation Script").
+#define LS_REGISTER_COMPONENT_AS(C, Base, Name)                                          \
+    const ::ls::TypeInfo& C::staticType() { return ::ls::detail::buildType<C, Base>(Name, false); } \
+    namespace { [[maybe_unused]] const ::ls::TypeInfo& ls_registered_##C = C::staticType(); }
+
 /// Same for a class that scene files cannot create on its own (an abstract base).
 #define LS_REGISTER_ABSTRACT(C, Base)                                                    \
     const ::ls::TypeInfo& C::staticType() { return ::ls::detail::buildType<C, Base>(#C, true); } \

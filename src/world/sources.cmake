@@ -5,4 +5,16 @@ target_sources(ls_game PRIVATE
   src/world/trafficCar.cpp
   src/world/traffic.cpp
   src/world/JustOneHeavyVechileOnScene.cpp
+  src/world/skyFollow.cpp
+  src/world/scrollUv.cpp
+  src/world/uvscro.cpp
+  src/world/Lighting.cpp
+  src/world/WavingAnimationScript.cpp
+  src/world/rockRotate.cpp
+  src/world/walk.cpp
+  src/world/Destroyer.cpp
+  src/world/rigidSpeed.cpp
+  src/world/moveTopoint.cpp
+  src/world/sideStaticObjects.cpp
+  src/world/rigidbodyTravel.cpp
 )

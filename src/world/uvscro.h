@@ -1,0 +1,22 @@
+// Scrolls two textures of one of its renderer's materials at their own rates. The offsets keep
+// growing while the renderer is switched off; they are only written while it is on.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <string>
+
+class uvscro : public ls::Behaviour {
+    LS_COMPONENT(uvscro)
+public:
+    int materialIndex = 0;                  // which of the renderer's materials (renderers here have one)
+    ls::vec2 uvAnimationRate{1, 0};         // texture units per second
+    ls::vec2 uvAnimationRate2{1, 0};
+    std::string textureName = "_MainTex";
+    std::string textureName2 = "_MainTex";
+    ls::vec2 uvOffset{0};
+    ls::vec2 uvOffset2{0};
+
+    void lateUpdate() override;
+};
