@@ -113,12 +113,6 @@ ls::AudioSource* riderAudio(ls::World& w, size_t index) {
     return source;
 }
 
-// The missile button: child 0 of child 0 of "Canvas".
-ls::Object* missileButton(ls::World& w) {
-    ls::Object* canvas = w.find("Canvas");
-    ls::Object* first = canvas ? canvas->child(0) : nullptr;
-    return first ? first->child(0) : nullptr;
-}
 
 // The walk goes by each object's own flag: while the bike is being enabled its children's
 // hierarchy flags may not be settled yet.
@@ -128,7 +122,27 @@ void collectEffects(ls::Object& o, ls::Ref<ls::Object>& found) {
     for (ls::Object* c : o.children()) collectEffects(*c, found);
 }
 
+ls::Object* findActive(ls::Object& o, const std::string& name) {
+    if (!o.activeInHierarchy() || o.destroyed()) return nullptr;
+    if (o.name() == name) return &o;
+    for (ls::Object* c : o.children())
+        if (ls::Object* found = findActive(*c, name)) return found;
+    return nullptr;
+}
+
 }  // namespace
+
+// The gateway that survives scene loads brings a "Canvas" of its own (its logo screen); only the
+// loaded scene's interface root holds the missile button.
+ls::Object* missileButton(ls::World& w) {
+    ls::Object* canvas = nullptr;
+    for (ls::Object* root : w.roots()) {
+        if (root->persistent()) continue;
+        if ((canvas = findActive(*root, "Canvas"))) break;
+    }
+    ls::Object* first = canvas ? canvas->child(0) : nullptr;
+    return first ? first->child(0) : nullptr;
+}
 
 void playerBIKEControl::onEnable() {
     TotalDestryedhelies = 0;
@@ -385,12 +399,16 @@ void playerBIKEControl::setGunEffects(bool play) {
 
 void playerBIKEControl::Fire() {
     isFire = true;
-    if (!isAmmoOver) setGunEffects(true);
+    if (isAmmoOver) return;
+    setGunEffects(true);
+    if (ls::AudioSource* gun = riderAudio(world(), 0); gun && !gun->isPlaying()) gun->play();
 }
 
+// Releasing the trigger silences the gun as an empty magazine does.
 void playerBIKEControl::NoFire() {
     isFire = false;
     setGunEffects(false);
+    if (ls::AudioSource* gun = riderAudio(world(), 0); gun && gun->isPlaying()) gun->stop();
 }
 
 void playerBIKEControl::Missiles() {
@@ -401,19 +419,22 @@ void playerBIKEControl::Missiles() {
         return;
     }
     MissilesAmmo -= 1;
-    ls::Time& time = world().time();
-    // Paused or already slowed: the time scale is left alone.
-    if (currentState == playerLive && time.timeScale == 1) {
-        time.timeScale = 0.25f;
-        time.fixedDeltaTime = 0.02f * time.timeScale;
-    }
     isFireAtheli = true;
     invoke("DisableMissileButton", 0.5f);
-    if (ls::Object* enemy = world().findWithTag("Enemy"))
+    ls::Object* enemy = world().findWithTag("Enemy");
+    if (enemy)
         Target = enemy;
     else
         world().log().debug("sorry");
     if (!Target || Target.object()->destroyed()) return;
+    // The slow motion lasts until a helicopter is hit or passed, so it starts only with a pair on
+    // its way to one that is still flying: a pair sent after a wreck, or none at all, would leave
+    // nothing to end it. Paused or already slowed, the time scale is left alone.
+    ls::Time& time = world().time();
+    if (enemy && currentState == playerLive && time.timeScale == 1) {
+        time.timeScale = 0.25f;
+        time.fixedDeltaTime = 0.02f * time.timeScale;
+    }
     // Missiles belong to the combat code; their target is set through the registration table.
     const ls::TypeInfo* missileType = ls::TypeRegistry::instance().find("Missile");
     const ls::FieldInfo* targetField = missileType ? missileType->field("Target") : nullptr;

@@ -17,8 +17,13 @@ namespace ls {
 class Camera;
 class Collider;
 struct Collision;
+class World;
 }  // namespace ls
 class BIKECamera;
+
+/// The missile button: child 0 of child 0 of the loaded scene's "Canvas" (child 1 of the button
+/// is the out-of-missiles notice).
+ls::Object* missileButton(ls::World& w);
 
 enum playerstates { playerLive = 0, Playerdead = 1 };
 LS_ENUM(playerstates, {"playerLive", 0}, {"Playerdead", 1});

@@ -109,6 +109,32 @@ TEST_F(Draw, LightsAndFogChangeTheLitColour) {
     EXPECT_TRUE(near(centre(), {0, 1, 0, 1}));
 }
 
+TEST_F(Draw, AMaterialTakesItsShareOfTheFog) {
+    // A red face wholly inside the fog: its share of the fog decides how much red is left.
+    MeshRenderer& box = addBox(*world, {0, 0, 5}, {1, 0, 0, 1});
+    auto& settings = world->createObject("Settings").addComponent<RenderSettings>();
+    settings.fog = true;
+    settings.fogColor = {0, 1, 0, 1};
+    settings.fogStart = 0;
+    settings.fogEnd = 4;
+    const struct {
+        float share;
+        Color seen;
+    } cases[] = {{1, {0, 1, 0, 1}}, {0.5f, {0.5f, 0.5f, 0, 1}}, {0, {1, 0, 0, 1}}};
+    for (const auto& c : cases) {
+        box.material().fog = c.share;
+        frame();
+        EXPECT_TRUE(near(centre(), c.seen)) << c.share << ": " << centre().r << " " << centre().g;
+    }
+    std::string error;
+    Assets& assets = world->assets();
+    EXPECT_FALSE(Material::fromDefinition(R"({"fog": 1.5})", assets, &error));
+    EXPECT_NE(error.find("fog"), std::string::npos);
+    auto m = Material::fromDefinition(R"({"fog": 0.25})", assets, &error);
+    ASSERT_TRUE(m);
+    EXPECT_FLOAT_EQ(m->fog, 0.25f);
+}
+
 TEST_F(Draw, AnOrthographicCameraDrawsWithoutFog) {
     // The interface camera's buttons sit hundreds of units away in its pixel-sized space.
     addBox(*world, {0, 0, 500}, {1, 0, 0, 1}).transform().setLocalScale({200, 200, 1});

@@ -107,6 +107,7 @@ uniform sampler2D uTex;
 in vec3 vFogOffset;
 uniform vec3 uFogColor;
 uniform vec4 uFog;           // start, end
+uniform float uFogAmount;    // the material's share of the fog, 0..1
 #endif
 #ifdef POINTS
 in vec3 vWorld;
@@ -141,7 +142,7 @@ void main() {
     c.rgb += vEmission;
 #ifdef FOG
     float f = clamp((uFog.y - length(vFogOffset)) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    c.rgb = mix(uFogColor, c.rgb, f);
+    c.rgb = mix(uFogColor, c.rgb, mix(1.0, f, uFogAmount));
 #endif
     fragColor = c;
 }
@@ -251,9 +252,11 @@ struct BatchKey {
     int mode;
     vec4 uv;
     vec4 wave;
+    float fog;
     bool operator<(const BatchKey& o) const {
         auto t = [](const BatchKey& k) {
-            return std::make_tuple(k.mode, k.mesh, k.texture, k.uv.x, k.uv.y, k.uv.z, k.uv.w, k.wave.x, k.wave.y, k.wave.z);
+            return std::make_tuple(k.mode, k.mesh, k.texture, k.uv.x, k.uv.y, k.uv.z, k.uv.w, k.wave.x, k.wave.y, k.wave.z,
+                                   k.fog);
         };
         return t(*this) < t(o);
     }
@@ -647,6 +650,7 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
         vec2 off = m->textureOffset("_MainTex"), sc = m->textureScale("_MainTex");
         it.key.uv = {off.x, off.y, sc.x, sc.y};
         it.key.wave = it.key.mode == 2 ? m->getVector("_WaveAndDistance") : vec4(0);
+        it.key.fog = m->fog;
         it.renderer = rd;
         it.material = m;
         bool transparent = m->transparent || m->color.a < 1;
@@ -751,6 +755,7 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
             GLuint prog = useVariant(flags);
             glUniform4f(s.loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
             glUniform4f(s.loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
+            glUniform1f(s.loc(prog, "uFogAmount"), key.fog);
             glBindTexture(GL_TEXTURE_2D, s.gpuTexture(key.texture));
             glBindVertexArray(gm.vao);
             glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);

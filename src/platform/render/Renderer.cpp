@@ -54,6 +54,9 @@ std::shared_ptr<Material> Material::fromDefinition(const std::string& text, Asse
         } else if (key == "transparent") {
             if (!v.is_boolean()) return bad("\"transparent\" must be true or false");
             m->transparent = v.get<bool>();
+        } else if (key == "fog") {
+            if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1) return bad("\"fog\" must be a number from 0 to 1");
+            m->fog = v.get<float>();
         } else if (key == "unlit") {
             if (!v.is_boolean()) return bad("\"unlit\" must be true or false");
             m->unlit = v.get<bool>();

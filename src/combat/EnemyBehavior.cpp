@@ -1,0 +1,5 @@
+#include "combat/EnemyBehavior.h"
+
+LS_REGISTER_COMPONENT(EnemyBehavior, ls::Behaviour)
+
+void EnemyBehavior::reflect(ls::TypeBuilder<EnemyBehavior>&) {}
