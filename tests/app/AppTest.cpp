@@ -3,6 +3,7 @@
 #include "Options.h"
 
 #include "frontend/MainMenu.h"
+#include "host/ADManager.h"
 #include "platform/Config.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
@@ -170,6 +171,29 @@ TEST(App, SettingsFilesLayerAndSetTheTiltCalibration) {
     World other;
     EXPECT_FALSE(loadSettings(other, broken, error));
     EXPECT_NE(error.find(broken), std::string::npos);
+}
+
+TEST(App, TheShippedSettingsLeaveTheRegionToTheSceneUnlessAFileSetsOne) {
+    // No user settings file here: only the shipped defaults and, in the second case, a --config file.
+    const std::string home = ::testing::TempDir() + "/region-config-home";
+    std::filesystem::create_directories(home);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const std::string english = writeFile("region-en.json", R"({"region": "EN"})");
+    for (const std::string& extra : {std::string(), english}) {
+        World world;
+        std::string error;
+        ASSERT_TRUE(loadSettings(world, extra, error)) << error;
+        auto& o = world.createObject("ADManager");
+        o.setActive(false);
+        auto& ad = o.addComponent<ADManager>();
+        ad.Locale_area = CN;  // as a Chinese build's scene sets it
+        o.setActive(true);
+        EXPECT_EQ(ad.isGuoNei, extra.empty()) << (extra.empty() ? "shipped defaults only" : "a settings file says EN");
+    }
+    ADManager::_instance.reset();
+    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

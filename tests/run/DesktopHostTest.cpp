@@ -3,6 +3,8 @@
 #include "platform/Config.h"
 #include "platform/host/DesktopHost.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,6 +51,31 @@ TEST_F(Desktop, LanguageComesFromTheLocale) {
     EXPECT_EQ(ls::DesktopHost::languageFromLocale("en_GB.UTF-8"), 0);
     EXPECT_EQ(ls::DesktopHost::languageFromLocale("C"), 0);
     EXPECT_EQ(desk->callActivityInt("getGGtype"), 3);
+}
+
+// Puts an environment variable back as it was when the test leaves.
+struct EnvVar {
+    std::string name, old;
+    bool had = false;
+    EnvVar(const char* n, const char* value) : name(n) {
+        if (const char* v = std::getenv(n)) old = v, had = true;
+        if (value) setenv(n, value, 1); else unsetenv(n);
+    }
+    ~EnvVar() {
+        if (had) setenv(name.c_str(), old.c_str(), 1); else unsetenv(name.c_str());
+    }
+};
+
+TEST_F(Desktop, ThePlayersLanguageSettingWinsOverTheLocale) {
+    EnvVar all("LC_ALL", "zh_CN.UTF-8"), messages("LC_MESSAGES", nullptr), lang("LANG", "en_US.UTF-8");
+    EXPECT_EQ(desk->callActivityInt("getLanguageType"), 1) << "no setting: LC_ALL first";
+    w.config().set("language", "en");
+    EXPECT_EQ(desk->callActivityInt("getLanguageType"), 0);
+    w.config().set("language", "zh_TW");
+    EXPECT_EQ(desk->callActivityInt("getLanguageType"), 1);
+    w.config().set("language", "");
+    EnvVar noAll("LC_ALL", nullptr);
+    EXPECT_EQ(desk->callActivityInt("getLanguageType"), 0) << "then LANG";
 }
 
 }  // namespace

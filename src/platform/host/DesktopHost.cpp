@@ -82,6 +82,8 @@ void DesktopHost::callStatic(const std::string& className, const std::string& me
 
 int DesktopHost::callActivityInt(const std::string& method) {
     if (method == "getLanguageType") {
+        // The player's choice in the settings file ("language": "zh", "en", or a locale name) wins.
+        if (std::string chosen = world_.config().get("language"); !chosen.empty()) return languageFromLocale(chosen);
         for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
             if (const char* v = std::getenv(var); v && *v) return languageFromLocale(v);
         return 0;

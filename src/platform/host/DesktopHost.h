@@ -21,7 +21,8 @@ public:
 
     /// Starts the browser with the address as its one argument; replaced in tests.
     std::function<void(const std::string& url)> launchBrowser;
-    /// The language code reported to the game: 1 Chinese, 0 English (from LC_ALL, LC_MESSAGES, LANG).
+    /// The language code reported to the game: 1 Chinese, 0 English. "getLanguageType" answers from the
+    /// "language" setting when there is one, else from LC_ALL, LC_MESSAGES, LANG.
     static int languageFromLocale(const std::string& locale);
 
     /// Seconds a toast or an ad placeholder stays on screen.

@@ -1,0 +1,73 @@
+#include "i18n/Translate.h"
+
+#include "i18n/LanguageManager.h"
+#include "platform/World.h"
+#include "platform/ui/Widgets.h"
+
+bool guoneishow::hasshow = false;
+
+LS_REGISTER_COMPONENT(TranslateObject, ls::Behaviour)
+LS_REGISTER_COMPONENT(TranslateObject_enable, ls::Behaviour)
+LS_REGISTER_COMPONENT(ItemTransalte, ls::Behaviour)
+LS_REGISTER_COMPONENT(Chinese_show, ls::Behaviour)
+LS_REGISTER_COMPONENT(guoneishow, ls::Behaviour)
+
+void TranslateObject::reflect(ls::TypeBuilder<TranslateObject>&) {}
+void TranslateObject_enable::reflect(ls::TypeBuilder<TranslateObject_enable>& t) {
+    t.op("changetext", &TranslateObject_enable::changetext);
+}
+void ItemTransalte::reflect(ls::TypeBuilder<ItemTransalte>& t) {
+    t.field("transstr", &ItemTransalte::transstr).field("trancsprite", &ItemTransalte::trancsprite);
+}
+void Chinese_show::reflect(ls::TypeBuilder<Chinese_show>& t) { t.field("chinaShow", &Chinese_show::chinaShow); }
+void guoneishow::reflect(ls::TypeBuilder<guoneishow>& t) {
+    t.field("loading", &guoneishow::loading).staticField("hasshow", &guoneishow::hasshow);
+}
+
+// Without a switcher in the process there is nothing to translate with: these components then
+// leave their widgets as authored.
+
+void TranslateObject::start() {
+    if (auto* m = LanguageManager::_instance.get()) m->changeTextPart(&object());
+}
+
+void TranslateObject_enable::changetext() {
+    if (auto* text = object().getComponent<ls::Text>()) world().log().info(text->text);
+    if (auto* m = LanguageManager::_instance.get()) m->changeTextPart(&object());
+}
+
+void ItemTransalte::start() {
+    const LanguageManager* m = LanguageManager::_instance.get();
+    if (!m) return;
+    const bool chineseDevice = LanguageManager::getLanguageType() == 1;
+    if (chineseDevice == m->isChinese) return;
+    if (auto* text = object().getComponent<ls::Text>()) {
+        if (m->font && m->font != text->font) text->font = m->font;
+        text->text = transstr;
+    }
+    if (auto* image = object().getComponent<ls::Image>(); image && trancsprite) image->sprite = trancsprite;
+    if (auto* raw = object().getComponent<ls::RawImage>(); raw && trancsprite && raw->texture != trancsprite->texture)
+        raw->texture = trancsprite->texture;
+}
+
+void Chinese_show::start() { apply(); }
+void Chinese_show::onEnable() { apply(); }
+
+void Chinese_show::apply() {
+    const bool chinese = LanguageManager::getLanguageType() == 1;
+    object().setActive(chinaShow == chinese_show ? chinese : !chinese);
+}
+
+void guoneishow::start() {
+    ls::Object* companion = loading.get();
+    if (LanguageManager::getLanguageType() == 1) {
+        object().setActive(true);
+        if (companion && !hasshow) {
+            hasshow = true;
+            companion->setActive(true);
+        }
+    } else {
+        object().setActive(false);
+        if (companion) companion->setActive(false);
+    }
+}
