@@ -21,12 +21,16 @@
 #define LS_HAVE_DESKTOP_HOST 1
 #endif
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <thread>
 
 namespace ls {
@@ -44,12 +48,84 @@ std::string userConfigPath() {
     return "";
 }
 
-float configFloat(const Config& c, const std::string& key, float fallback) {
-    std::string s = c.get(key);
-    if (s.empty()) return fallback;
+// A strict number: the whole text, finite.
+bool strictNumber(const std::string& s, double& out) {
+    if (s.empty() || !(std::isdigit((unsigned char)s[0]) || s[0] == '-' || s[0] == '.')) return false;
     char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    return (end && *end == '\0') ? v : fallback;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(out);
+}
+
+// The settings the game reads, what each must be, and its value when none (or a bad one) is given.
+struct SettingRule {
+    const char* key;
+    Config::Kind kind;
+    double low = 0, high = 0;              // numbers: the allowed range
+    std::vector<std::string> words = {};   // texts: the allowed words, if limited
+    bool lowOpen = false;                  // numbers: the low end itself is not allowed
+    const char* fallback = "";
+};
+
+const std::vector<SettingRule>& settingRules() {
+    static const std::vector<SettingRule> rules = {
+        {"tiltSensitivity", Config::Kind::Number, 0, 10, {}, true, "1"},
+        {"tiltNeutral", Config::Kind::Number, -1, 1, {}, false, "0"},
+        {"developerShortcuts", Config::Kind::Flag, 0, 0, {}, false, "false"},
+        {"desktopAds", Config::Kind::Text, 0, 0, {"log", "overlay"}, false, "log"},
+        {"region", Config::Kind::Text, 0, 0, {"EN", "CN"}},
+        {"hostActivityClass", Config::Kind::Text},
+        {"shareUrl", Config::Kind::Text},
+        {"moreGamesUrl", Config::Kind::Text},
+        {"privacyUrl", Config::Kind::Text},
+        {"storeUrl", Config::Kind::Text},
+    };
+    return rules;
+}
+
+// Why a value breaks its rule ("" when it keeps it).
+std::string ruleBroken(const SettingRule& r, const Config& c) {
+    const std::string v = c.get(r.key);
+    auto kindName = [](Config::Kind k) { return k == Config::Kind::Number ? "a number" : k == Config::Kind::Flag ? "a flag (true or false)" : "a text"; };
+    if (c.kind(r.key) != r.kind) return std::string("must be ") + kindName(r.kind);
+    if (r.kind == Config::Kind::Number) {
+        double d = 0;
+        if (!strictNumber(v, d)) return "is not a finite number";
+        if (d > r.high || d < r.low || (r.lowOpen && d == r.low)) {
+            std::ostringstream range;
+            range << "is out of range (" << (r.lowOpen ? "above " : "from ") << r.low << (r.lowOpen ? ", at most " : " to ") << r.high << ")";
+            return range.str();
+        }
+    }
+    if (!r.words.empty() && std::find(r.words.begin(), r.words.end(), v) == r.words.end()) {
+        std::string list;
+        for (auto& w : r.words) list += (list.empty() ? "" : " or ") + ("\"" + w + "\"");
+        return "must be " + list;
+    }
+    return "";
+}
+
+// Drops every value of `layer` that breaks its rule, naming it, its file and the value used instead.
+void dropBadValues(Config& layer, const std::string& file, const Config& below, Log& log) {
+    for (const SettingRule& r : settingRules()) {
+        if (!layer.values().count(r.key)) continue;
+        std::string why = ruleBroken(r, layer);
+        if (why.empty()) continue;
+        std::string instead = below.values().count(r.key) ? below.get(r.key) : r.fallback;
+        log.warning(file + ": \"" + r.key + "\" = " + layer.get(r.key) + " " + why + "; " +
+                    (instead.empty() ? std::string("it is left unset") : "using " + instead + " instead"));
+        layer.erase(r.key);
+    }
+}
+
+float configNumber(const Config& c, const char* key) {
+    for (const SettingRule& r : settingRules())
+        if (std::string(r.key) == key) {
+            double d = 0;
+            if (c.values().count(key) && ruleBroken(r, c).empty() && strictNumber(c.get(key), d)) return float(d);
+            return float(std::strtod(r.fallback, nullptr));
+        }
+    return 0;
 }
 
 bool isIndex(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
@@ -57,13 +133,37 @@ bool isIndex(const std::string& s) { return !s.empty() && s.find_first_not_of("0
 }  // namespace
 
 bool loadSettings(World& world, const std::string& extraFile, std::string& error) {
+    Log& log = world.log();
+    Config& config = world.config();
+    auto layer = [&](const std::string& file, bool required) {
+        Config read;
+        std::vector<std::string> problems;
+        if (!read.loadFile(file, error, &problems)) {
+            if (required) return false;
+            // The player's own file: start with the defaults and say once what was ignored.
+            log.warning("settings file " + error + "; it is left as it is and the game starts with the default settings");
+            std::string why = error.rfind(file + ": ", 0) == 0 ? error.substr(file.size() + 2) : error;
+            if (size_t detail = why.find(": ["); detail != std::string::npos) why.resize(detail);
+            world.tellPlayer("Settings file " + file + " is ignored (" + why + "); the game uses the default settings.");
+            error.clear();
+            return true;
+        }
+        for (auto& p : problems) log.warning(p);
+        dropBadValues(read, file, config, log);
+        config.merge(read);
+        return true;
+    };
+    std::error_code ec;
     std::string defaults = world.assets().root() + "/config/settings.json";
-    if (std::filesystem::exists(defaults) && !world.config().loadFile(defaults, error)) return false;
+    if (std::filesystem::exists(defaults, ec) && !layer(defaults, true)) return false;
     std::string user = userConfigPath();
-    if (!user.empty() && std::filesystem::exists(user) && !world.config().loadFile(user, error)) return false;
-    if (!extraFile.empty() && !world.config().loadFile(extraFile, error)) return false;
-    world.input().tiltSensitivity = configFloat(world.config(), "tiltSensitivity", 1.0f);
-    world.input().tiltNeutral = configFloat(world.config(), "tiltNeutral", 0.0f);
+    // Anything at the user path counts, also a dangling link or a loop: it is reported, not skipped.
+    if (!user.empty() && std::filesystem::symlink_status(user, ec).type() != std::filesystem::file_type::not_found &&
+        !layer(user, false))
+        return false;
+    if (!extraFile.empty() && !layer(extraFile, true)) return false;
+    world.input().tiltSensitivity = configNumber(config, "tiltSensitivity");
+    world.input().tiltNeutral = configNumber(config, "tiltNeutral");
     return true;
 }
 
@@ -192,7 +292,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // Which scene: --scene, quick play, the scenario's, or the first of the build list.
     std::optional<Value> scene;
     if (o.scene)
-        scene = isIndex(*o.scene) ? Value(std::atoi(o.scene->c_str())) : Value(*o.scene);
+        scene = isIndex(*o.scene) ? Value(int(std::strtol(o.scene->c_str(), nullptr, 10))) : Value(*o.scene);  // checked by parseOptions
     else if (o.quickPlay())
         scene = Value(applyQuickPlay(o));
     else if (scripted)

@@ -3,7 +3,9 @@
 #include "core/RunSettings.h"
 #include "platform/World.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace ls {
@@ -84,8 +86,9 @@ Exit codes: 0 success, 1 a failed scenario check, 2 bad arguments or bad data.
 
 namespace {
 
+// Strict numbers: the whole text, no leading blanks or plus sign, nothing out of range, no nan or inf.
 bool toInt(const std::string& s, long long& out) {
-    if (s.empty()) return false;
+    if (s.empty() || !(std::isdigit((unsigned char)s[0]) || (s[0] == '-' && s.size() > 1))) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
@@ -93,11 +96,11 @@ bool toInt(const std::string& s, long long& out) {
 }
 
 bool toDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    if (s.empty() || !(std::isdigit((unsigned char)s[0]) || s[0] == '-' || s[0] == '.')) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
-    return errno == 0 && *end == '\0';
+    return errno == 0 && *end == '\0' && std::isfinite(out);
 }
 
 }  // namespace
@@ -124,6 +127,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--scene") {
             if (!value(v)) return false;
+            if (v.find_first_not_of("0123456789") == std::string::npos && (!toInt(v, n) || n > kMaxSceneIndex)) {
+                error = "--scene takes a scene name or a build index from 0 to 9999, got " + v;
+                return false;
+            }
             o.scene = v;
         } else if (a == "--seed") {
             if (!value(v)) return false;
@@ -131,7 +138,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.seed = std::uint64_t(n);
         } else if (a == "--frame-time") {
             if (!value(v)) return false;
-            if (!toDouble(v, d) || !(d > 0) || d > 1) { error = "--frame-time needs seconds above 0 and at most 1, got " + v; return false; }
+            if (!toDouble(v, d) || d < kMinFrameTime || d > 1) {
+                error = "--frame-time needs seconds from 0.0001 to 1, got " + v;
+                return false;
+            }
             o.frameTime = float(d);
         } else if (a == "--frames") {
             if (!value(v)) return false;
@@ -139,7 +149,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.frames = n;
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            if (!toDouble(v, d) || !(d >= 0)) { error = "--seconds needs a number of seconds, got " + v; return false; }
+            if (!toDouble(v, d) || d < 0 || d > kMaxSeconds) { error = "--seconds needs seconds from 0 to 1000000, got " + v; return false; }
             o.seconds = d;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
@@ -175,7 +185,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!mode) { error = "--mode takes " + modeList() + ", got " + v; return false; }
         } else if (a == "--level") {
             if (!value(v)) return false;
-            if (!toInt(v, n) || n < 1) { error = "--level takes a level number from 1, got " + v; return false; }
+            if (!toInt(v, n) || n < 1 || n > kMaxLevel) { error = "--level takes a level number from 1 to 9999, got " + v; return false; }
             o.level = int(n);
         } else {
             error = "unknown argument " + a + " (see --help)";

@@ -44,6 +44,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 /// What --help prints.
 std::string helpText();
 
+/// The limits of numbers on the command line (and in scenarios): a frame time below a tenth of a
+/// millisecond rounds towards 0 in a float and would never end a run; the coin target of a level
+/// is a plain int.
+constexpr double kMinFrameTime = 1e-4;
+constexpr double kMaxSeconds = 1e6;
+constexpr long long kMaxLevel = 9999;
+constexpr long long kMaxSceneIndex = 9999;
+
 /// A headless or offscreen run with no --frames, --seconds or scenario lasts this long.
 constexpr double kDefaultHeadlessSeconds = 10.0;
 

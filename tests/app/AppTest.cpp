@@ -7,6 +7,7 @@
 #include "platform/Config.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
+#include "platform/host/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,21 @@ TEST(App, BadArgumentsExitWithTwoAndOneLine) {
         {"--frames", "1", "--seconds", "1"},
         {"--dump"},
         {"--headless", "--scenario", "/no/such/file.json"},
+        // Numbers are strict and range-checked.
+        {"--level", "2147483648"},
+        {"--level", "4294967297"},
+        {"--level", "10000"},
+        {"--level", " 3"},
+        {"--scene", "4294967298"},
+        {"--frame-time", "1e-300"},
+        {"--frame-time", "nan"},
+        {"--frame-time", "inf"},
+        {"--frame-time", "0x1p-3"},
+        {"--seconds", "1e400"},
+        {"--seconds", "-1"},
+        {"--seed", "+3"},
+        {"--seed", "99999999999999999999"},
+        {"--frames", "1e3"},
     };
     for (auto& args : cases) {
         Result r = runApp(args);
@@ -194,6 +210,133 @@ TEST(App, TheShippedSettingsLeaveTheRegionToTheSceneUnlessAFileSetsOne) {
     }
     ADManager::_instance.reset();
     if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+}
+
+// Points the user settings and data folders at a temporary place for one test.
+struct UserFolders {
+    std::filesystem::path root;
+    std::string oldConfig, oldData;
+    bool hadConfig = false, hadData = false;
+    explicit UserFolders(const std::string& name) : root(std::filesystem::path(::testing::TempDir()) / name) {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "config" / "lanesplitter");
+        std::filesystem::create_directories(root / "data");
+        if (const char* c = std::getenv("XDG_CONFIG_HOME")) hadConfig = true, oldConfig = c;
+        if (const char* d = std::getenv("XDG_DATA_HOME")) hadData = true, oldData = d;
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    }
+    ~UserFolders() {
+        hadConfig ? (void)::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1) : (void)::unsetenv("XDG_CONFIG_HOME");
+        hadData ? (void)::setenv("XDG_DATA_HOME", oldData.c_str(), 1) : (void)::unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove_all(root);
+    }
+    std::string settingsFile() const { return (root / "config" / "lanesplitter" / "settings.json").string(); }
+};
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(App, AMalformedUserSettingsFileIsLeftAloneAndTheGameStartsWithTheDefaults) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"truncated", R"({"tiltSensitivity": 2, "region": )"},
+        {"not JSON", "tiltSensitivity = 2\n"},
+        {"valid but with a bad member", R"({"region": "CN", "tiltSensitivity": 2, "x": {"nested": 1}, "y": 1e400})"},
+        {"an array", R"([{"tiltSensitivity": 2}])"},
+        {"empty", ""},
+        {"UTF-16", std::string("\xff\xfe{\0}\0", 6)},
+        {"a huge number", R"({"tiltSensitivity": 1e400})"},
+        {"a directory", ""},
+        {"a symlink loop", ""},
+    };
+    for (auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        UserFolders folders("malformed-settings");
+        const std::string file = folders.settingsFile();
+        if (what == "a directory")
+            std::filesystem::create_directories(file);
+        else if (what == "a symlink loop")
+            std::filesystem::create_symlink(file, file);
+        else
+            std::ofstream(file, std::ios::binary) << text;
+        World world;
+        auto host = std::make_unique<ScriptedHost>();
+        auto* h = host.get();
+        world.setHost(std::move(host));
+        std::string error;
+        ASSERT_TRUE(loadSettings(world, "", error)) << error;
+        EXPECT_FLOAT_EQ(world.input().tiltSensitivity, 1.0f);
+        EXPECT_FALSE(world.config().values().count("region")) << "nothing of the file is used";
+        EXPECT_TRUE(world.log().contains("settings file " + file)) << world.log().lines().back().text;
+        world.frame(0.02f);
+        world.frame(0.02f);
+        int toasts = 0;
+        for (auto& c : h->calls)
+            if (c.method == "androidToast" && c.arg.find(file) != std::string::npos) ++toasts;
+        EXPECT_EQ(toasts, 1);
+        if (what == "a directory") {
+            EXPECT_TRUE(std::filesystem::is_directory(file));
+        } else if (what == "a symlink loop") {
+            EXPECT_TRUE(std::filesystem::is_symlink(file));
+        } else {
+            EXPECT_TRUE(bytesOf(file) == text) << "the file was changed";
+        }
+    }
+}
+
+TEST(App, BadSettingValuesAreNamedAndReplacedByTheirDefaults) {
+    struct Case {
+        std::string json, key, expectValue;
+    };
+    const std::vector<Case> cases = {
+        {R"({"tiltSensitivity": "nan"})", "tiltSensitivity", ""},
+        {R"({"tiltSensitivity": "inf"})", "tiltSensitivity", ""},
+        {R"({"tiltSensitivity": 1e39})", "tiltSensitivity", ""},
+        {R"({"tiltSensitivity": -1})", "tiltSensitivity", ""},
+        {R"({"tiltSensitivity": 0})", "tiltSensitivity", ""},
+        {R"({"tiltNeutral": 5})", "tiltNeutral", ""},
+        {R"({"developerShortcuts": "yes"})", "developerShortcuts", "false"},
+        {R"({"desktopAds": "popup"})", "desktopAds", "log"},
+        {R"({"region": 1})", "region", "(unset)"},  // the scene's region then holds
+        {R"({"storeUrl": ["https://x"]})", "storeUrl", "https://lanesplitter.example/store"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        UserFolders folders("bad-values");
+        std::ofstream(folders.settingsFile()) << c.json;
+        World world;
+        std::string error;
+        ASSERT_TRUE(loadSettings(world, "", error)) << error;
+        EXPECT_TRUE(world.log().contains(folders.settingsFile())) << "the log names the file";
+        EXPECT_TRUE(world.log().contains("\"" + c.key + "\"")) << "the log names the key";
+        EXPECT_FLOAT_EQ(world.input().tiltSensitivity, 1.0f);
+        EXPECT_FLOAT_EQ(world.input().tiltNeutral, 0.0f);
+        if (!c.expectValue.empty()) {
+            EXPECT_EQ(world.config().get(c.key, "(unset)"), c.expectValue);
+        }
+    }
+}
+
+TEST(App, UnattendedRunsLeaveThePlayersSavesAlone) {
+    UserFolders folders("unattended");
+    for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--autoplay", "--env", "0", "--frames", "30"},
+                                          std::vector<std::string>{"--headless", "--frames", "3"}}) {
+        Result r = runApp(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folders.root / "data" / "lanesplitter" / "settings.db"));
+}
+
+TEST(App, ASavesPathThatIsNotARegularFileIsRefused) {
+    UserFolders folders("not-regular");
+    for (std::string p : {std::string("/dev/null"), (folders.root / "data").string()}) {
+        Result r = runApp({"--headless", "--frames", "1", "--settings-db", p});
+        EXPECT_EQ(r.code, 2) << p;
+        EXPECT_NE(r.err.find("cannot be a saves database"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 }  // namespace
