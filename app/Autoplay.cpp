@@ -4,8 +4,10 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Widgets.h"
 #include "rider/NitrousIndicator.h"
+#include "rider/playerBIKEControl.h"
 #include "run/GamePlayController.h"
 #include "run/UIControl.h"
 
@@ -26,6 +28,9 @@ constexpr float kBrakeReleaseAbove = 1.4f;
 constexpr float kNitroAbove = 3.6f;
 constexpr float kNitroReleaseBelow = 2.4f;
 constexpr int kPanelPause = 40;           // frames between two panel actions
+constexpr float kBoxedIn = 1.3f;          // seconds: no line better than this, and the own line closing
+constexpr float kFireUntil = 2.2f;        // seconds of clearance on the own line that end the burst
+constexpr float kGunRange = 150.0f;       // metres the bullets carry
 
 bool shown(const ls::Object* o) { return o && !o->destroyed() && o->activeInHierarchy(); }
 }  // namespace
@@ -67,13 +72,51 @@ void Autoplay::beforeFrame() {
         bikeSpeed_ = 0;
         seen_.clear();
     }
+    countCombat();
     handlePanels();
     if (bike && bike->activeInHierarchy() && !GamePlayController::isGameEnded)
         ride(*bike);
     else {
         holdKey("DownArrow", false);
         holdKey("UpArrow", false);
+        holdKey("F", false);
         in.setAcceleration({0, 0, -1});
+    }
+}
+
+void Autoplay::countCombat() {
+    const int helis = playerBIKEControl::TotalDestryedhelies;
+    if (helis > lastShownHelicopters_) helicopters_ += helis - lastShownHelicopters_;
+    lastShownHelicopters_ = helis;
+    const int cars = playerBIKEControl::TotalDestryedcars;
+    if (cars > lastShownVehicles_) vehiclesShot_ += cars - lastShownVehicles_;
+    lastShownVehicles_ = cars;
+    if (frames_ % 30 != 0) return;
+    size_t particles = 0;
+    for (const ls::ParticleSystem* ps : world_.findObjectsOfType<ls::ParticleSystem>()) particles += size_t(ps->particleCount());
+    peakParticles_ = std::max(peakParticles_, particles);
+    peakMissiles_ = std::max(peakMissiles_, world_.findObjectsWithTag("missile").size());
+}
+
+// The gun clears a way when the bike is boxed in behind traffic in its own line; missiles go as
+// soon as the missile control shows (a helicopter in range).
+void Autoplay::fight(float aheadClearance, float bestClearance) {
+    const bool firing = held_["F"];
+    bool target = false;
+    const ls::vec3 p = bike_.lock() ? bike_.lock()->transform().position() : ls::vec3(0);
+    for (const Obstacle& o : obstacles_)
+        if (p.x > o.minX - kBikeHalfWidth && p.x < o.maxX + kBikeHalfWidth && o.minZ > p.z && o.minZ < p.z + kGunRange)
+            target = true;
+    const bool loaded = playerBIKEControl::bullets > 0;
+    if (!firing && loaded && target && aheadClearance < kBoxedIn && bestClearance < kBoxedIn)
+        holdKey("F", true);
+    else if (firing && (!loaded || !target || aheadClearance > kFireUntil))
+        holdKey("F", false);
+
+    ls::Object* button = missileButton(world_);
+    if (shown(button) && world_.time().timeScale == 1) {
+        pressOnce("M");
+        ++missilePairs_;
     }
 }
 
@@ -229,6 +272,8 @@ void Autoplay::ride(ls::Object& bike) {
     else if (braking && (ahead > kBrakeReleaseAbove || bestScore > kBrakeReleaseAbove + 0.3f))
         holdKey("DownArrow", false);
 
+    fight(ahead, bestScore);
+
     // Nitrous on open road, while the gauge shows some left.
     const bool boosting = held_["UpArrow"];
     const bool reserve = NitrousIndicator::NitrousCount > 5;
@@ -239,11 +284,12 @@ void Autoplay::ride(ls::Object& bike) {
 }
 
 std::string Autoplay::summary() const {
-    char line[256];
+    char line[512];
     std::snprintf(line, sizeof line,
                   "autoplay: %.1f s simulated, %lld frames, distance %.0f m, coins %d, close calls %d, crashes %d, "
-                  "peak objects %zu",
+                  "peak objects %zu, helicopters down %d, vehicles shot %d, missile pairs %d, peak particles %zu, "
+                  "peak missiles %zu",
                   world_.time().realtime, static_cast<long long>(frames_), distance_, coins_, closeCalls_, crashes_,
-                  peakObjects_);
+                  peakObjects_, helicopters_, vehiclesShot_, missilePairs_, peakParticles_, peakMissiles_);
     return line;
 }

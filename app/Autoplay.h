@@ -34,6 +34,8 @@ private:
 
     void handlePanels();
     void ride(ls::Object& bike);
+    void fight(float aheadClearance, float bestClearance);
+    void countCombat();
     void trackTraffic(float dt);
     float clearance(float x, float halfWidth, float bikeZ, float bikeSpeed) const;
     bool tap(ls::Object& button);
@@ -56,6 +58,12 @@ private:
     bool awardShown_ = false;
     int crashes_ = 0;
     bool ended_ = false;
+    // Combat, summed over runs: helicopters and vehicles brought down, missile pairs sent, and the
+    // most particles and missiles alive at once (they must not pile up).
+    int helicopters_ = 0, lastShownHelicopters_ = 0;
+    int vehiclesShot_ = 0, lastShownVehicles_ = 0;
+    int missilePairs_ = 0;
+    size_t peakParticles_ = 0, peakMissiles_ = 0;
 
     std::map<const ls::Object*, Seen> seen_;
     std::vector<Obstacle> obstacles_;

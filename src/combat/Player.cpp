@@ -29,6 +29,13 @@ ls::Object& root(ls::Object& o) {
     return *r;
 }
 
+// A bus is struck on its hull, a child of the object that drives it.
+trafficCar* vehicleOf(ls::Object& struck) {
+    for (ls::Object* o = &struck; o; o = o->parent())
+        if (auto* car = o->getComponent<trafficCar>()) return car;
+    return nullptr;
+}
+
 void playEffect(ls::Object* copy) {
     if (auto* ps = copy ? copy->getComponent<ls::ParticleSystem>() : nullptr) ps->play();
 }
@@ -39,23 +46,26 @@ void Player::start() { TotalVehicleDestroyed = 0; }
 
 void Player::onParticleCollision(ls::Object& other) {
     if (other.tag() == "trafficCar" && root(object()).tag() != "Enemy") {
-        if (auto* car = other.getComponent<trafficCar>()) {
+        if (trafficCar* car = vehicleOf(other)) {
+            ls::Object& vehicle = car->object();
             car->Health -= 20;
             float h = car->Health;
             // Starting at 100: three hits smoke (80, 60, 40), the fourth (20) destroys, later ones
             // only lower the health until the wreck is gone.
             if (h >= 50 && h <= 90) {
-                smoke(other, 0.025f);
+                smoke(vehicle, 0.025f);
             } else if (h > 25 && h < 50) {
-                smoke(other, 0.05f);
+                smoke(vehicle, 0.05f);
             } else if (h >= 15 && h <= 25) {
-                if (auto* box = other.getComponent<ls::BoxCollider>()) box->setEnabled(false);
+                ls::BoxCollider* box = other.getComponent<ls::BoxCollider>();
+                if (!box) box = vehicle.getComponent<ls::BoxCollider>();
+                if (box) box->setEnabled(false);
                 car->speed = 0;
                 if (Explosions_Fire_And_Smoke.size() > 2 && Explosions_Fire_And_Smoke[2].valid())
-                    playEffect(world().instantiate(Explosions_Fire_And_Smoke[2], other.transform().localPosition(),
+                    playEffect(world().instantiate(Explosions_Fire_And_Smoke[2], vehicle.transform().localPosition(),
                                                    ls::quat(1, 0, 0, 0)));
                 playerBIKEControl::TotalDestryedcars += 1;
-                Dest(&other);
+                Dest(&vehicle);
             }
         }
     }

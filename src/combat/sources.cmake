@@ -4,4 +4,5 @@ target_sources(ls_game PRIVATE
   src/combat/Missile.cpp
   src/combat/SkillattackScript.cpp
   src/combat/EnemyBehavior.cpp
+  src/combat/HelicopterRoute.cpp
 )

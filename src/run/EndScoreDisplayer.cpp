@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
+#include "rider/playerBIKEControl.h"
 #include "run/GamePlayController.h"
 
 #include <cmath>
@@ -32,6 +33,7 @@ void EndScoreDisplayer::reflect(ls::TypeBuilder<EndScoreDisplayer>& t) {
         .field("nextResume", &EndScoreDisplayer::nextResume)
         .field("Coinsound", &EndScoreDisplayer::Coinsound)
         .field("isMusic", &EndScoreDisplayer::isMusic)
+        .field("combatText", &EndScoreDisplayer::combatText)
         .op("changeCoinText", &EndScoreDisplayer::changeCoinText)
         .op("startDistanceCount", &EndScoreDisplayer::startDistanceCount)
         .op("changeDistanceText", &EndScoreDisplayer::changeDistanceText)
@@ -54,6 +56,9 @@ void EndScoreDisplayer::onEnable() {
     if (auto* b = FbButton.get()) b->transform().translate({40, 0, 0}, ls::Space::Self);
     if (auto* t = coinsText.get()) t->text = "0";
     if (auto* t = distancetext.get()) t->text = "0";
+    if (auto* t = combatText.get())
+        t->text = "击落直升机 " + std::to_string(playerBIKEControl::TotalDestryedhelies) + "    击毁车辆 " +
+                  std::to_string(playerBIKEControl::TotalDestryedcars);
 
     ls::tween::valueTo(object())
         .from(coins)

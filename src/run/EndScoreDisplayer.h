@@ -31,6 +31,7 @@ public:
     std::vector<ls::Ref<ls::Object>> nextResume;
     ls::Ref<ls::AudioSource> Coinsound;
     bool isMusic = false;  // the ticking sound is running
+    ls::Ref<ls::Text> combatText;  // helicopters and vehicles the rider brought down in the run
 
     /// Raised when the buttons are revealed: the place to attach a full-screen advertisement.
     static ls::Event<ls::Object*, const ls::EventArgs&> showFullScreenAd;

@@ -88,6 +88,24 @@ TEST_F(Gun, TheHealthAfterAHitDecidesTheEffect) {
     }
 }
 
+TEST_F(Gun, ABusStruckOnItsHullWearsDownLikeAnyVehicle) {
+    ls::Object& bus = w.createObject("Bus");
+    bus.setTag("AutoBus");
+    bus.transform().setPosition({3.5f, 0, 60});
+    auto& car = bus.addComponent<trafficCar>();
+    ls::Object& hull = w.createObject("Hull", &bus);
+    hull.setTag("trafficCar");
+    auto& box = hull.addComponent<ls::BoxCollider>();
+    ls::Ref<ls::Object> o = &bus;
+    for (int k = 0; k < 4; ++k) gun->onParticleCollision(hull);
+    EXPECT_EQ(car.Health, 20);
+    EXPECT_EQ(smokes(bus), 3);
+    EXPECT_FALSE(box.enabled());
+    EXPECT_EQ(explosions(), 1u);
+    frames(16);
+    EXPECT_FALSE(ls::isAlive(o)) << "the whole bus goes";
+}
+
 TEST_F(Gun, AHelicoptersBulletsSpareTrafficAndWoundTheRider) {
     ls::Object& heliRoot = w.createObject("Helicopter");
     heliRoot.setTag("Enemy");
