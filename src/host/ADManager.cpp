@@ -11,6 +11,27 @@
 
 ls::Ref<ADManager> ADManager::_instance;
 
+ADCallbackRef::ADCallbackRef(ADCallback* r) : raw_(r) {
+    if (!r) return;
+    life_ = r->lifetime();
+    if (auto* c = dynamic_cast<ls::Component*>(r)) {
+        component_ = c;
+        isComponent_ = true;
+    }
+}
+
+ADCallback* ADCallbackRef::get() const {
+    if (!raw_ || life_.expired()) return nullptr;
+    if (isComponent_ && !ls::isAlive(component_)) return nullptr;
+    return raw_;
+}
+
+ADAction::operator bool() const { return fn_ && (!bound_ || ls::isAlive(owner_)); }
+
+void ADAction::operator()() const {
+    if (*this) fn_();
+}
+
 LS_REGISTER_COMPONENT(ADManager, ls::Behaviour)
 
 void ADManager::reflect(ls::TypeBuilder<ADManager>& t) {
@@ -168,12 +189,12 @@ void ADManager::showInsert() {
 
 ls::Routine ADManager::showInsertDelay(float time) {
     co_await ls::waitReal(time);
-    // Through the gateway, not `this`: the routine belongs to the caller and may outlive a gateway.
+    // Through the gateway, not `this`: a routine started elsewhere may outlive this copy.
     if (auto* m = _instance.get()) m->showInsert();
 }
 
-void ADManager::requestInsertDelay(ls::Behaviour& caller) {
-    if (auto* m = _instance.get()) caller.startRoutine(m->showInsertDelay(0.8f));
+void ADManager::requestInsertDelay() {
+    if (auto* m = _instance.get()) m->startRoutine(m->showInsertDelay(0.8f));
 }
 
 void ADManager::showVideo(Callback action1, Callback falsecb_) {
@@ -191,7 +212,7 @@ void ADManager::showVideo(ADCallback* adc, int index) {
     action = nullptr;
     world().log().info("==showVideo==");
     ADIndex = index;
-    adcallback = adc;
+    adcallback = ADCallbackRef(adc);
     if (ggtype == 0) {
         world().log().info("==ggtype=0=");
         onVideoComplete();
@@ -239,7 +260,7 @@ void ADManager::logo() {
 
 void ADManager::onVideoShow() {
     world().log().info("==onVideoShow==");
-    if (adcallback) adcallback->onVideoShow(ADIndex);
+    if (auto* r = adcallback.get()) r->onVideoShow(ADIndex);
     androidToast("观看完整视频可获得奖励");
 }
 
@@ -249,23 +270,24 @@ void ADManager::onVideoComplete() {
         return;
     }
     world().log().info("==onVideoComplete==");
-    if (action)
+    // A reward callback whose owner has gone is skipped; it still stands in for the receiver.
+    if (action.isSet())
         action();
-    else if (adcallback)
-        adcallback->onVideoComplete(ADIndex);
+    else if (auto* r = adcallback.get())
+        r->onVideoComplete(ADIndex);
     androidToast("成功获得奖励");
 }
 
 void ADManager::onVideoFailed() {
     world().log().info("==onVideoFailed==");
-    if (adcallback) adcallback->onVideoFailed(ADIndex);
+    if (auto* r = adcallback.get()) r->onVideoFailed(ADIndex);
     if (falsecb) falsecb();
     androidToast("暂时无广告");
 }
 
 void ADManager::onVideoClose() {
     world().log().info("==onVideoClose==");
-    if (adcallback) adcallback->onVideoClose(ADIndex);
+    if (auto* r = adcallback.get()) r->onVideoClose(ADIndex);
     if (falsecb) falsecb();
     androidToast("未观看完整视频无法获得奖励");
 }

@@ -4,6 +4,7 @@
 // its timers run in real time, so they go on while the game is paused.
 #pragma once
 
+#include "host/ADCallback.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
@@ -14,8 +15,6 @@
 #include <utility>
 #include <vector>
 
-class ADCallback;
-
 /// The sales region of the build.
 enum gnhw { EN = 0, CN = 1 };
 LS_ENUM(gnhw, {"EN", 0}, {"CN", 1});
@@ -23,7 +22,9 @@ LS_ENUM(gnhw, {"EN", 0}, {"CN", 1});
 class ADManager : public ls::Behaviour {
     LS_COMPONENT(ADManager)
 public:
-    using Callback = std::function<void()>;
+    /// Callbacks are weak handles: bind one to its component, ADManager::Callback(*this, [this] {…}),
+    /// and it is skipped once that component is gone.
+    using Callback = ADAction;
 
     std::vector<std::pair<Callback, float>> times;  // pending delayed calls, seconds left (real time)
     bool cleanData = false;
@@ -53,7 +54,7 @@ public:
     Callback acbb;
     float timet = 0;
     Callback evgcsuccb;               // success callback of the game-centre request
-    ADCallback* adcallback = nullptr; // receiver of the pending rewarded video, if asked that way
+    ADCallbackRef adcallback;         // receiver of the pending rewarded video, if asked that way
     int ADIndex = 0;
     Callback exitcb;
     int lianxfailedtime = 0;
@@ -65,8 +66,8 @@ public:
 
     void showBanner();
     void showInsert();
-    /// Waits `time` seconds of real time, then asks for an interstitial; run it as a routine of the
-    /// caller: startRoutine(ADManager::_instance->showInsertDelay(0.8f)).
+    /// Waits `time` seconds of real time, then asks for an interstitial. Run it on the gateway
+    /// (requestInsertDelay does), which survives the scene loads that free its callers.
     ls::Routine showInsertDelay(float time);
     void showVideo(Callback action1, Callback falsecb);
     void showVideo(ADCallback* adc, int index);
@@ -88,8 +89,10 @@ public:
     void enterTarnGameCenterSucccess();
     void keldaExitGame();
 
-    /// Asks for an interstitial after 0.8 s of real time on behalf of `caller`, if a gateway exists.
-    static void requestInsertDelay(ls::Behaviour& caller);
+    /// Asks for an interstitial after 0.8 s of real time, if a gateway exists. The wait runs on the
+    /// gateway, so a "home" or "retry" that loads a scene at once still gets its interstitial.
+    static void requestInsertDelay();
+    static void requestInsertDelay(ls::Behaviour& caller) { (void)caller, requestInsertDelay(); }
 
 private:
     void callHost(const std::string& method);

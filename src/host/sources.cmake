@@ -1,3 +1,4 @@
 target_sources(ls_game PRIVATE
   src/host/ADManager.cpp
+  src/host/AdPlacement.cpp
 )

@@ -10,4 +10,5 @@ ls_test_suite(run_tests
   tests/run/TiltHintTest.cpp
   tests/run/HostGatewayTest.cpp
   tests/run/DesktopHostTest.cpp
+  tests/run/AdPlacementTest.cpp
 )
