@@ -2,6 +2,7 @@
 
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/PrefabDesc.h"
 
 LS_REGISTER_COMPONENT(GroundController, ls::Behaviour)
 
@@ -13,15 +14,23 @@ void GroundController::reflect(ls::TypeBuilder<GroundController>& t) {
 }
 
 namespace {
-// A piece's length is the local z scale of its child "floor".
-float floorLength(ls::Object& piece) {
+// A piece's length is the local z scale of its child "floor"; a piece without one has no length
+// and is never laid or counted.
+ls::Object* floorOf(ls::Object& piece) {
     ls::Object* floor = piece.findChild("floor");
-    if (!floor) {
-        piece.world().log().once(ls::LogLevel::Warning, "GroundController.floor",
-                                 "GroundController: road piece '" + piece.name() + "' has no child \"floor\"");
-        return 0;
-    }
-    return floor->transform().localScale().z;
+    if (!floor)
+        piece.world().log().once(ls::LogLevel::Warning, "GroundController.floor." + piece.name(),
+                                 "GroundController: road piece '" + piece.name() + "' has no child \"floor\"; it is skipped");
+    return floor;
+}
+
+// Whether copies of a template will have a floor, without building one.
+bool hasFloor(const ls::Template& t) {
+    if (auto o = t.object.lock()) return o->findChild("floor") != nullptr;
+    if (t.prefab)
+        for (const ls::NodeDesc& n : t.prefab->nodes)
+            if (n.parent == 0 && n.name == "floor") return true;
+    return false;
 }
 }  // namespace
 
@@ -44,7 +53,9 @@ void GroundController::GenerateRoomIfRequired() {
     std::vector<ls::Ref<ls::Object>> roomsToRemove;
     std::erase_if(currentRooms, [](const ls::Ref<ls::Object>& r) { return !ls::isAlive(r); });
     for (auto& room : currentRooms) {
-        float length = floorLength(*room);
+        ls::Object* floor = floorOf(*room);
+        if (!floor) continue;
+        float length = floor->transform().localScale().z;
         float roomStartX = room->transform().position().z - 0.5f * length;
         float roomEndX = roomStartX + length;
         if (roomStartX > z + w) addRooms = false;
@@ -63,10 +74,24 @@ void GroundController::AddRoom(float farhtestRoomEndX) {
         world().log().once(ls::LogLevel::Warning, "GroundController.rooms", "GroundController: no availableRooms");
         return;
     }
-    int randomRoomIndex = world().random().range(0, int(availableRooms.size()) - 1);
-    ls::Object* room = world().instantiate(availableRooms[size_t(randomRoomIndex)]);
+    // Only templates with a floor can be laid; the draw is uniform over those.
+    std::vector<size_t> layable;
+    for (size_t k = 0; k < availableRooms.size(); ++k)
+        if (hasFloor(availableRooms[k])) layable.push_back(k);
+    if (layable.empty()) {
+        world().log().once(ls::LogLevel::Warning, "GroundController.noFloor",
+                           "GroundController: no road-piece template has a child \"floor\"; no road is laid");
+        return;
+    }
+    int randomRoomIndex = world().random().range(0, int(layable.size()) - 1);
+    ls::Object* room = world().instantiate(availableRooms[layable[size_t(randomRoomIndex)]]);
     if (!room) return;
-    float roomWidth = floorLength(*room);
+    ls::Object* floor = floorOf(*room);
+    if (!floor) {
+        world().destroy(*room);
+        return;
+    }
+    float roomWidth = floor->transform().localScale().z;
     room->transform().setPosition({0, 3.5f, farhtestRoomEndX + roomWidth * 0.5f});
     currentRooms.push_back(room);
 }

@@ -119,6 +119,56 @@ TEST_F(Road, APieceStartingExactlyAtTheLookAheadDoesNotStopAdding) {
     EXPECT_NEAR(ground->currentRooms[1]->transform().position().z - lengthOf(*ground->currentRooms[1]) / 2, 140, 1e-3f);
 }
 
+TEST_F(Road, PiecesWithoutAFloorAreNeverLaidNorCounted) {
+    // A template without "floor" has no length: it is never copied, and such a piece already on
+    // the road neither stops adding nor moves where the next piece begins.
+    buildGround(100);
+    ls::Template bare;
+    {
+        ls::Object& t = w.createObject("Bare");
+        t.transform().setPosition({0, -500, -5000});
+        w.createObject("kerb", &t);
+        bare.object = t.weak_from_this();
+        bare.name = "Bare";
+    }
+    struct Case {
+        const char* what;
+        bool withFloored;
+    };
+    for (Case c : {Case{"only floorless templates", false}, Case{"floorless among floored ones", true}}) {
+        SCOPED_TRACE(c.what);
+        for (auto& p : ground->currentRooms) w.destroy(*p);
+        ground->currentRooms.clear();
+        w.frame(kFrame);
+        ground->availableRooms = {bare};
+        if (c.withFloored) ground->availableRooms.push_back(piece(w, "Straight", 40));
+        ls::Object& stray = w.createObject("Stray");  // a floorless piece far ahead
+        stray.transform().setPosition({0, 3.5f, 500});
+        ground->currentRooms = {&stray};
+        const size_t objectsBefore = w.objectCount();
+        for (int k = 0; k < 60; ++k) step();
+        size_t laid = 0;
+        float end = 0;
+        for (auto& p : ground->currentRooms) {
+            if (p.get() == &stray) continue;
+            ++laid;
+            EXPECT_EQ(p->name(), "Straight");
+            float start = p->transform().position().z - lengthOf(*p) / 2;
+            EXPECT_NEAR(start, end, 1e-3f);
+            end = start + lengthOf(*p);
+        }
+        if (c.withFloored) {
+            EXPECT_GT(end, 100) << "the road reaches past the look-ahead as if the stray were not there";
+            EXPECT_EQ(w.objectCount(), objectsBefore + laid * 2) << "a piece and its floor, nothing more";
+        } else {
+            EXPECT_EQ(laid, 0u);
+            EXPECT_EQ(w.objectCount(), objectsBefore) << "nothing is built";
+        }
+        w.destroy(stray);
+        ground->currentRooms.clear();
+    }
+}
+
 TEST_F(Road, APieceRemovedBySomethingElseIsDroppedFromTheList) {
     buildGround(100);
     for (int k = 0; k < 5; ++k) step();
