@@ -4,6 +4,10 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
+#include "platform/scene/SceneManager.h"
+
+#include "Autoplay.h"
+#include "../common/GameStatics.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,83 @@ TEST_F(AudioFixture, MasterVolumeStaysBetweenSilenceAndFull) {
     EXPECT_FLOAT_EQ(world.audio().masterVolume(), 1);
     world.audio().setMasterVolume(-1);
     EXPECT_FLOAT_EQ(world.audio().masterVolume(), 0);
+}
+
+TEST_F(AudioFixture, NothingIsQueuedWhilePaused) {
+    // A brake held through a pause asks for its sound every frame; none of it waits for the resume.
+    AudioSource& s = addSource(nullptr);
+    auto squeal = clipOf(0.5f, "brake");
+    world.audio().setPaused(true);
+    for (int k = 0; k < 600; ++k) {
+        s.playOneShot(squeal);
+        world.frame(kDt);
+    }
+    world.audio().setPaused(false);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.playCount(), 0);
+    s.playOneShot(squeal);
+    EXPECT_EQ(framesUntilSilent(s), 30) << "after the pause a request plays as usual";
+}
+
+TEST_F(AudioFixture, AClipStillSoundingRestartsInsteadOfStacking) {
+    // A 0.6 s clip asked for again after `frames` frames: in its first half the request only keeps
+    // it going; later it starts over. Either way one voice sounds.
+    struct Case {
+        int frames;
+        int framesLeftAfter;  // until silence, counted from the second request
+        int played;
+    };
+    for (Case c : {Case{6, 30, 1}, Case{18, 36, 2}, Case{30, 36, 2}}) {
+        SCOPED_TRACE(c.frames);
+        AudioSource& s = addSource(nullptr);
+        auto clip = clipOf(0.6f, "squeal");
+        s.playOneShot(clip);
+        for (int k = 0; k < c.frames; ++k) world.frame(kDt);
+        s.playOneShot(clip);
+        EXPECT_EQ(s.playCount(), c.played);
+        EXPECT_EQ(framesUntilSilent(s), c.framesLeftAfter);
+        s.setEnabled(false);
+    }
+}
+
+TEST_F(AudioFixture, VoicesStayWithinTheLimitsPerClipAndInAll) {
+    auto tick = clipOf(1.0f, "tick");
+    std::vector<AudioSource*> sources;
+    for (int k = 0; k < 40; ++k) sources.push_back(&addSource(nullptr));
+    auto sounding = [&] {
+        int n = 0;
+        for (auto* s : sources) n += s->isPlaying() ? 1 : 0;
+        return n;
+    };
+    for (int k = 0; k < 10; ++k) sources[size_t(k)]->playOneShot(tick);
+    EXPECT_EQ(sounding(), Audio::kVoicesPerClip) << "one clip on many sources";
+    EXPECT_TRUE(sources[9]->isPlaying()) << "the newest request is heard; the oldest made room";
+    EXPECT_FALSE(sources[0]->isPlaying());
+    for (int k = 10; k < 40; ++k) sources[size_t(k)]->playOneShot(clipOf(1.0f, "clip" + std::to_string(k)));
+    EXPECT_EQ(sounding(), Audio::kOneShotVoices) << "many clips at once";
+    EXPECT_TRUE(sources[39]->isPlaying());
+}
+
+TEST(AudioLevels, AHighwayRunRarelyReachesTheLimiter) {
+    // Twenty-five seconds of the autoplay rider (music, engine, brakes, nitrous, coins, crashes),
+    // mixed off-line exactly as a device would hear it.
+    resetGameStatics();
+    World world;
+    world.audio().setMetering(true);
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(world.scenes().loadBuildList(problems));
+    ASSERT_TRUE(world.scenes().loadNow(2, problems));
+    Autoplay bot(world);
+    for (int k = 0; k < 25 * 60; ++k) {
+        bot.beforeFrame();
+        world.frame(kDt);
+    }
+    const Audio::Levels levels = world.audio().levels();
+    EXPECT_GE(levels.windows, 49);
+    EXPECT_LE(levels.limitedWindows, levels.windows / 25) << "limited in " << levels.limitedWindows << " of "
+                                                          << levels.windows << " half-second windows; peak "
+                                                          << levels.peak;
+    resetGameStatics();
 }
 
 TEST(Clips, EveryGameClipIsShortAudibleAndBelowFullScale) {

@@ -118,7 +118,9 @@ TEST_F(Controls, EveryHitClicksAndTheKnownButtonsShowTheirPressedLook) {
     ui->downState(at("Sign"));
     EXPECT_EQ(clicks(), 1) << "an unknown name only clicks";
     ui->downState(at("PlayAgain"));
-    EXPECT_EQ(clicks(), 3) << "play again clicks twice";
+    // Play again asks for a second click at the same moment; on the same busy source the mixer
+    // keeps the one just started going rather than stacking the clip on itself.
+    EXPECT_EQ(clicks(), 2) << "play again's second click does not stack";
     EXPECT_TRUE(pressedLook("PlayAgain"));
     ui->downState(at("mainmenu"));
     EXPECT_TRUE(pressedLook("mainmenu"));

@@ -26,6 +26,10 @@ namespace {
 constexpr float kLimiterCeiling = 0.891f;
 constexpr float kLimiterKnee = 0.7f;
 constexpr float kLimiterRange = kLimiterCeiling - kLimiterKnee;
+// Every voice goes through the mix bus at this gain (about -10 dB): the game's clips are each made near
+// full scale, and the music, the engine and an effect or two together would otherwise sit on the
+// limiter all the time.
+constexpr float kBusGain = 0.3f;
 
 struct Voice {
     const AudioSource* source = nullptr;
@@ -77,18 +81,23 @@ struct Audio::Impl {
 
     static void callback(void* self, Uint8* stream, int bytes) { static_cast<Impl*>(self)->render(stream, bytes); }
 
-    void render(Uint8* stream, int bytes) {
-        int sampleBytes = (format == AUDIO_F32SYS) ? 4 : 2;
-        size_t frames = size_t(bytes) / size_t(sampleBytes * channels);
+    // Metering: the limiter's work in half-second windows.
+    bool metering = false;
+    size_t windowFrames = 0;   // frames mixed in the current window
+    bool windowLimited = false;
+    Audio::Levels levels;
+
+    /// Mixes `frames` mono frames into `mix` (cleared first) and applies the limiter.
+    void mixFrames(size_t frames) {
         mix.assign(frames, 0.0f);
+        std::lock_guard<std::mutex> g(lock);  // also guards the meter's counts
         {
-            std::lock_guard<std::mutex> g(lock);
             if (!paused) {
                 for (Voice& v : voices) {
                     if (v.done || !v.clip || v.clip->samples.empty()) continue;
                     const auto& s = v.clip->samples;
                     double step = double(v.pitch) * double(v.clip->sampleRate) / double(rate);
-                    float g = v.gain * v.oneShotScale / 32768.0f;
+                    float g = kBusGain * v.gain * v.oneShotScale / 32768.0f;
                     for (size_t k = 0; k < frames; ++k) {
                         size_t i = size_t(v.position);
                         if (i >= s.size()) {
@@ -112,8 +121,24 @@ struct Audio::Impl {
         // the output never exceeds -1 dBFS, and quiet mixes pass untouched.
         for (float& x : mix) {
             float a = std::fabs(x);
+            if (metering) {
+                levels.peak = std::max(levels.peak, a);
+                windowLimited = windowLimited || a > kLimiterKnee;
+                if (++windowFrames >= size_t(rate / 2)) {
+                    ++levels.windows;
+                    levels.limitedWindows += windowLimited ? 1 : 0;
+                    windowFrames = 0;
+                    windowLimited = false;
+                }
+            }
             if (a > kLimiterKnee) x = std::copysign(kLimiterKnee + kLimiterRange * std::tanh((a - kLimiterKnee) / kLimiterRange), x);
         }
+    }
+
+    void render(Uint8* stream, int bytes) {
+        int sampleBytes = (format == AUDIO_F32SYS) ? 4 : 2;
+        size_t frames = size_t(bytes) / size_t(sampleBytes * channels);
+        mixFrames(frames);
         if (format == AUDIO_F32SYS) {
             float* out = reinterpret_cast<float*>(stream);
             for (size_t k = 0; k < frames; ++k)
@@ -124,6 +149,9 @@ struct Audio::Impl {
                 for (int c = 0; c < channels; ++c) out[k * size_t(channels) + size_t(c)] = std::int16_t(mix[k] * 32767.0f);
         }
     }
+
+    /// Voices are kept while a device plays them or the meter mixes them.
+    bool mixing() const { return device || metering; }
 };
 
 Audio::Audio(World& w, bool sound) : world_(w), impl_(std::make_unique<Impl>()) {
@@ -194,18 +222,94 @@ void Audio::update(float realDt) {
                     }
                 }
             }
-            for (double& left : s->oneShotsLeft_) left -= step;
-            std::erase_if(s->oneShotsLeft_, [](double left) { return left <= 0; });
+            for (auto& shot : s->oneShots_) shot.left -= step;
+            std::erase_if(s->oneShots_, [](const AudioSource::OneShot& shot) { return shot.left <= 0; });
         }
     }
-    if (!impl_->device) return;
-    std::lock_guard<std::mutex> g(impl_->lock);
-    for (Voice& v : impl_->voices) {
-        const AudioSource& s = *v.source;
-        v.gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_;
-        v.pitch = std::max(s.pitch, 0.0f);
-        if (v.main) v.loop = s.loop;
+    if (!impl_->mixing()) return;
+    {
+        std::lock_guard<std::mutex> g(impl_->lock);
+        for (Voice& v : impl_->voices) {
+            const AudioSource& s = *v.source;
+            v.gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_;
+            v.pitch = std::max(s.pitch, 0.0f);
+            if (v.main) v.loop = s.loop;
+        }
     }
+    // Without a device the meter mixes this frame's share of output here, on the game thread.
+    if (impl_->metering && !impl_->device) {
+        meterCarry_ += double(std::max(realDt, 0.0f)) * double(impl_->rate);
+        size_t frames = size_t(meterCarry_);
+        meterCarry_ -= double(frames);
+        if (frames > 0) impl_->mixFrames(frames);
+    }
+}
+
+void Audio::setMetering(bool on) {
+    std::lock_guard<std::mutex> g(impl_->lock);
+    impl_->metering = on;
+}
+
+Audio::Levels Audio::levels() const {
+    std::lock_guard<std::mutex> g(impl_->lock);
+    return impl_->levels;
+}
+
+bool Audio::playOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale) {
+    // Nothing waits for the end of a pause: a request made while paused is dropped.
+    if (paused_ || !clip) return false;
+    const double length = clip->length();
+    if (length <= 0) return true;  // nothing to hear, nothing to keep
+    auto sameVoice = [&](const AudioSource* src, const AudioClip* c) {
+        return [src, c](const Voice& v) { return v.source == src && !v.main && v.clip.get() == c; };
+    };
+    // Still sounding here: restart it, unless it has only just begun.
+    for (auto& shot : s.oneShots_) {
+        if (shot.clip != clip) continue;
+        if (shot.length - shot.left < 0.5 * shot.length) return false;
+        shot.left = shot.length;
+        if (impl_->mixing()) {
+            std::lock_guard<std::mutex> g(impl_->lock);
+            auto it = std::find_if(impl_->voices.begin(), impl_->voices.end(), sameVoice(&s, clip.get()));
+            if (it != impl_->voices.end()) {
+                it->position = 0;
+                it->done = false;
+                it->oneShotScale = std::max(volumeScale, 0.0f);
+            }
+        }
+        return true;
+    }
+    // Within the limits: the voice nearest its end makes room.
+    auto makeRoom = [&](bool sameClip, int limit) {
+        int count = 0;
+        AudioSource* oldestSource = nullptr;
+        size_t oldest = 0;
+        double leastLeft = 0;
+        for (AudioSource* src : sources_)
+            for (size_t k = 0; k < src->oneShots_.size(); ++k) {
+                const auto& shot = src->oneShots_[k];
+                if (sameClip && shot.clip != clip) continue;
+                ++count;
+                if (!oldestSource || shot.left < leastLeft) {
+                    oldestSource = src;
+                    oldest = k;
+                    leastLeft = shot.left;
+                }
+            }
+        if (count < limit || !oldestSource) return;
+        const AudioClip* gone = oldestSource->oneShots_[oldest].clip.get();
+        oldestSource->oneShots_.erase(oldestSource->oneShots_.begin() + std::ptrdiff_t(oldest));
+        if (impl_->mixing()) {
+            std::lock_guard<std::mutex> g(impl_->lock);
+            auto it = std::find_if(impl_->voices.begin(), impl_->voices.end(), sameVoice(oldestSource, gone));
+            if (it != impl_->voices.end()) impl_->voices.erase(it);
+        }
+    };
+    makeRoom(true, kVoicesPerClip);
+    makeRoom(false, kOneShotVoices);
+    s.oneShots_.push_back({clip, length, length});
+    startOneShot(s, clip, volumeScale);
+    return true;
 }
 
 void Audio::add(AudioSource& s) {
@@ -214,13 +318,13 @@ void Audio::add(AudioSource& s) {
 
 void Audio::remove(AudioSource& s) {
     std::erase(sources_, &s);
-    if (!impl_->device) return;
+    if (!impl_->mixing()) return;
     std::lock_guard<std::mutex> g(impl_->lock);
     std::erase_if(impl_->voices, [&](const Voice& v) { return v.source == &s; });
 }
 
 void Audio::startMain(AudioSource& s) {
-    if (!impl_->device) return;
+    if (!impl_->mixing()) return;
     std::lock_guard<std::mutex> g(impl_->lock);
     std::erase_if(impl_->voices, [&](const Voice& v) { return v.source == &s && v.main; });
     Voice v;
@@ -234,7 +338,7 @@ void Audio::startMain(AudioSource& s) {
 }
 
 void Audio::stopMain(AudioSource& s) {
-    if (!impl_->device) return;
+    if (!impl_->mixing()) return;
     std::lock_guard<std::mutex> g(impl_->lock);
     std::erase_if(impl_->voices, [&](const Voice& v) { return v.source == &s && v.main; });
 }
@@ -243,7 +347,7 @@ void Audio::stopMain(AudioSource& s) {
 void Audio::startOneShot(AudioSource& s, int) { startOneShot(s, s.clip, 1.0f); }
 
 void Audio::startOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale) {
-    if (!impl_->device || !clip) return;
+    if (!impl_->mixing() || !clip) return;
     std::lock_guard<std::mutex> g(impl_->lock);
     Voice v;
     v.source = &s;
@@ -283,13 +387,12 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
     if (!registered_ || !c) return;
+    if (!world().audio().playOneShot(*this, c, volumeScale)) return;
     ++playCount_;
     playedClips_.push_back(c->name);
-    if (c->length() > 0) oneShotsLeft_.push_back(c->length());
-    world().audio().startOneShot(*this, c, volumeScale);
 }
 
-bool AudioSource::isPlaying() const { return playing_ || !oneShotsLeft_.empty(); }
+bool AudioSource::isPlaying() const { return playing_ || !oneShots_.empty(); }
 float AudioSource::playbackTime() const { return float(position_); }
 
 void AudioSource::onEnable() {
@@ -300,7 +403,7 @@ void AudioSource::onEnable() {
 
 void AudioSource::onDisable() {
     stop();
-    oneShotsLeft_.clear();
+    oneShots_.clear();
     world().audio().remove(*this);
     registered_ = false;
 }

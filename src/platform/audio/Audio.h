@@ -34,6 +34,23 @@ public:
     /// True when sound reaches a real output device.
     bool hasDevice() const;
 
+    /// At most this many one-shots of one clip sound at once, and this many one-shots in all.
+    static constexpr int kVoicesPerClip = 4;
+    static constexpr int kOneShotVoices = 16;
+    /// Starts or restarts a one-shot on `s` within the voice limits; false when nothing started.
+    bool playOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale);
+
+    /// How loud the mix is: without a device, metering mixes every frame's sound off-line (the
+    /// same mix a device would hear) and counts the half-second windows in which the output
+    /// limiter had to bend the sum.
+    struct Levels {
+        int windows = 0;         // half-second windows mixed
+        int limitedWindows = 0;  // of those, windows where the limiter engaged
+        float peak = 0;          // largest sum before the limiter, full scale 1
+    };
+    void setMetering(bool on);
+    Levels levels() const;
+
     struct Impl;
 
 private:
@@ -41,6 +58,8 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<AudioSource*> sources_;
     bool paused_ = false;
+    bool metering_ = false;
+    double meterCarry_ = 0;  // frames of output owed to the meter
     float master_ = 1;
 };
 

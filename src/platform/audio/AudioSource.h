@@ -25,6 +25,9 @@ public:
     void play();
     void stop();
     /// Plays a clip over whatever the source is playing, at `volumeScale` of the source's volume.
+    /// The mixer keeps the number of voices in bounds: while paused nothing is queued; a clip
+    /// still sounding on this source restarts instead of stacking (a request in its first half
+    /// only keeps it going); a clip at its voice limit, or a full mixer, gives up its oldest voice.
     void playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
     bool isPlaying() const;
     /// Seconds into the main clip.
@@ -42,7 +45,12 @@ public:
     int playCount_ = 0;
     bool playing_ = false;
     double position_ = 0;  // seconds into the main clip
-    std::vector<double> oneShotsLeft_;  // seconds left of each overlapping one-shot
+    struct OneShot {
+        std::shared_ptr<const AudioClip> clip;
+        double left = 0;    // seconds still to sound
+        double length = 0;  // seconds in all
+    };
+    std::vector<OneShot> oneShots_;  // the overlapping one-shots still sounding
     std::vector<std::string> playedClips_;
     bool registered_ = false;  // known to the audio service (between onEnable and onDisable)
     int channel_ = -1;
