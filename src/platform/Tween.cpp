@@ -113,8 +113,8 @@ void TweenSystem::begin(Running& r, Object& o) {
     r.begun = true;
     Transform& t = o.transform();
     switch (r.spec.kind) {
-    case TweenKind::Move:
-    case TweenKind::ShakePosition: r.start = r.spec.isLocal ? t.localPosition() : t.position(); break;
+    case TweenKind::Move: r.start = r.spec.isLocal ? t.localPosition() : t.position(); break;
+    case TweenKind::ShakePosition: r.shakeOffset = vec3(0); break;
     case TweenKind::Rotate: r.startEuler = r.spec.isLocal ? t.localEulerAngles() : t.eulerAngles(); break;
     case TweenKind::PunchRotation: r.startEuler = t.localEulerAngles(); break;
     case TweenKind::Scale:
@@ -149,13 +149,17 @@ void TweenSystem::apply(Running& r, Object& o, float t) {
     }
     case TweenKind::Scale: tr.setLocalScale(r.start + (s.to - r.start) * e); break;
     case TweenKind::ShakePosition: {
-        // Random offsets within the amount, fading out; the object ends where it started.
-        vec3 p = r.start;
+        // Random offsets within the amount, fading out, added on top of wherever the object is
+        // moved meanwhile: each step takes back the last offset and adds a new one, and the last
+        // step takes it back for good.
+        vec3 offset{0};
         if (t < 1) {
             Random& rnd = world_.random();
             float fade = 1 - t;
-            p += vec3(rnd.range(-s.to.x, s.to.x), rnd.range(-s.to.y, s.to.y), rnd.range(-s.to.z, s.to.z)) * fade;
+            offset = vec3(rnd.range(-s.to.x, s.to.x), rnd.range(-s.to.y, s.to.y), rnd.range(-s.to.z, s.to.z)) * fade;
         }
+        vec3 p = (s.isLocal ? tr.localPosition() : tr.position()) - r.shakeOffset + offset;
+        r.shakeOffset = offset;
         s.isLocal ? tr.setLocalPosition(p) : tr.setPosition(p);
         break;
     }

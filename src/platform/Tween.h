@@ -97,6 +97,7 @@ private:
         float elapsed = 0;
         bool begun = false;
         vec3 start{0};
+        vec3 shakeOffset{0};  // what the shake added at its last step
         quat startRot{1, 0, 0, 0};
         vec3 startEuler{0};
         std::vector<Color> startColors;

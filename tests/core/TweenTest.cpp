@@ -85,4 +85,28 @@ TEST(Tweens, ShakeReturnsToWhereItStarted) {
     EXPECT_EQ(cam.transform().position(), ls::vec3(0, 5, -10));
 }
 
+// Moves the object a fixed step every frame after the tweens, like a drifting chase camera.
+struct Drifter : ls::Behaviour {
+    LS_COMPONENT(Drifter)
+    float step = 0.2f;
+    void lateUpdate() override { transform().translate({0, 0, step}, ls::Space::World); }
+};
+LS_REGISTER_COMPONENT(Drifter, ls::Behaviour)
+void Drifter::reflect(ls::TypeBuilder<Drifter>&) {}
+
+TEST(Tweens, AShakeAddsToMotionInsteadOfHoldingTheObjectWhereItStarted) {
+    ls::World w;
+    auto& cam = w.createObject("cam");
+    cam.transform().setPosition({0, 5, -10});
+    cam.addComponent<Drifter>();
+    ls::tween::shakePosition(cam).amount({1, 1, 1}).time(0.6f).start();
+    for (int k = 0; k < 20; ++k) w.frame(kFrame);
+    EXPECT_NEAR(cam.transform().position().z, -10 + 20 * 0.2f, 1.0f) << "drifting under the shake";
+    for (int k = 0; k < 30; ++k) w.frame(kFrame);
+    const ls::vec3 p = cam.transform().position();
+    EXPECT_NEAR(p.x, 0, 1e-4f);
+    EXPECT_NEAR(p.y, 5, 1e-4f);
+    EXPECT_NEAR(p.z, -10 + 50 * 0.2f, 1e-3f) << "every step of the drift is kept once the shake is over";
+}
+
 }  // namespace
