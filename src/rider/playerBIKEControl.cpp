@@ -17,6 +17,7 @@
 #include "run/GameDesign.h"
 #include "run/GamePlayController.h"
 #include "run/UIControl.h"
+#include "world/trafficCar.h"
 
 #include <algorithm>
 #include <functional>
@@ -113,6 +114,14 @@ ls::AudioSource* riderAudio(ls::World& w, size_t index) {
     return source;
 }
 
+// The vehicle that was hit: a collider on a part of a vehicle (a bus's hull) stands for the whole
+// vehicle, the nearest object above it that drives as traffic; a lone collider stands for itself.
+ls::Object* struckVehicle(const ls::Collision& collision) {
+    ls::Object* hit = collision.collider ? &collision.collider->object() : collision.object;
+    for (ls::Object* o = hit; o; o = o->parent())
+        if (o->getComponent<trafficCar>()) return o;
+    return hit;
+}
 
 // The walk goes by each object's own flag: while the bike is being enabled its children's
 // hierarchy flags may not be settled yet.
@@ -250,7 +259,7 @@ void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
         SoundController::Static->PlayBIKECrashSound();
         if (SoundController::Static->boostAudioControl) SoundController::Static->boostAudioControl->setEnabled(false);
     }
-    ls::Object* struck = collision.collider ? &collision.collider->object() : collision.object;
+    ls::Object* struck = struckVehicle(collision);
     if (struck) {
         world().sendMessage(*struck, "StopCar");
         int k = world().random().range(-1, 1);

@@ -48,6 +48,49 @@ TEST_F(Contacts, RidingIntoTrafficCrashes) {
     EXPECT_NEAR(bikeObj->transform().position().z, z, 0.05f) << "the crashed bike stays put";
 }
 
+TEST_F(Contacts, ACrashIntoAVehiclesHullStopsAndTurnsTheWholeVehicle) {
+    // A bus is hit on its hull, a child collider; the bus itself stops and turns, hull and all.
+    ls::Object& bus = w.createObject("Bus");
+    bus.setTag("AutoBus");
+    bus.transform().setPosition({0, 0, 10});
+    bus.transform().setEulerAngles({0, 10, 0});
+    auto& driver = bus.addComponent<trafficCar>();
+    driver.speed = 2;
+    ls::Object& hull = w.createObject("Hull", &bus);
+    hull.setTag("trafficCar");
+    hull.addComponent<ls::BoxCollider>().size = {2, 2, 4};
+    rideUntil([&] { return bike->currentState == Playerdead; });
+    ASSERT_EQ(bike->currentState, Playerdead);
+    EXPECT_EQ(driver.speed, 0) << "the bus stops";
+    frames(70);
+    const float yaw = bus.transform().eulerAngles().y;
+    const float wrapped = yaw > 180 ? yaw - 360 : yaw;
+    EXPECT_TRUE(std::abs(wrapped + 25) < 0.5f || std::abs(wrapped) < 0.5f || std::abs(wrapped - 25) < 0.5f)
+        << "the bus turned to one of -25, 0, 25 degrees, not " << wrapped;
+    EXPECT_NEAR(std::abs(glm::dot(hull.transform().localRotation(), ls::quat(1, 0, 0, 0))), 1.0f, 1e-5f)
+        << "the hull stays in its place on the bus";
+}
+
+TEST_F(Contacts, TheCrashShakeRidesOnTheCamerasDriftAndThenLeavesIt) {
+    chase->camIndex = 3;  // looks straight ahead, so the drift is along +z
+    ls::Object& car = w.createObject("Van");
+    car.setTag("trafficCar");
+    car.transform().setPosition({0, 0, 10});
+    car.addComponent<ls::BoxCollider>().size = {2, 2, 4};
+    car.addComponent<trafficCar>().speed = 2;
+    ls::vec3 before = camObj->transform().position();
+    for (int k = 0; k < 300 && !GamePlayController::isGameEnded; ++k) {
+        before = camObj->transform().position();
+        w.frame(kFrame);
+    }
+    ASSERT_TRUE(GamePlayController::isGameEnded);
+    frames(60);  // the shake lasts 0.6 s, the drift 0.4 s
+    const ls::vec3 after = camObj->transform().position();
+    EXPECT_NEAR(after.z - before.z, 4.8f + 0.2f, 0.25f) << "24 or 25 frames of 0.2 units forward, shaken or not";
+    EXPECT_NEAR(after.x, before.x, 1e-3f) << "the shake leaves nothing behind";
+    EXPECT_NEAR(after.y, before.y, 1e-3f);
+}
+
 TEST_F(Contacts, RidingThroughAMagnetSwitchesItOn) {
     ls::BoxCollider* coinBox = nullptr;
     coin({0, 3, 400}, &coinBox);
