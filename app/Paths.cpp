@@ -5,6 +5,7 @@
 #include "platform/Reflection.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
+#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -202,6 +203,7 @@ bool engineValue(World& world, const std::string& path, Value& out, bool& known)
     if (path == "time.time") { out = Value(t.time); return true; }
     if (path == "time.realtime") { out = Value(t.realtime); return true; }
     if (path == "time.frameCount") { out = Value(t.frameCount); return true; }
+    if (path == "audio.paused") { out = Value(world.audio().paused()); return true; }
     if (path == "input.acceleration") { out = Value(world.input().acceleration()); return true; }
     if (path == "input.mousePosition") { out = Value(world.input().mousePosition()); return true; }
     if (path.rfind("count:", 0) == 0) {

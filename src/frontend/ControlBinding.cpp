@@ -16,7 +16,9 @@ void ControlBinding::reflect(ls::TypeBuilder<ControlBinding>& t) {
         .field("pressOp", &ControlBinding::pressOp)
         .field("releaseOp", &ControlBinding::releaseOp)
         .field("pressArg", &ControlBinding::pressArg)
-        .field("releaseArg", &ControlBinding::releaseArg);
+        .field("releaseArg", &ControlBinding::releaseArg)
+        .field("clickOp", &ControlBinding::clickOp)
+        .field("clickArg", &ControlBinding::clickArg);
 }
 
 void ControlBinding::update() {
@@ -36,9 +38,14 @@ void ControlBinding::update() {
             buttonHeld_ = true;
             send(pressOp, pressArg);
         }
-        if (in.getMouseButtonUp(0) && buttonHeld_) {
-            buttonHeld_ = false;
-            send(releaseOp, releaseArg);
+        if (in.getMouseButtonUp(0)) {
+            // A click is a release over the button, wherever the press was (as the in-game
+            // buttons act on the button under the release point).
+            if (!clickOp.empty() && buttonUnderPointer()) send(clickOp, clickArg);
+            if (buttonHeld_) {
+                buttonHeld_ = false;
+                send(releaseOp, releaseArg);
+            }
         }
     }
 }

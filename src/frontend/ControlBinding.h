@@ -1,6 +1,7 @@
 // A hold-to-use control bound in the scene: a key, or a flat 3D button hit by a ray from an
 // interface camera, sends one operation when it goes down and another when that hold ends
-// (wherever the pointer is then). It works only while its own object is active.
+// (wherever the pointer is then). A button can also send a click operation when it is released
+// over itself, as the in-game buttons act. It works only while its own object is active.
 #pragma once
 
 #include "platform/Component.h"
@@ -24,6 +25,8 @@ public:
     ls::Ref<ls::Object> target;      // receives the operations
     std::string pressOp, releaseOp;  // empty: nothing
     ls::Value pressArg, releaseArg;  // optional arguments
+    std::string clickOp;             // buttons: sent when the pointer goes up over the button
+    ls::Value clickArg;
 
     void update() override;
     void onDisable() override;

@@ -14,6 +14,7 @@
 #include "rider/StopTyreSript.h"
 #include "rider/playerBIKEControl.h"
 #include "run/GamePlayController.h"
+#include "run/UIControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,8 @@ bool shown(const ls::Ref<ls::Object>& o) {
     auto* p = o.get();
     return p && p->activeInHierarchy();
 }
+
+UIControl* controls() { return UIControl::Static.get(); }
 
 void activateAt(const std::vector<ls::Ref<ls::Object>>& list, int index) {
     if (index >= 0 && size_t(index) < list.size()) setActive(list[size_t(index)], true);
@@ -144,8 +147,9 @@ void GameDesign::update() {
     if (watch <= 0) {
         timeend = true;
         StopTyreSript::TryeAnimation = false;
-        // Left behind where it stands, so the rider runs into it and the run ends.
-        if (auto* o = objt.get()) {
+        // Left behind where it stands, so the rider runs into it and the run ends. A run that is
+        // already over (complete or failed) needs no obstacle, and it would stand in the results.
+        if (auto* o = objt.get(); o && !shown(CompletePanel) && !shown(FailPanel)) {
             o->object().setParent(nullptr, true);
             o->object().setActive(true);
         }
@@ -173,6 +177,10 @@ void GameDesign::PauseGame() {
     auto& time = world().time();
     time.timeScale = 1;
     time.fixedDeltaTime = time.timeScale * 0.002f;
+    // One pause menu, whichever control opened it: the ride's controls go while it shows, and it
+    // takes the intro's place (starting from the pause menu starts the run, as the intro would).
+    if (auto* c = controls()) c->showRideControls(false);
+    setActive(Startmessagepanel, false);
     setActive(pausePanel, true);
     world().audio().setPaused(true);
     time.timeScale = 0;
@@ -187,6 +195,7 @@ void GameDesign::resumeGame() {
     isBrakesOn = false;
     setActive(pausePanel, false);
     setActive(Startmessagepanel, false);
+    if (auto* c = controls()) c->showRideControls(true);
     time.fixedDeltaTime = time.timeScale * 0.002f;
     world().audio().setPaused(false);
 }
@@ -200,6 +209,7 @@ void GameDesign::stopRider() {
 
 void GameDesign::MissionComplete() {
     stopRider();
+    if (auto* c = controls()) c->endRide();
     setActive(Score, true);
     setActive(hudPanel, false);
     setActive(nitrousobject, false);
@@ -208,6 +218,7 @@ void GameDesign::MissionComplete() {
 }
 
 void GameDesign::MissionFail() {
+    if (auto* c = controls()) c->endRide();
     setActive(nitrousobject, false);
     setActive(Score, true);
     setActive(hudPanel, false);

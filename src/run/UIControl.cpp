@@ -6,6 +6,7 @@
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -52,13 +53,16 @@ void UIControl::reflect(ls::TypeBuilder<UIControl>& t) {
         .field("needleRotations", &UIControl::needleRotations)
         .field("neddleIndex", &UIControl::neddleIndex)
         .field("messageShowTime", &UIControl::messageShowTime)
+        .field("rideEnded", &UIControl::rideEnded)
         .staticField("Static", &UIControl::Static)
         .staticField("isBrakesOn", &UIControl::isBrakesOn)
         .op("downState", &UIControl::downState)
         .op("upState", &UIControl::upState)
         .op("showCoinAwardMessage", &UIControl::showCoinAwardMessage)
         .op("hideCoinAwardMessage", &UIControl::hideCoinAwardMessage)
-        .op("LoadingBg", &UIControl::LoadingBg);
+        .op("LoadingBg", &UIControl::LoadingBg)
+        .op("showRideControls", &UIControl::showRideControls)
+        .op("endRide", &UIControl::endRide);
 }
 
 namespace {
@@ -103,6 +107,11 @@ void UIControl::update() {
     if (in.getMouseButtonDown(0)) downState(pointer);
     if (in.getMouseButtonUp(0)) upState(pointer);
 
+    // Once the ride is over its keys do nothing more.
+    if (rideOver()) {
+        updateNeedle();
+        return;
+    }
     if (in.getKeyUp("UpArrow") || in.getKeyUp("RightControl")) {
         nitrousOff();
         setLook(nitrousButtonRenderer, nitrousButton, kReleased);
@@ -120,6 +129,12 @@ void UIControl::update() {
         setLook(brakeRenderer, brakeButtonTex, kReleased);
     }
 
+    updateNeedle();
+}
+
+bool UIControl::rideOver() const { return rideEnded || GamePlayController::isGameEnded; }
+
+void UIControl::updateNeedle() {
     // The needle lags behind the state and trembles by a few degrees.
     if (auto* needle = speedoMeterNeedle.get()) {
         const int r = world().random().range(-3, 2);
@@ -216,19 +231,14 @@ void UIControl::upState(ls::vec3 a) {
                 }
                 case Btn::resume:
                     world().time().timeScale = 1;
-                    setActive(pauseButton, true);
                     setActive(pauseMenu, false);
-                    setActive(coinIngameCointainer, true);
-                    setActive(distanceInGameContainer, true);
-                    setActive(NitrousUiParent, true);
+                    showRideControls(true);
                     break;
                 case Btn::pauseIngame:
+                    if (rideOver()) break;
                     world().time().timeScale = 0;
                     setActive(pauseMenu, true);
-                    setActive(coinIngameCointainer, false);
-                    setActive(distanceInGameContainer, false);
-                    setActive(NitrousUiParent, false);
-                    setActive(pauseButton, false);
+                    showRideControls(false);
                     break;
                 case Btn::NitrousButton: nitrousOff(); break;
                 case Btn::BrakeButton: break;
@@ -260,10 +270,22 @@ void UIControl::showCoinAwardMessage() {
 
 void UIControl::hideCoinAwardMessage() { setActive(messageParent, false); }
 
-void UIControl::onGameEnd(ls::Object*, const ls::EventArgs&) {
+void UIControl::onGameEnd(ls::Object*, const ls::EventArgs&) { endRide(); }
+
+void UIControl::endRide() {
+    rideEnded = true;
     setActive(pauseMenu, false);
-    setActive(coinIngameCointainer, false);
-    setActive(distanceInGameContainer, false);
-    setActive(NitrousUiParent, false);
-    setActive(pauseButton, false);
+    showRideControls(false);
+    // A control that goes away lets go: the boost ends with the ride, roar and all.
+    nitrousOff();
+    if (auto* s = SoundController::Static.get(); s && s->boostAudioControl) s->boostAudioControl->setEnabled(false);
+}
+
+void UIControl::showRideControls(bool on) {
+    if (on && rideOver()) return;
+    setActive(pauseButton, on);
+    setActive(coinIngameCointainer, on);
+    setActive(distanceInGameContainer, on);
+    setActive(NitrousUiParent, on);
+    if (!on) setActive(NitrousParticle, false);
 }

@@ -68,8 +68,17 @@ public:
     void hideCoinAwardMessage();
     void onGameEnd(ls::Object* sender, const ls::EventArgs& args);
     void LoadingBg();
+    /// Shows or hides everything used while riding: the pause button, the coin and distance
+    /// displays and the ride controls (hiding also takes the nitrous tint away). Once the ride
+    /// has ended nothing is shown again.
+    void showRideControls(bool on);
+    /// The ride is over (crash, time-out, level complete): the ride's controls go for good.
+    void endRide();
+    bool rideEnded = false;
 
 private:
+    bool rideOver() const;
+    void updateNeedle();
     bool castAt(ls::vec3 a);
     void setLook(const ls::Ref<ls::Renderer>& r, const std::vector<std::shared_ptr<ls::Texture>>& looks, int index);
     void nitrousOn();
