@@ -25,7 +25,8 @@ ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # assets/
 ROOT = ASSETS  # where write() puts files; --check points it at a temporary folder
 
 # The folders this tool owns: each is emptied and rewritten on every run.
-GENERATED = ["prefabs/traffic", "prefabs/coins", "prefabs/road/highway", "materials/gen"]
+GENERATED = ["prefabs/traffic", "prefabs/coins", "prefabs/road/highway", "prefabs/road/snow", "prefabs/road/desert",
+             "prefabs/road/city", "prefabs/road/urban", "materials/gen"]
 
 # --- layers (the numbers the scenes name) -----------------------------------------------------
 L_ROAD, L_TRAFFIC, L_PICKUPS, L_ZONES = 8, 9, 10, 13
@@ -323,6 +324,17 @@ def build_traffic():
     return paths
 
 
+def build_snowy_traffic():
+    """The same fleet with snow on the roofs, for the snow environment."""
+    for kind, shape, speed, paints in FLEET:
+        for k, paint in enumerate(paints):
+            o = traffic_prefab(kind, shape, speed, paint, k, kind == "bus" and k == 0)
+            W, L, H = shape(paint)[:3]
+            o["children"].insert(0, with_layer(part("SnowRoof", "box", "#f4f7fb", [0, H + 0.08, -0.2 if L < 8 else 0],
+                                                    [W * 0.8, 0.16, min(L * 0.5, 9)]), L_TRAFFIC))
+            write("prefabs/traffic/snow/%s%d.json" % (kind, k), o)
+
+
 # --- coins ---------------------------------------------------------------------------------
 COIN_Y = -1.8  # coin groups are placed at y = 3; the coins float at the rider's height
 
@@ -400,15 +412,28 @@ def sign(name, x, z, text):
     ])
 
 
-def road_piece(name, length, scenery, bridge=False):
+# How each environment's road looks. The highway's is the original look.
+STYLES = {
+    "highway": {"floor": "asphalt", "verge": "grass", "rails": True, "centre": "#f4c20d"},
+    # Pale slushy asphalt between snow verges; the guard rails stay.
+    "snow": {"floor": "asphaltSnow", "verge": "snow", "rails": True, "centre": "#e8ecf0"},
+    # A dusty road in sand, marked only by short reflector posts.
+    "desert": {"floor": "asphaltDesert", "verge": "sand", "rails": False, "centre": "#f2f2f2"},
+    # Kerbed pavements either side instead of verges and rails.
+    "city": {"floor": "asphalt", "verge": "cityGround", "rails": False, "centre": "#f4c20d", "pavement": True},
+}
+
+
+def road_piece(name, length, scenery, bridge=False, style="highway"):
+    st = STYLES[style]
     kids = [
         # The floor's z scale is the piece's length: road streaming reads it.
         obj("floor", [0, GROUND - 0.1, 0], scale=[ROAD_HALF_WIDTH * 2, 0.2, length], comps=[{
-            "type": "MeshRenderer", "mesh": "box", "material": "asphalt"}]),
+            "type": "MeshRenderer", "mesh": "box", "material": st["floor"]}]),
     ]
     if not bridge:
         kids.append(obj("Verge", [0, GROUND - 0.16, 0], scale=[260, 0.1, length], comps=[{
-            "type": "MeshRenderer", "mesh": "box", "material": "grass"}]))
+            "type": "MeshRenderer", "mesh": "box", "material": st["verge"]}]))
     else:
         kids += [part("Water", "box", "#3f78b5", [0, GROUND - 6, 0], [260, 0.1, length], emission="#0a1a30"),
                  part("PierL", "box", "#9a9a94", [-12, GROUND - 3.2, 0], [3, 6, 4]),
@@ -421,16 +446,29 @@ def road_piece(name, length, scenery, bridge=False):
     for lx in LANE_LINES:
         for i in range(n):
             z = -length / 2 + (i + 0.5) * (dash + gap)
-            color = "#f4c20d" if lx == 0 else "#f2f2f2"
+            color = st["centre"] if lx == 0 else "#f2f2f2"
             kids.append(part("Dash%+d_%d" % (int(lx), i), "box", color, [lx, GROUND + 0.01, z], [0.28, 0.02, dash]))
-    rail_color = "#b8bec6"
-    for side in (-1, 1):
-        x = side * (ROAD_HALF_WIDTH + 0.8)
-        kids.append(part("Rail%s" % ("L" if side < 0 else "R"), "box", rail_color, [x, GROUND + 0.8, 0],
-                         [0.15, 0.35, length]))
-        for i in range(int(length // 10)):
-            kids.append(part("Post%s%d" % ("L" if side < 0 else "R", i), "box", "#7f858c",
-                             [x, GROUND + 0.4, -length / 2 + 5 + 10 * i], [0.15, 0.8, 0.15]))
+    if st["rails"]:
+        rail_color = "#b8bec6"
+        for side in (-1, 1):
+            x = side * (ROAD_HALF_WIDTH + 0.8)
+            kids.append(part("Rail%s" % ("L" if side < 0 else "R"), "box", rail_color, [x, GROUND + 0.8, 0],
+                             [0.15, 0.35, length]))
+            for i in range(int(length // 10)):
+                kids.append(part("Post%s%d" % ("L" if side < 0 else "R", i), "box", "#7f858c",
+                                 [x, GROUND + 0.4, -length / 2 + 5 + 10 * i], [0.15, 0.8, 0.15]))
+    elif st.get("pavement"):
+        for side, tag in ((-1, "L"), (1, "R")):
+            kids.append(part("Pavement" + tag, "box", "#a3a39e", [side * (ROAD_HALF_WIDTH + 3.5), GROUND + 0.12, 0],
+                             [7, 0.25, length]))
+            kids.append(part("Kerb" + tag, "box", "#d8d8d2", [side * (ROAD_HALF_WIDTH + 0.15), GROUND + 0.14, 0],
+                             [0.3, 0.3, length]))
+    else:
+        for side, tag in ((-1, "L"), (1, "R")):
+            for i in range(int(length // 20)):
+                kids.append(part("Reflector%s%d" % (tag, i), "box", "#f2f2f2",
+                                 [side * (ROAD_HALF_WIDTH + 1.2), GROUND + 0.5, -length / 2 + 10 + 20 * i],
+                                 [0.2, 1.0, 0.2]))
     kids += scenery
     return obj(name, [0, PIECE_Y, 0], layer=L_ROAD, children=kids)
 
@@ -456,6 +494,203 @@ def build_road():
         write("prefabs/road/highway/%s.json" % name, with_layer(o, L_ROAD))
 
 
+
+# --- the other environments' road pieces --------------------------------------------------------
+# Placement inside a piece is drawn from a generator seeded by the piece's name, so the output
+# only changes when the tool does.
+import random as _random
+
+
+def rng(name):
+    return _random.Random(name)
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def pine(name, x, z, h):
+    """A fir with snow on its branches."""
+    return obj(name, [x, GROUND, z], children=[
+        part("Trunk", "cylinder", "#5b4030", [0, h * 0.15, 0], [0.5, h * 0.3, 0.5]),
+        part("Crown", "cone", "#1f4d33", [0, h * 0.55, 0], [h * 0.42, h * 0.8, h * 0.42]),
+        part("Snow", "cone", "#f4f7fb", [0, h * 0.8, 0], [h * 0.24, h * 0.35, h * 0.24]),
+    ])
+
+
+def snow_scenery(name, length):
+    r = rng(name)
+    out = []
+    half = length / 2
+    for side, tag in ((-1, "L"), (1, "R")):
+        # A bank of ploughed snow along the rail and a glassy patch of ice on the verge.
+        out.append(part("Bank" + tag, "sphere", "#eef2f7", [side * 19.2, GROUND + 0.2, 0], [3.2, 1.6, length * 0.9]))
+        out.append(part("Ice" + tag, "box", [0.74, 0.88, 0.96, 0.8], [side * r2(r.uniform(23, 30)), GROUND - 0.09,
+                        r2(r.uniform(-half / 2, half / 2))], [r2(r.uniform(4, 7)), 0.04, r2(r.uniform(5, 10))],
+                        emission="#1a2630", transparent=True))
+        for i in range(3):
+            out.append(pine("Pine%s%d" % (tag, i), side * r2(r.uniform(24, 48)), r2(r.uniform(-half, half)),
+                            r2(r.uniform(9, 15))))
+        # Snowy hills and a dark forest edge behind them.
+        out.append(part("Hill" + tag, "sphere", "#e9eef4", [side * r2(r.uniform(80, 110)), GROUND - 4, 0],
+                        [r2(r.uniform(60, 90)), r2(r.uniform(24, 40)), length * 1.3]))
+        out.append(part("Forest" + tag, "box", "#24402f", [side * 62, GROUND + 5, 0], [8, 10, length]))
+    return out
+
+
+def cactus(name, x, z, h):
+    return obj(name, [x, GROUND, z], children=[
+        part("Stem", "capsule", "#3f7a3a", [0, h / 2, 0], [0.9, h, 0.9]),
+        part("ArmL", "capsule", "#3f7a3a", [-0.9, h * 0.55, 0], [0.55, h * 0.35, 0.55]),
+        part("ArmR", "capsule", "#3f7a3a", [0.9, h * 0.7, 0], [0.55, h * 0.3, 0.55]),
+    ])
+
+
+def rock(name, x, z, size):
+    # An uneven boulder: its heading is drawn when it starts, so no two stretches look alike.
+    return obj(name, [x, GROUND, z], comps=[{"type": "rockRotate"}], children=[
+        part("Stone", "sphere", "#8a6e58", [0, size * 0.3, 0], [size * 1.6, size * 0.8, size]),
+        part("Chip", "sphere", "#7a604c", [size * 0.5, size * 0.2, size * 0.3], [size * 0.7, size * 0.5, size * 0.6]),
+    ])
+
+
+def tuft(name, x, z):
+    # Dry grass that sways in the hot wind.
+    return obj(name, [x, GROUND, z], scale=[2.4, 1.4, 2.4], comps=[
+        {"type": "MeshRenderer", "mesh": "cone", "material": "dryGrass"}, {"type": "WavingAnimation Script"}])
+
+
+def desert_scenery(name, length):
+    r = rng(name)
+    out = []
+    half = length / 2
+    for side, tag in ((-1, "L"), (1, "R")):
+        # Dunes start well clear of the road: their inner foot is 25 to 40 m out.
+        dune_w = r2(r.uniform(36, 56))
+        out.append(part("Dune" + tag, "sphere", "#e3b877", [side * r2(dune_w / 2 + r.uniform(25, 40)), GROUND - 2, 0],
+                        [dune_w, r2(r.uniform(10, 16)), length * 1.2]))
+        out.append(obj("Mesa" + tag, [side * r2(r.uniform(130, 170)), GROUND, 0], children=[
+            part("Body", "box", "#b5562f", [0, 14, 0], [r2(r.uniform(40, 70)), 28, length * 1.05]),
+            part("Cap", "box", "#c96a3c", [0, 28.5, 0], [r2(r.uniform(44, 74)), 1.5, length * 1.05]),
+        ]))
+        for i in range(2):
+            out.append(cactus("Cactus%s%d" % (tag, i), side * r2(r.uniform(21, 40)), r2(r.uniform(-half, half)),
+                              r2(r.uniform(3.5, 6))))
+        for i in range(2):
+            out.append(rock("Rock%s%d" % (tag, i), side * r2(r.uniform(19, 34)), r2(r.uniform(-half, half)),
+                            r2(r.uniform(1.2, 3))))
+        out.append(tuft("Tuft" + tag, side * r2(r.uniform(19, 26)), r2(r.uniform(-half, half))))
+    # Heat shimmer over the asphalt: a faint scrolling veil.
+    out.append(obj("Haze", [0, GROUND + 0.05, 0], scale=[ROAD_HALF_WIDTH * 2, 0.02, length], comps=[
+        {"type": "MeshRenderer", "mesh": "box", "material": "heatHaze"},
+        {"type": "scrollUv", "uvAnimationRate": [0.15, 0.4]}]))
+    return out
+
+
+WALLS = ["#3a3f4b", "#4a3f3a", "#2f3a44", "#453a48", "#3d4540"]
+SHOPS = [("#c0392b", "#ff6b5a"), ("#2471a3", "#5ab4ff"), ("#d4ac0d", "#ffe066"), ("#7d3c98", "#d28cff"),
+         ("#148f77", "#5affd2")]
+
+
+def building(name, x, z, w, d, h, wall, windows):
+    return obj(name, [x, GROUND, z], children=[
+        part("Core", "box", wall, [0, h / 2, 0], [w * 0.98, h, d * 0.98]),
+        obj("Windows", [0, h / 2 + 1.5, 0], scale=[w, h - 3, d], comps=[
+            {"type": "MeshRenderer", "mesh": "box", "material": windows}]),
+        part("Roof", "box", "#2a2d33", [0, h + 0.3, 0], [w + 0.4, 0.6, d + 0.4]),
+    ])
+
+
+def shop(name, x, z, side, k):
+    body, sign_ = SHOPS[k % len(SHOPS)]
+    return obj(name, [x, GROUND, z], children=[
+        part("Front", "box", "#d8d2c4", [0, 2.2, 0], [3, 4.4, 9]),
+        part("Glass", "box", "#ffe6a8", [-side * 1.52, 1.8, 0], [0.05, 2.4, 7.5], emission="#6a5020"),
+        part("Sign", "box", body, [-side * 1.6, 3.8, 0], [0.12, 0.9, 8], emission=sign_),
+    ])
+
+
+def street_lamp(name, x, z, side):
+    arm_x = -side * 1.4
+    return obj(name, [x, GROUND, z], children=[
+        part("Pole", "cylinder", "#3c4048", [0, 3.5, 0], [0.22, 7, 0.22]),
+        part("Arm", "box", "#3c4048", [arm_x / 2, 6.9, 0], [abs(arm_x), 0.15, 0.15]),
+        part("Lamp", "sphere", "#fff1c0", [arm_x, 6.7, 0], [0.6, 0.45, 0.6], emission="#ffd27a"),
+    ])
+
+
+def bus_stop(name, x, z, side):
+    return obj(name, [x, GROUND, z], children=[
+        part("PostA", "box", "#6b7078", [0, 1.3, -2], [0.15, 2.6, 0.15]),
+        part("PostB", "box", "#6b7078", [0, 1.3, 2], [0.15, 2.6, 0.15]),
+        part("Roof", "box", "#2e86c1", [0, 2.65, 0], [1.8, 0.12, 4.6]),
+        part("Back", "box", [0.7, 0.85, 0.95, 0.5], [side * 0.8, 1.4, 0], [0.05, 2, 4.2], transparent=True),
+        part("Bench", "box", "#8a5a3a", [side * 0.5, 0.5, 0], [0.5, 0.1, 3]),
+        part("Sign", "box", "#ffffff", [-side * 0.9, 2.2, 2.6], [0.05, 0.6, 0.6], emission="#404040"),
+    ])
+
+
+def pedestrian(name, x, z, heading, k):
+    coat = ["#c0392b", "#2c3e50", "#f39c12", "#16a085", "#8e44ad"][k % 5]
+    # The body's renderer is on the figure's own object: leaving the view is noticed there.
+    sx, sy, sz = 0.55, 0.8, 0.42  # the coat's size; the children undo it
+    return obj(name, [x, GROUND + 1.1, z], rot=[0, heading, 0], scale=[sx, sy, sz], comps=[
+        {"type": "MeshRenderer", "mesh": "capsule", "material": mat(coat)},
+        {"type": "Animation", "kind": "pulse", "speed": 2.5, "amount": 0.04, "playOnStart": False},
+        {"type": "walk"}, {"type": "moveTopoint"}], children=[
+        part("Head", "sphere", "#e0b890", [0, 0.95 / sy, 0], [0.32 / sx, 0.34 / sy, 0.32 / sz]),
+        part("Legs", "box", "#23252b", [0, -0.8 / sy, 0], [0.4 / sx, 0.6 / sy, 0.25 / sz]),
+    ])
+
+
+def city_scenery(name, length, dense=False, crossing=False, stop=False):
+    r = rng(name)
+    out = []
+    half = length / 2
+    windows = "windowsGlass" if dense else "windowsLit"
+    for side, tag in ((-1, "L"), (1, "R")):
+        # A row of blocks behind the pavement, taller downtown.
+        n = max(2, int(length // (14 if dense else 20)))
+        step = length / n
+        for i in range(n):
+            z = -half + (i + 0.5) * step
+            w = r2(r.uniform(12, 16))
+            h = r2(r.uniform(40, 90) if dense else r.uniform(16, 42))
+            out.append(building("Block%s%d" % (tag, i), side * (26 + w / 2 + r.uniform(0, 3)), r2(z),
+                                w, r2(step * 0.92), h, WALLS[r.randrange(len(WALLS))], windows))
+        out.append(shop("Shop" + tag, side * 24.6, r2(r.uniform(-half / 2, half / 2)), side, r.randrange(5)))
+        for i in range(max(1, int(length // 30))):
+            out.append(street_lamp("Lamp%s%d" % (tag, i), side * 17.2, r2(-half + 15 + 30 * i), side))
+        for i in range(2 if dense else 1):
+            heading = 0 if r.random() < 0.5 else 180
+            out.append(pedestrian("Walker%s%d" % (tag, i), side * r2(r.uniform(18.5, 21.5)),
+                                  r2(r.uniform(-half, half)), heading, r.randrange(5)))
+    if stop:
+        out.append(bus_stop("BusStop", 20.2, 0, 1))
+    if crossing:
+        for i in range(12):
+            out.append(part("Zebra%d" % i, "box", "#f2f2f2", [-13.75 + 2.5 * i, GROUND + 0.015, 0], [1.2, 0.02, 5]))
+    return out
+
+
+def build_environment_roads():
+    envs = {
+        "snow": lambda n, L: snow_scenery(n, L),
+        "desert": lambda n, L: desert_scenery(n, L),
+    }
+    for env, scen in envs.items():
+        for length in (40, 60, 80):
+            name = "%s%d" % (env.capitalize(), length)
+            write("prefabs/road/%s/straight%d.json" % (env, length),
+                  with_layer(road_piece(name, length, scen(name, length), style=env), L_ROAD))
+    for folder, dense in (("city", False), ("urban", True)):
+        for length, extra in ((40, {"crossing": True}), (60, {"stop": True}), (80, {})):
+            name = "%s%d" % (folder.capitalize(), length)
+            write("prefabs/road/%s/straight%d.json" % (folder, length),
+                  with_layer(road_piece(name, length, city_scenery(name, length, dense, **extra), style="city"),
+                             L_ROAD))
+
+
 def generate():
     MATERIALS.clear()
     for folder in GENERATED:
@@ -463,6 +698,8 @@ def generate():
     build_traffic()
     build_coins()
     build_road()
+    build_environment_roads()
+    build_snowy_traffic()
     for name, m in sorted(MATERIALS.items()):
         write("materials/%s.json" % name, m)
 

@@ -30,9 +30,9 @@ void QuickPlayMenu::awake() {
     // Runs while the gameplay scene is being built, before the run reads its settings.
     const bool chosen = RunSettings::CurrentLevel > 0 || RunSettings::mode() >= 0;
     if (chosen) return;
-    // A gameplay scene started on its own keeps the highway, in the mode its build index names.
+    // A gameplay scene started on its own runs in the environment and mode its build index names.
     const auto choice = gameplaySceneChoice(world().scenes().currentIndex());
-    chooseQuickRun(0, choice ? choice->mode : kTimedMode);
+    chooseQuickRun(choice ? choice->environment : 0, choice ? choice->mode : kTimedMode);
 }
 
 void QuickPlayMenu::start() {

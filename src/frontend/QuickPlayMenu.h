@@ -1,7 +1,8 @@
 // A stand-in front end until the real menus exist: shows a title with a "Ride" control that sets
 // the run up as highway, timed, level 1 and loads the highway scene. With `autoStartSeconds` it
 // moves on by itself (the splash screen). With `defaultsOnly` it loads nothing and only fills in
-// that run when nothing was chosen yet, so a gameplay scene started directly still has a level.
+// a run when nothing was chosen yet (level 1 in the environment and mode of the scene's build
+// index), so a gameplay scene started directly still has a level.
 #pragma once
 
 #include "platform/Component.h"

@@ -3,4 +3,5 @@ target_sources(ls_game PRIVATE
   src/run/GameDesign.cpp
   src/run/UIControl.cpp
   src/run/EndScoreDisplayer.cpp
+  src/run/FixedRunChoice.cpp
 )

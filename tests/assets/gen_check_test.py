@@ -2,13 +2,14 @@
 """The generator's --check names every generated file that was edited, added or lost, and passes on
 a faithful copy."""
 import os
+import runpy
 import shutil
 import subprocess
 import sys
 import tempfile
 
 tool, assets = sys.argv[1], sys.argv[2]
-GENERATED = ["prefabs/traffic", "prefabs/coins", "prefabs/road/highway", "materials/gen"]
+GENERATED = runpy.run_path(tool)["GENERATED"]  # the folders the tool owns
 
 
 def check(folder):
