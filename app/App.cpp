@@ -74,6 +74,7 @@ const std::vector<SettingRule>& settingRules() {
         {"developerShortcuts", Config::Kind::Flag, 0, 0, {}, false, "false"},
         {"desktopAds", Config::Kind::Text, 0, 0, {"log", "overlay"}, false, "log"},
         {"region", Config::Kind::Text, 0, 0, {"EN", "CN"}},
+        {"language", Config::Kind::Text},
         {"hostActivityClass", Config::Kind::Text},
         {"shareUrl", Config::Kind::Text},
         {"moreGamesUrl", Config::Kind::Text},

@@ -12,7 +12,9 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Widgets.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace ls {
 
@@ -39,7 +41,11 @@ std::vector<Segment> splitChain(const std::string& chain) {
         Segment s;
         size_t br = part.find('[');
         if (br != std::string::npos && part.back() == ']') {
-            s.index = std::atoi(part.substr(br + 1, part.size() - br - 2).c_str());
+            std::string digits = part.substr(br + 1, part.size() - br - 2);
+            // An index past any list (or not a number at all) is caught as out of range later.
+            s.index = digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos
+                          ? INT_MAX
+                          : std::stoi(digits);
             part = part.substr(0, br);
         }
         s.name = part;
@@ -263,7 +269,10 @@ PathResult readPath(World& world, const std::string& path) {
 
 bool writePath(World& world, const std::string& path, const Value& value, std::string& error) {
     if (path.rfind("store:", 0) == 0) {
-        if (!value.isNumber()) { error = "stored values are integers"; return false; }
+        if (!value.isNumber() || !(value.number() >= INT32_MIN && value.number() <= INT32_MAX)) {
+            error = "stored values are 32-bit integers, not " + value.toString();
+            return false;
+        }
         world.store().SetInt(path.substr(6), std::int32_t(value.number()));
         return true;
     }

@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include "Options.h"
 #include "Paths.h"
 
 #include "platform/Reflection.h"
@@ -9,7 +10,10 @@
 #include "platform/input/Input.h"
 #include "platform/render/Graphics.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -29,6 +33,11 @@ const std::set<std::string> kComparisons{"equals", "near", "atLeast", "atMost", 
 // Extra keys a step may carry besides its verb.
 const std::set<std::string> kModifiers{"within", "arg", "value", "object", "tolerance", "equals", "near",
                                        "atLeast", "atMost", "contains", "note"};
+constexpr long long kMaxFrames = 100000000;
+constexpr double kMaxTilt = 100;
+constexpr double kMaxPoint = 1e6;
+constexpr size_t kMaxBytes = Scenario::kMaxBytes;
+constexpr int kMaxDepth = Scenario::kMaxDepth;
 // Numbers read back from float fields differ from their JSON text in the last digits.
 constexpr double kEqualsRelative = 1e-5;
 constexpr double kDefaultNear = 0.01;
@@ -91,27 +100,76 @@ bool isKeyName(const std::string& k) {
     return false;
 }
 
-bool parseKeyOrPoint(const json& j) { return j.is_string() || (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()); }
+bool numberIn(const json& j, double low, double high) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    return std::isfinite(d) && d >= low && d <= high;
+}
+
+bool intIn(const json& j, long long low, long long high) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned()) return j.get<unsigned long long>() <= (unsigned long long)high;
+    long long v = j.get<long long>();
+    return v >= low && v <= high;
+}
+
+bool int32In(const json& j) { return intIn(j, INT32_MIN, INT32_MAX); }
+
+// What a malformed step of this verb may hold, for the error line.
+std::string limitsOf(const std::string& verb) {
+    if (verb == "frames") return " (a whole number from 0 to " + std::to_string(kMaxFrames) + ")";
+    if (verb == "seconds" || verb == "until") return " (seconds from 0 to 1000000)";
+    if (verb == "tilt") return " (a number or three, from -100 to 100)";
+    if (verb == "set") return " (stored values are 32-bit integers)";
+    return "";
+}
+
+bool parseKeyOrPoint(const json& j) {
+    return j.is_string() || (j.is_array() && j.size() == 2 && numberIn(j[0], -kMaxPoint, kMaxPoint) && numberIn(j[1], -kMaxPoint, kMaxPoint));
+}
 
 }  // namespace
 
 bool Scenario::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    // Read at most one byte past the limit: a device such as /dev/zero never ends.
+    std::string text;
+    char buf[16384];
+    while (text.size() <= kMaxBytes && (in.read(buf, sizeof buf) || in.gcount() > 0)) text.append(buf, size_t(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        error = path + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB; a scenario is a short script";
+        return false;
+    }
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return parse(text, path, error);
 }
 
 bool Scenario::parse(const std::string& text, const std::string& name, std::string& error) {
     name_ = name;
+    struct TooDeep {};
     try {
-        doc_ = json::parse(text, nullptr, true, true);
-    } catch (const json::parse_error& e) {
+        // Values nested deeper than any script needs are refused while parsing, before anything
+        // copies or prints them recursively.
+        auto limitDepth = [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxDepth) throw TooDeep{};
+            return true;
+        };
+        doc_ = json::parse(text, limitDepth, true, true);
+    } catch (const TooDeep&) {
+        error = name + ": nested more than " + std::to_string(kMaxDepth) + " levels deep";
+        doc_ = json();
+        return false;
+    } catch (const json::exception& e) {
+        // Also numbers beyond a double (1e400), which the parser reports as out of range.
         error = name + ": " + e.what();
+        doc_ = json();
         return false;
     }
     if (!doc_.is_object()) {
@@ -143,8 +201,8 @@ bool Scenario::parse(const std::string& text, const std::string& name, std::stri
         seed_ = doc_["seed"].get<std::uint64_t>();
     }
     if (doc_.contains("frameTime")) {
-        if (!doc_["frameTime"].is_number() || doc_["frameTime"].get<double>() <= 0) {
-            error = name + ": \"frameTime\" is a number of seconds above 0";
+        if (!numberIn(doc_["frameTime"], kMinFrameTime, 1)) {
+            error = name + ": \"frameTime\" is a number of seconds from 0.0001 to 1";
             return false;
         }
         frameTime_ = doc_["frameTime"].get<float>();
@@ -156,14 +214,14 @@ bool Scenario::parse(const std::string& text, const std::string& name, std::stri
         }
     if (doc_.contains("store"))
         for (auto& [k, v] : doc_["store"].items())
-            if (!v.is_number_integer()) {
-                error = name + ": store \"" + k + "\" must be an integer";
+            if (!int32In(v)) {
+                error = name + ": store \"" + k + "\" must be an integer from -2147483648 to 2147483647";
                 return false;
             }
     if (doc_.contains("host"))
         for (auto& [k, v] : doc_["host"].items())
-            if (!v.is_number_integer()) {
-                error = name + ": host answer \"" + k + "\" must be an integer";
+            if (!int32In(v)) {
+                error = name + ": host answer \"" + k + "\" must be an integer from -2147483648 to 2147483647";
                 return false;
             }
     if (doc_.contains("steps") && !doc_["steps"].is_array()) {
@@ -197,10 +255,12 @@ bool Scenario::parse(const std::string& text, const std::string& name, std::stri
         }
         const json& a = st[verb];
         bool ok = true;
-        if (verb == "frames") ok = a.is_number_integer() && a.get<long long>() >= 0;
-        else if (verb == "seconds") ok = a.is_number() && a.get<double>() >= 0;
-        else if (verb == "until") ok = a.is_object() && st.contains("within") && st["within"].is_number();
-        else if (verb == "tilt") ok = a.is_number() || (a.is_array() && a.size() == 3);
+        if (verb == "frames") ok = intIn(a, 0, kMaxFrames);
+        else if (verb == "seconds") ok = numberIn(a, 0, kMaxSeconds);
+        else if (verb == "until") ok = a.is_object() && st.contains("within") && numberIn(st["within"], 0, kMaxSeconds);
+        else if (verb == "tilt")
+            ok = numberIn(a, -kMaxTilt, kMaxTilt) ||
+                 (a.is_array() && a.size() == 3 && std::all_of(a.begin(), a.end(), [](const json& x) { return numberIn(x, -kMaxTilt, kMaxTilt); }));
         else if (verb == "keyDown" || verb == "keyUp") {
             if (a.is_string() && !isKeyName(a.get<std::string>())) {
                 error = where + ": unknown key \"" + a.get<std::string>() + "\"";
@@ -211,15 +271,17 @@ bool Scenario::parse(const std::string& text, const std::string& name, std::stri
             ok = a.is_string();
         else if (verb == "pointerDown" || verb == "pointerUp" || verb == "tap") ok = parseKeyOrPoint(a);
         else if (verb == "call") ok = a.is_string() && a.get<std::string>().find('.') != std::string::npos;
-        else if (verb == "set") ok = a.is_string() && st.contains("value");
+        else if (verb == "set")
+            ok = a.is_string() && st.contains("value") && (a.get<std::string>().rfind("store:", 0) != 0 || int32In(st["value"]));
         else if (verb == "expectHostCalls") ok = a.is_array();
         else if (verb == "expect") {
             int n = 0;
             for (auto& c : kComparisons) n += st.contains(c) ? 1 : 0;
             ok = a.is_string() && n == 1;
         }
+        if (ok && st.contains("tolerance")) ok = numberIn(st["tolerance"], 0, 1e300);
         if (!ok) {
-            error = where + ": malformed \"" + verb + "\"";
+            error = where + ": malformed \"" + verb + "\"" + limitsOf(verb);
             return false;
         }
         if (verb == "until") {

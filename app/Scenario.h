@@ -19,6 +19,9 @@ class World;
 
 class Scenario {
 public:
+    /// Limits on what a script may hold: its size, how deep values nest, and its numbers.
+    static constexpr size_t kMaxBytes = 4u << 20;
+    static constexpr int kMaxDepth = 64;
     /// Reads and checks a scenario file; false with one line naming the file and the problem.
     bool load(const std::string& path, std::string& error);
     /// The same from text; `name` stands for the file in messages.

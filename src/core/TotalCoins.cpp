@@ -28,12 +28,23 @@ void TotalCoins::start() {
 }
 
 void TotalCoins::update() {
-    // Developer shortcuts only: G adds 1000 coins, D erases the whole store. Off unless the
-    // "developerShortcuts" setting turns them on, so no stray key can wipe a player's progress.
+    // Developer shortcuts only: G adds 1000 coins, F8 twice within a few seconds erases the whole
+    // store (F8 steers nothing; the first press only asks). Off unless the "developerShortcuts"
+    // setting turns them on, so no stray key can wipe a player's progress.
     if (!world().config().getBool("developerShortcuts", false)) return;
     auto& in = world().input();
     if (in.getKeyDown("G")) AddCoins(1000);
-    if (in.getKeyDown("D")) world().store().DeleteAll();
+    if (in.getKeyDown(kEraseKey)) {
+        const double now = world().time().realtime;
+        if (eraseAskedAt_ >= 0 && now - eraseAskedAt_ <= kEraseConfirmSeconds) {
+            eraseAskedAt_ = -1;
+            world().store().DeleteAll();
+            world().tellPlayer("所有进度已清除。");
+        } else {
+            eraseAskedAt_ = now;
+            world().tellPlayer("再按一次 F8 将清除所有进度。");
+        }
+    }
 }
 
 void TotalCoins::UpdateCoins() {

@@ -28,4 +28,11 @@ public:
     int getCoinCount();
     /// Erases the whole store, not only the balance.
     void ClearCoins();
+
+    /// The developer key that erases the store, and how long its second press may wait.
+    static constexpr const char* kEraseKey = "F8";
+    static constexpr double kEraseConfirmSeconds = 3.0;
+
+private:
+    double eraseAskedAt_ = -1;  // real time of the first press, while a second is awaited
 };

@@ -3,6 +3,9 @@
 // callbacks, button bindings). A class registers once with LS_COMPONENT / LS_REGISTER_COMPONENT.
 #pragma once
 
+#include <climits>
+#include <limits>
+
 #include "platform/Assets.h"
 #include "platform/Event.h"
 #include "platform/Ref.h"
@@ -121,7 +124,18 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static FieldType type() { return FieldType::of(Value::Kind::Int); }
     static Value to(T x) { return Value(std::int64_t(x)); }
-    static bool from(T& x, const Value& v) { if (!v.isNumber()) return false; x = T(v.number()); return true; }
+    /// Refuses a number the field cannot hold (1e10 into an int, a fraction's overflow, nan).
+    static bool from(T& x, const Value& v) {
+        if (!v.isNumber()) return false;
+        const double d = v.number();
+        if (!(d >= double(std::numeric_limits<T>::min()) && d <= double(std::numeric_limits<T>::max()))) return false;
+        if constexpr (sizeof(T) >= 8) {
+            // The top of a 64-bit range rounds up to 2^63 (or 2^64) as a double: keep below it.
+            if (d >= double(std::numeric_limits<T>::max())) return false;
+        }
+        x = T(d);
+        return true;
+    }
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
@@ -305,7 +319,12 @@ Component* findComponentOn(const Value& v, const TypeInfo& t);
 
 template <class T>
 bool FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>>::from(T& x, const Value& v) {
-    if (v.isNumber()) { x = T(int(v.number())); return true; }
+    if (v.isNumber()) {
+        const double d = v.number();
+        if (!(d >= double(INT_MIN) && d <= double(INT_MAX))) return false;
+        x = T(int(d));
+        return true;
+    }
     if (v.kind == Value::Kind::Text)
         if (const EnumNames* names = EnumTraits<T>::names())
             for (auto& [n, value] : *names)

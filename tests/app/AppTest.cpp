@@ -212,6 +212,54 @@ TEST(App, TheShippedSettingsLeaveTheRegionToTheSceneUnlessAFileSetsOne) {
     if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
 }
 
+TEST(App, ScenariosWithOutrageousInputEndInOneLineNamingTheFile) {
+    std::vector<std::string> files;
+    for (auto& e : std::filesystem::directory_iterator(std::string(LS_TEST_DATA) + "/refused-scenarios")) files.push_back(e.path().string());
+    ASSERT_GE(files.size(), 6u);
+    // Nested far deeper than the shipped case, and a file that never ends.
+    files.push_back(writeFile("nested-100000.json", "{\"steps\": [{\"hostMessage\": \"x\", \"arg\": " + std::string(100000, '[') +
+                                                        std::string(100000, ']') + "}]}"));
+    files.push_back("/dev/zero");
+    for (auto& f : files) {
+        SCOPED_TRACE(f);
+        Result r = runApp({"--headless", "--scenario", f});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.rfind("lanesplitter: " + f + ": ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find("unexpected fault"), std::string::npos) << r.err;
+    }
+}
+
+TEST(App, ScenarioNumbersAtTheirLimitsAreTakenAndJustBeyondAreRefused) {
+    struct Case {
+        std::string json;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {R"({"scene": null, "frameTime": 0.0001, "steps": [{"frames": 1}]})", true},
+        {R"({"scene": null, "frameTime": 0.00009, "steps": []})", false},
+        {R"({"scene": null, "store": {"coins": 2147483647}})", true},
+        {R"({"scene": null, "store": {"coins": 2147483648}})", false},
+        {R"({"scene": null, "store": {"coins": -2147483649}})", false},
+        {R"({"scene": null, "host": {"getGGtype": 1e3}})", false},
+        {R"({"scene": null, "steps": [{"frames": 18446744073709551615}]})", false},
+        {R"({"scene": null, "steps": [{"seconds": 0.5}, {"tilt": [0, 0, -1]}]})", true},
+        {R"({"scene": null, "steps": [{"tilt": 1e39}]})", false},
+        {R"({"scene": null, "steps": [{"tap": [1e300, 0]}]})", false},
+        {R"({"scene": null, "steps": [{"until": {"expectLog": "x"}, "within": 1e30}]})", false},
+        {R"({"scene": null, "steps": [{"set": "store:coins", "value": -2147483648}, {"expect": "store:coins", "equals": -2147483648}]})", true},
+        {R"({"scene": null, "statics": {"MainMenu::CurrentLevel": 1e10}})", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Result r = runApp({"--headless", "--scenario", writeFile("limits.json", c.json)});
+        EXPECT_EQ(r.code, c.ok ? 0 : 2) << r.err << r.out;
+    }
+    std::string deep = std::string(63, '[') + std::string(63, ']');
+    Result ok = runApp({"--headless", "--scenario", writeFile("deep-ok.json", R"({"scene": null, "note": )" + deep + "}")});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+}
+
 // Points the user settings and data folders at a temporary place for one test.
 struct UserFolders {
     std::filesystem::path root;
@@ -327,6 +375,15 @@ TEST(App, UnattendedRunsLeaveThePlayersSavesAlone) {
         EXPECT_EQ(r.code, 0) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(folders.root / "data" / "lanesplitter" / "settings.db"));
+}
+
+TEST(App, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    Result ok = runApp({"--offscreen", "--frames", "1", "--screenshot", ::testing::TempDir() + "/shot-ok.png"});
+    if (ok.code != 0) GTEST_SKIP() << "no offscreen drawing here: " << ok.err;
+    Result full = runApp({"--offscreen", "--frames", "1", "--screenshot", "/dev/full"});
+    EXPECT_EQ(full.code, 2);
+    EXPECT_NE(full.err.find("the screenshot /dev/full could not be written"), std::string::npos) << full.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(App, ASavesPathThatIsNotARegularFileIsRefused) {

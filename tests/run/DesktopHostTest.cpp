@@ -79,3 +79,19 @@ TEST_F(Desktop, ThePlayersLanguageSettingWinsOverTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The check every host (the Android one too) makes before it opens an address.
+TEST(WebAddress, OnlyHttpAndHttpsPagesWithoutBlanksPass) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"https://example.com/a?b=1#c", true}, {"http://example.com", true},
+        {"intent://scan/#Intent;scheme=zxing;end", false}, {"file:///sdcard/x", false},
+        {"content://contacts/people", false}, {"tel:123", false}, {"market://details?id=x", false},
+        {"javascript:alert(1)", false}, {"https://a b", false}, {"https://a\nb", false}, {"", false},
+        {" https://example.com", false},
+    };
+    for (auto& [url, ok] : cases) EXPECT_EQ(ls::isWebAddress(url), ok) << url;
+}
+
+}  // namespace

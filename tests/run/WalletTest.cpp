@@ -73,4 +73,27 @@ TEST_F(Wallet, DeveloperKeysDoNothingUnlessTurnedOn) {
     EXPECT_EQ(t.getCoinCount(), 1005);
 }
 
+TEST_F(Wallet, TheEraseShortcutIsNoRidingKeyAndAsksFirst) {
+    auto& t = wallet();
+    w.config().set("developerShortcuts", "true");
+    frames(1);
+    t.AddCoins(5);
+    auto tap = [&](const char* key) {
+        w.input().pressKey(key);
+        frames(1);
+        w.input().releaseKey(key);
+        frames(1);
+    };
+    for (const char* key : {"D", "A", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "Space", "RightControl", "Escape", "Return"}) tap(key);
+    EXPECT_EQ(t.getCoinCount(), 5) << "no riding or menu key erases";
+    tap("F8");
+    EXPECT_EQ(t.getCoinCount(), 5) << "the first press only asks";
+    EXPECT_EQ(hostCalls("androidToast"), 1) << "and says so";
+    seconds(float(TotalCoins::kEraseConfirmSeconds) + 0.5f);  // too late: this asks again
+    tap("F8");
+    EXPECT_EQ(t.getCoinCount(), 5);
+    tap("F8");
+    EXPECT_EQ(w.store().GetInt("TotalCoins", -1), -1) << "the second press in time erases";
+}
+
 }  // namespace

@@ -95,7 +95,14 @@ int AndroidHost::callActivityInt(const std::string& method) {
     return result;
 }
 
-void AndroidHost::openUrl(const std::string& url) { SDL_OpenURL(url.c_str()); }
+void AndroidHost::openUrl(const std::string& url) {
+    // The system would open any scheme (intent:, file:, content:, a dialler); only web pages go.
+    if (!isWebAddress(url)) {
+        SDL_Log("not opening \"%s\": not a web address", url.c_str());
+        return;
+    }
+    SDL_OpenURL(url.c_str());
+}
 
 void AndroidHost::receive(Message m) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -32,13 +32,6 @@ void spawnBrowser(const std::string& url) {
 
 }  // namespace
 
-bool isWebAddress(const std::string& url) {
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
-    for (unsigned char c : url)
-        if (c <= ' ' || c == 0x7f) return false;
-    return true;
-}
-
 DesktopHost::DesktopHost(World& world) : launchBrowser(spawnBrowser), world_(world) {}
 
 int DesktopHost::languageFromLocale(const std::string& locale) { return locale.rfind("zh", 0) == 0 ? 1 : 0; }

@@ -34,7 +34,4 @@ private:
     World& world_;
 };
 
-/// True for an address the browser may be given: http or https, no spaces or control characters.
-bool isWebAddress(const std::string& url);
-
 }  // namespace ls

@@ -42,4 +42,8 @@ protected:
     std::vector<Message> inbox_;
 };
 
+/// True for an address a browser may be given: http or https, no spaces or control characters.
+/// Every host checks addresses with it before it opens one.
+bool isWebAddress(const std::string& url);
+
 }  // namespace ls

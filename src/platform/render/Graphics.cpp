@@ -17,7 +17,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace ls {
 
@@ -316,6 +320,33 @@ void Graphics::draw() {
     }
 }
 
+namespace {
+
+// Writes the PNG and checks that every byte reached the file (a full disk fails at the write, the
+// flush or the close); a file left half-written is removed.
+bool writePngChecked(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    struct Sink {
+        std::FILE* f;
+        bool ok = true;
+    } sink{f};
+    auto put = [](void* context, void* data, int size) {
+        auto* s = static_cast<Sink*>(context);
+        if (s->ok && std::fwrite(data, 1, size_t(size), s->f) != size_t(size)) s->ok = false;
+    };
+    bool ok = stbi_write_png_to_func(put, &sink, w, h, 4, rgba.data(), w * 4) != 0 && sink.ok;
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool Graphics::screenshot(const std::string& path) {
     if (!ok_ || !impl_->gl) return false;
     bool wanted = drawWanted_;
@@ -325,7 +356,7 @@ bool Graphics::screenshot(const std::string& path) {
     std::vector<std::uint8_t> rgba;
     impl_->gl->readFrame(rgba);
     int w = impl_->gl->width(), h = impl_->gl->height();
-    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+    return writePngChecked(path, w, h, rgba);
 }
 
 Color Graphics::readPixel(int x, int y) {
