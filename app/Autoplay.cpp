@@ -52,20 +52,36 @@ void Autoplay::beforeFrame() {
     if (panelCooldown_ > 0) --panelCooldown_;
 
     // What the heads-up display shows.
+    ls::Object* bike = world_.findWithTag("Player");
+    if (bike && bike_.lock().get() != bike) {
+        ++runs_;
+        lastRun_ = {};
+    }
     const int shownCoins = GamePlayController::collectedCoinsCounts;
-    if (shownCoins > lastShownCoins_) coins_ += shownCoins - lastShownCoins_;
+    if (shownCoins > lastShownCoins_) {
+        coins_ += shownCoins - lastShownCoins_;
+        lastRun_.coins += shownCoins - lastShownCoins_;
+    }
     lastShownCoins_ = shownCoins;
     const int shownDistance = GamePlayController::distanceTravelled;
-    if (shownDistance > lastShownDistance_) distance_ += shownDistance - lastShownDistance_;
+    if (shownDistance > lastShownDistance_) {
+        distance_ += shownDistance - lastShownDistance_;
+        lastRun_.distance += shownDistance - lastShownDistance_;
+    }
     lastShownDistance_ = shownDistance;
-    if (GamePlayController::isGameEnded && !ended_) ++crashes_;
+    if (GamePlayController::isGameEnded && !ended_) {
+        ++crashes_;
+        lastRun_.crashed = true;
+    }
     ended_ = GamePlayController::isGameEnded;
     const UIControl* controls = UIControl::Static.get();
     const bool award = controls && shown(controls->messageParent.get());
-    if (award && !awardShown_) ++closeCalls_;
+    if (award && !awardShown_) {
+        ++closeCalls_;
+        ++lastRun_.closeCalls;
+    }
     awardShown_ = award;
 
-    ls::Object* bike = world_.findWithTag("Player");
     if (bike && bike_.lock().get() != bike) {
         bike_ = bike->weak_from_this();
         lastBikeZ_ = bike->transform().position().z;
@@ -284,12 +300,15 @@ void Autoplay::ride(ls::Object& bike) {
 }
 
 std::string Autoplay::summary() const {
-    char line[512];
+    // Every retry is a run of its own; the screenshot of a run shows the last one.
+    char line[768];
     std::snprintf(line, sizeof line,
-                  "autoplay: %.1f s simulated, %lld frames, distance %.0f m, coins %d, close calls %d, crashes %d, "
+                  "autoplay: %d run%s; last run: distance %.0f m, coins %d, close calls %d, %s; over all runs: "
+                  "%.1f s simulated, %lld frames, distance %.0f m, coins %d, close calls %d, crashes %d, "
                   "peak objects %zu, helicopters down %d, vehicles shot %d, missile pairs %d, peak particles %zu, "
                   "peak missiles %zu",
-                  world_.time().realtime, static_cast<long long>(frames_), distance_, coins_, closeCalls_, crashes_,
+                  runs_, runs_ == 1 ? "" : "s", lastRun_.distance, lastRun_.coins, lastRun_.closeCalls,
+                  lastRun_.crashed ? "crashed" : "not crashed", world_.time().realtime, static_cast<long long>(frames_), distance_, coins_, closeCalls_, crashes_,
                   peakObjects_, helicopters_, vehiclesShot_, missilePairs_, peakParticles_, peakMissiles_);
     return line;
 }

@@ -58,6 +58,13 @@ private:
     bool awardShown_ = false;
     int crashes_ = 0;
     bool ended_ = false;
+    // Runs started (a new bike each time a scene loads) and the figures of the latest one.
+    int runs_ = 0;
+    struct RunFigures {
+        double distance = 0;
+        int coins = 0, closeCalls = 0;
+        bool crashed = false;
+    } lastRun_;
     // Combat, summed over runs: helicopters and vehicles brought down, missile pairs sent, and the
     // most particles and missiles alive at once (they must not pile up).
     int helicopters_ = 0, lastShownHelicopters_ = 0;
