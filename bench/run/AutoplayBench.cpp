@@ -1,10 +1,13 @@
-// Ten simulated minutes of autoplay in an endless highway run, headless: how many frames a second
-// the simulation runs at, what one frame costs (median and 99th percentile), peak resident memory,
-// and whether the live object count stays bounded (its peak in the first and in the last minute).
+// Ten simulated minutes of autoplay in an endless run, headless, in every environment (and the
+// object menu's night and downtown city): how many frames a second the simulation runs at, what one
+// frame costs (median and 99th percentile), peak resident memory, and whether the live object count
+// stays bounded (its peak in the first and in the last minute). Compare an environment's median
+// with the highway's: the argument is the build index of the scene ridden.
 #include "App.h"
 #include "Autoplay.h"
 #include "Options.h"
 
+#include "core/RunSettings.h"
 #include "platform/World.h"
 #include "platform/scene/SceneManager.h"
 
@@ -23,6 +26,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kMinutes = 10;
 
 void BM_AutoplayTenMinutes(benchmark::State& state) {
+    const int sceneIndex = int(state.range(0));
     for (auto _ : state) {
         ls::WorldOptions wo;
         wo.seed = 5;
@@ -32,13 +36,16 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
         std::vector<ls::SceneProblem> problems;
         world.scenes().loadBuildList(problems);
         ls::Options quick;
-        quick.env = 0;
-        quick.mode = 2;  // endless: the run never ends by itself
-        int index = ls::applyQuickPlay(quick);
-        if (!world.scenes().loadNow(index, problems)) {
-            state.SkipWithError("the highway scene does not load");
+        // Endless, so the run never ends by itself; the object menu's scenes choose it themselves.
+        const auto choice = gameplaySceneChoice(sceneIndex);
+        quick.env = choice ? choice->environment : 0;
+        quick.mode = 2;
+        ls::applyQuickPlay(quick);
+        if (!world.scenes().loadNow(sceneIndex, problems)) {
+            state.SkipWithError("the scene does not load");
             return;
         }
+        state.SetLabel(world.scenes().currentName());
         Autoplay bot(world);
         const int frames = kMinutes * 60 * 60;
         std::vector<double> costs;
@@ -67,7 +74,8 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
         std::cout << bot.summary() << "\n";
     }
 }
-BENCHMARK(BM_AutoplayTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+// highway, snow, desert and city endless; the night city and downtown of the object menu
+BENCHMARK(BM_AutoplayTenMinutes)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(18)->Arg(19)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Loading the highway scene (its file and every prefab it uses) into a world, once warm: the
 // prefab descriptions and assets are cached after the first load, as they are for a retry.
@@ -85,24 +93,33 @@ void BM_LoadHighway(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadHighway)->Unit(benchmark::kMillisecond);
 
-// The first load in a fresh world: every scene and prefab file read and checked.
-void BM_LoadHighwayCold(benchmark::State& state) {
+// The first load in a fresh world: every scene and prefab file read and checked. The argument is
+// the build index: each environment's scene and the object menu's four.
+// Run one argument alone (--benchmark_filter=BM_LoadCold/5/) and first_ms is the load in a fresh
+// process: nothing of the game's data read yet.
+void BM_LoadCold(benchmark::State& state) {
+    const int sceneIndex = int(state.range(0));
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<ls::World>();
         std::vector<ls::SceneProblem> problems;
         world->scenes().loadBuildList(problems);
         state.ResumeTiming();
-        if (!world->scenes().loadNow(2, problems)) {
-            state.SkipWithError("the highway scene does not load");
+        auto t0 = std::chrono::steady_clock::now();
+        if (!world->scenes().loadNow(sceneIndex, problems)) {
+            state.SkipWithError("the scene does not load");
             return;
         }
         state.PauseTiming();
+        if (first) state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        first = false;
+        state.SetLabel(world->scenes().currentName());
         world.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadHighwayCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadCold)->DenseRange(2, 13)->DenseRange(16, 19)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
