@@ -130,7 +130,7 @@ void Autoplay::fight(float aheadClearance, float bestClearance) {
         holdKey("F", false);
 
     ls::Object* button = missileButton(world_);
-    if (shown(button) && world_.time().timeScale == 1) {
+    if (shown(button) && world_.time().timeScale == 1 && playerBIKEControl::MissilesAmmo >= 1) {
         pressOnce("M");
         ++missilePairs_;
     }

@@ -1,14 +1,15 @@
 // Ten simulated minutes of autoplay in an endless run, headless, in every environment (and the
 // object menu's night and downtown city): how many frames a second the simulation runs at, what one
-// frame costs (median and 99th percentile), peak resident memory, and whether the live object count
-// stays bounded (its peak in the first and in the last minute). Compare an environment's median
-// with the highway's: the argument is the build index of the scene ridden.
+// frame costs (median and 99th percentile), peak resident memory, and whether the live objects,
+// particles and missiles stay bounded (their peaks in the first and in the last minute). Compare
+// an environment's median with the highway's: the argument is the build index of the scene ridden.
 #include "App.h"
 #include "Autoplay.h"
 #include "Options.h"
 
 #include "core/RunSettings.h"
 #include "platform/World.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +52,7 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
         std::vector<double> costs;
         costs.reserve(size_t(frames));
         size_t firstMinutePeak = 0, lastMinutePeak = 0;
+        size_t particlesFirst = 0, particlesLast = 0, missilesFirst = 0, missilesLast = 0;
         auto begin = std::chrono::steady_clock::now();
         for (int k = 0; k < frames; ++k) {
             auto t0 = std::chrono::steady_clock::now();
@@ -60,6 +62,16 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
             size_t live = world.objectCount();
             if (k < 3600) firstMinutePeak = std::max(firstMinutePeak, live);
             if (k >= frames - 3600) lastMinutePeak = std::max(lastMinutePeak, live);
+            if (k % 30 == 0 && (k < 3600 || k >= frames - 3600)) {
+                size_t particles = 0;
+                for (const ls::ParticleSystem* ps : world.findObjectsOfType<ls::ParticleSystem>())
+                    particles += size_t(ps->particleCount());
+                size_t missiles = world.findObjectsWithTag("missile").size();
+                size_t& p = k < 3600 ? particlesFirst : particlesLast;
+                size_t& m = k < 3600 ? missilesFirst : missilesLast;
+                p = std::max(p, particles);
+                m = std::max(m, missiles);
+            }
         }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         std::sort(costs.begin(), costs.end());
@@ -71,6 +83,10 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
         state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
         state.counters["objects_first_min"] = double(firstMinutePeak);
         state.counters["objects_last_min"] = double(lastMinutePeak);
+        state.counters["particles_first_min"] = double(particlesFirst);
+        state.counters["particles_last_min"] = double(particlesLast);
+        state.counters["missiles_first_min"] = double(missilesFirst);
+        state.counters["missiles_last_min"] = double(missilesLast);
         std::cout << bot.summary() << "\n";
     }
 }

@@ -18,7 +18,7 @@ public:
     float firstMeeting = 8;       // seconds of riding before the first helicopter is laid
     float minGap = 60, maxGap = 90;  // seconds of riding between two helicopters
     float ahead = 630;            // units in front of the rider; the missile window opens at 600
-    float height = 16;            // units above the road
+    float height = 30;            // units above the road
     std::vector<float> lanes{-10.5f, -3.5f, 3.5f, 10.5f};  // x of the lanes it may hover over
 
     void update() override;
