@@ -254,6 +254,9 @@ void GameDesign::Buttons(std::string BtnName) {
     } else if (BtnName == "award") {
         time.timeScale = 1;
         store.SetInt("distance", GamePlayController::distanceTravelled);
+        // The player sees what the award did: the next attempt needs that many coins fewer.
+        if (auto* ad = ADManager::_instance.get())
+            ad->androidToast("奖励: 下一次目标减少 " + std::to_string(GamePlayController::distanceTravelled) + " 枚硬币");
     } else if (BtnName == "next") {
         time.timeScale = 1;
         store.SetInt("distance", 0);

@@ -170,7 +170,14 @@ void UIControl::nitrousOff() {
     playerBIKEControl::isDoubleSpeed = 1;
 }
 
+void UIControl::rememberMenuLooks() {
+    if (menuReleasedLooks_.size() == buttonRenders.size()) return;
+    menuReleasedLooks_.clear();
+    for (auto& r : buttonRenders) menuReleasedLooks_.push_back(r ? r->material().mainTexture : nullptr);
+}
+
 void UIControl::downState(ls::vec3 a) {
+    rememberMenuLooks();
     if (!castAt(a)) return;
     playClick();
     auto it = buttonNames().find(hit.object->name());
@@ -205,11 +212,12 @@ void UIControl::downState(ls::vec3 a) {
 }
 
 void UIControl::upState(ls::vec3 a) {
+    rememberMenuLooks();
     setLook(pauseButtonRenderer, pauseButtonTex, kReleased);
     setLook(nitrousButtonRenderer, nitrousButton, kReleased);
     setLook(brakeRenderer, brakeButtonTex, kReleased);
     setLook(CameraChangeAngleRenderer, CameraChangeAngleText, kReleased);
-    if (buttonRenders.size() > 2) setLook(buttonRenders[2], buttonTex, kReleased);
+    if (buttonRenders.size() > 2) releaseMenuLook(2);
     isBrakesOn = false;
 
     // The button under the release point acts, whichever one was pressed.
@@ -226,7 +234,7 @@ void UIControl::upState(ls::vec3 a) {
                 case Btn::mainmenu: world().scenes().loadScene("mainMenu"); break;
                 case Btn::fShare: {
                     const std::string url = world().config().get("shareUrl");
-                    if (!url.empty()) world().host().openUrl(url);
+                    if (!url.empty()) world().host().openUrl(url);  // the host tells the player if it cannot
                     break;
                 }
                 case Btn::resume:
@@ -248,7 +256,20 @@ void UIControl::upState(ls::vec3 a) {
             }
         }
     }
-    for (auto& r : buttonRenders) setLook(r, buttonTex, kReleased);
+    releaseMenuLooks();
+}
+
+void UIControl::releaseMenuLook(size_t k) {
+    // A button keeps its own colour when released; without one recorded, the shared released look.
+    if (k < menuReleasedLooks_.size() && menuReleasedLooks_[k]) {
+        if (auto* r = buttonRenders[k].get()) r->material().mainTexture = menuReleasedLooks_[k];
+    } else {
+        setLook(buttonRenders[k], buttonTex, kReleased);
+    }
+}
+
+void UIControl::releaseMenuLooks() {
+    for (size_t k = 0; k < buttonRenders.size(); ++k) releaseMenuLook(k);
 }
 
 void UIControl::LoadingBg() {

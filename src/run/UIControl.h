@@ -83,4 +83,9 @@ private:
     void setLook(const ls::Ref<ls::Renderer>& r, const std::vector<std::shared_ptr<ls::Texture>>& looks, int index);
     void nitrousOn();
     void nitrousOff();
+    void rememberMenuLooks();
+    void releaseMenuLook(size_t k);
+    void releaseMenuLooks();
+    // Each menu button's own released look, as the scene gave it; the pressed look is shared.
+    std::vector<std::shared_ptr<ls::Texture>> menuReleasedLooks_;
 };

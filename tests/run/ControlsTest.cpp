@@ -134,6 +134,22 @@ TEST_F(Controls, EveryHitClicksAndTheKnownButtonsShowTheirPressedLook) {
     EXPECT_FALSE(GameDesign::isBrakesOn) << "the controls' brake is their own flag";
 }
 
+TEST_F(Controls, EachMenuButtonComesBackInItsOwnColourAfterAPress) {
+    // The scene gives play again a green face and share a blue one; pressing shows the shared
+    // pressed look, and any release brings each button's own face back, not the grey one.
+    auto green = std::make_shared<ls::Texture>(), blue = std::make_shared<ls::Texture>();
+    buttons["PlayAgain"]->getComponent<ls::Renderer>()->material().mainTexture = green;
+    buttons["fShare"]->getComponent<ls::Renderer>()->material().mainTexture = blue;
+    ui->downState(at("PlayAgain"));
+    EXPECT_TRUE(pressedLook("PlayAgain"));
+    ui->upState(empty());
+    ui->downState(at("fShare"));
+    ui->upState(at("Sign"));
+    EXPECT_EQ(buttons["PlayAgain"]->getComponent<ls::Renderer>()->material().mainTexture, green);
+    EXPECT_EQ(buttons["fShare"]->getComponent<ls::Renderer>()->material().mainTexture, blue);
+    EXPECT_EQ(buttons["mainmenu"]->getComponent<ls::Renderer>()->material().mainTexture, up);
+}
+
 TEST_F(Controls, NitrousNeedsAReserveAboveOne) {
     NitrousIndicator::NitrousCount = 1;
     ui->downState(at("NitrousButton"));
