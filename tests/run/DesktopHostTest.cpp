@@ -4,6 +4,7 @@
 #include "platform/host/DesktopHost.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,15 @@ namespace {
 struct Desktop : RunTest {
     ls::DesktopHost* desk = nullptr;
     std::vector<std::string> opened;
+    bool noBrowser = false;
     void SetUp() override {
         RunTest::SetUp();
         auto h = std::make_unique<ls::DesktopHost>(w);
         desk = h.get();
-        desk->launchBrowser = [this](const std::string& url) { opened.push_back(url); };
+        desk->launchBrowser = [this](const std::string& url, std::function<void()> failed) {
+            opened.push_back(url);
+            if (noBrowser) failed();
+        };
         w.setHost(std::move(h));
         host = nullptr;
     }
@@ -30,6 +35,31 @@ TEST_F(Desktop, OpensOnlyWebAddressesAndPassesThemWhole) {
     desk->openUrl("https://example.com/x; rm -rf ~");
     desk->openUrl("javascript:alert(1)");
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/more?a=1&b=2"});
+}
+
+TEST_F(Desktop, APageThatCannotBeOpenedSaysSoInAToast) {
+    struct Case {
+        const char* what;
+        std::string url;
+        bool noBrowser;
+        bool toast;
+    };
+    const Case cases[] = {
+        {"a browser opens it", "https://example.com/share", false, false},
+        {"no browser on the machine", "https://example.com/share", true, true},
+        {"not a web address", "file:///etc/passwd", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        noBrowser = c.noBrowser;
+        const size_t before = w.log().lines().size();
+        desk->openUrl(c.url);
+        frames(1);  // failures reported from the browser's side arrive with the next frame
+        bool toasted = false;
+        for (size_t k = before; k < w.log().lines().size(); ++k)
+            toasted = toasted || w.log().lines()[k].text.find(std::string("toast: ") + ls::DesktopHost::kNoBrowserToast) != std::string::npos;
+        EXPECT_EQ(toasted, c.toast);
+    }
 }
 
 TEST_F(Desktop, VideosAreGrantedAndExitQuits) {

@@ -16,18 +16,21 @@ namespace ls {
 
 namespace {
 
-// Starts xdg-open directly (no shell), so nothing in the address is ever interpreted.
-void spawnBrowser(const std::string& url) {
+// Starts xdg-open directly (no shell), so nothing in the address is ever interpreted. xdg-open
+// ends with a failure status when there is no browser to hand the address to.
+void spawnBrowser(const std::string& url, std::function<void()> failed) {
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-        // Some fallbacks keep xdg-open until the browser closes: reap it aside, never on the game thread.
-        std::thread([pid] {
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }).detach();
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        if (failed) failed();
+        return;
     }
+    // Some fallbacks keep xdg-open until the browser closes: reap it aside, never on the game thread.
+    std::thread([pid, failed = std::move(failed)] {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0) && failed) failed();
+    }).detach();
 }
 
 }  // namespace
@@ -66,8 +69,7 @@ void DesktopHost::callStatic(const std::string&, const std::string& method) {
 
 void DesktopHost::callStatic(const std::string& className, const std::string& method, const std::string& arg) {
     if (method == "androidToast") {
-        world_.log().info("toast: " + arg);
-        world_.graphics().showOverlay(arg, kToastSeconds);
+        toast(arg);
         return;
     }
     callStatic(className, method);
@@ -85,13 +87,33 @@ int DesktopHost::callActivityInt(const std::string& method) {
     return 0;
 }
 
+void DesktopHost::toast(const std::string& text) {
+    world_.log().info("toast: " + text);
+    world_.graphics().showOverlay(text, kToastSeconds);
+}
+
 void DesktopHost::openUrl(const std::string& url) {
     if (!isWebAddress(url)) {
         world_.log().warning("not opening \"" + url + "\": not a web address");
+        toast(kNoBrowserToast);
         return;
     }
     world_.log().info("opening " + url);
-    if (launchBrowser) launchBrowser(url);
+    if (!launchBrowser) {
+        toast(kNoBrowserToast);
+        return;
+    }
+    std::weak_ptr<std::atomic<bool>> flag = browserFailed_;
+    launchBrowser(url, [flag] {
+        if (auto f = flag.lock()) f->store(true);
+    });
+}
+
+void DesktopHost::collectIncoming() {
+    if (browserFailed_->exchange(false)) {
+        world_.log().warning("no browser could open the page");
+        toast(kNoBrowserToast);
+    }
 }
 
 }  // namespace ls

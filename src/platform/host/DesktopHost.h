@@ -5,7 +5,9 @@
 
 #include "platform/host/HostBridge.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ls {
@@ -18,9 +20,13 @@ public:
     void callStatic(const std::string& className, const std::string& method, const std::string& arg) override;
     int callActivityInt(const std::string& method) override;
     void openUrl(const std::string& url) override;
+    void collectIncoming() override;
 
-    /// Starts the browser with the address as its one argument; replaced in tests.
-    std::function<void(const std::string& url)> launchBrowser;
+    /// Starts the browser with the address as its one argument and calls `failed` (from any
+    /// thread) when no browser could be opened; replaced in tests.
+    std::function<void(const std::string& url, std::function<void()> failed)> launchBrowser;
+    /// The toast shown when a page could not be opened.
+    static constexpr const char* kNoBrowserToast = "无法打开浏览器";
     /// The language code reported to the game: 1 Chinese, 0 English. "getLanguageType" answers from the
     /// "language" setting when there is one, else from LC_ALL, LC_MESSAGES, LANG.
     static int languageFromLocale(const std::string& locale);
@@ -31,7 +37,10 @@ public:
 
 private:
     void showAd(const std::string& kind);
+    void toast(const std::string& text);
     World& world_;
+    // Set by the browser's reaper when it failed; read on the game thread each frame.
+    std::shared_ptr<std::atomic<bool>> browserFailed_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace ls
