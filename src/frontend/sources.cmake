@@ -13,4 +13,5 @@ target_sources(ls_game PRIVATE
   src/frontend/ControlBinding.cpp
   src/frontend/PanelSwitch.cpp
   src/frontend/Lifetime.cpp
+  src/frontend/ScreenAnchor.cpp
 )

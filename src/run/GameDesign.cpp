@@ -167,6 +167,13 @@ void GameDesign::Tell_time() {
     if (auto* t = _clock.get()) t->text = buf;
 }
 
+// The clock and the gauge go with the heads-up display once the run is over; the countdown itself
+// runs on as before.
+void GameDesign::hideCountdown() {
+    setActive(clock_user_can_see, false);
+    setActive(HealthBox, false);
+}
+
 void GameDesign::requestInterstitial() { ADManager::requestInsertDelay(*this); }
 
 void GameDesign::PauseGame() {
@@ -210,6 +217,7 @@ void GameDesign::stopRider() {
 void GameDesign::MissionComplete() {
     stopRider();
     if (auto* c = controls()) c->endRide();
+    hideCountdown();
     setActive(Score, true);
     setActive(hudPanel, false);
     setActive(nitrousobject, false);
@@ -219,6 +227,7 @@ void GameDesign::MissionComplete() {
 
 void GameDesign::MissionFail() {
     if (auto* c = controls()) c->endRide();
+    hideCountdown();
     setActive(nitrousobject, false);
     setActive(Score, true);
     setActive(hudPanel, false);

@@ -63,5 +63,6 @@ public:
 
 private:
     void stopRider();
+    void hideCountdown();
     void requestInterstitial();
 };

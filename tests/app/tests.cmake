@@ -3,6 +3,7 @@ ls_test_suite(app_tests
   tests/app/InputTest.cpp
   tests/app/ScenarioTest.cpp
   tests/app/AppTest.cpp
+  tests/app/HighwaySceneTest.cpp
   tests/app/DataDirTest.cpp
 )
 target_link_libraries(app_tests PRIVATE ls_app SDL2::SDL2)

@@ -14,6 +14,9 @@ public:
     vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;  // 0: scale with width, 1: with height
     int sortingOrder = 0;
+    /// Screens narrower than this width / height shrink the whole layout with their width, so a
+    /// layout made for this shape still fits (0: never).
+    float minAspect = 0;
     /// Pixels per reference unit on the current screen.
     float scaleFactor() const;
     /// The same for a given screen size (pixels).

@@ -1,0 +1,240 @@
+// The highway scene as a player meets it: the road before the first frame, the bike whole in the
+// chase camera at the road's edges, wheels that roll forward, and an interface that lays out
+// cleanly on every common screen shape.
+#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Text.h"
+#include "platform/input/Input.h"
+#include "world/GroundController.h"
+
+#include "../common/GameStatics.h"
+#include "frontend/MainMenu.h"
+#include "rider/BIKECamera.h"
+#include "run/GamePlayController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ls {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct Highway : ::testing::Test {
+    std::unique_ptr<World> world;
+    void open(int width = 1280, int height = 720) {
+        resetGameStatics();
+        ::MainMenu::timed = true;
+        ::MainMenu::CurrentLevel = 1;
+        WorldOptions o;
+        o.width = width;
+        o.height = height;
+        world = std::make_unique<World>(o);
+        std::vector<SceneProblem> problems;
+        ASSERT_TRUE(world->scenes().loadBuildList(problems));
+        ASSERT_TRUE(world->scenes().loadNow(2, problems));
+        world->frame(kDt);
+    }
+    void TearDown() override {
+        world.reset();
+        resetGameStatics();
+    }
+    Object& at(const std::string& path) {
+        Object* o = world->findPath(path);
+        EXPECT_TRUE(o) << path;
+        return *o;
+    }
+    void startRun() {
+        world->input().pressKey("Return");
+        world->frame(kDt);
+        world->input().releaseKey("Return");
+        world->frame(kDt);
+    }
+};
+
+TEST_F(Highway, TheRoadAndRoadsideAreLaidBeforeTheFirstFrame) {
+    open();
+    // The intro holds the run (time scale 0), so no physics step has run yet.
+    ASSERT_EQ(world->time().timeScale, 0);
+    GroundController* ground = nullptr;
+    world->forEachObject([&](Object& o) {
+        if (auto* g = o.getComponent<GroundController>()) ground = g;
+    });
+    ASSERT_TRUE(ground);
+    float reach = -1e9f;
+    for (auto& piece : ground->currentRooms) {
+        if (!isAlive(piece)) continue;
+        Object* floor = piece->findChild("floor");
+        ASSERT_TRUE(floor) << piece->name();
+        float len = floor->transform().localScale().z;
+        reach = std::max(reach, piece->transform().position().z + len / 2);
+    }
+    EXPECT_GE(reach, 400.0f) << "the road reaches into the distance behind the intro panel";
+}
+
+TEST_F(Highway, TheWheelsRollForward) {
+    open();
+    startRun();
+    Object& wheel = at("Player/Model/WheelFront");
+    quat before = wheel.transform().rotation();
+    world->frame(kDt);
+    quat turn = wheel.transform().rotation() * glm::inverse(before);
+    // A forward roll along +z turns the wheel's top forward: a positive turn about +x.
+    vec3 axis(turn.x, turn.y, turn.z);
+    EXPECT_GT(axis.x * (turn.w >= 0 ? 1.0f : -1.0f), 1e-4f);
+}
+
+// The bike's corners (a box a little larger than the model: rider, helmet and wheels).
+std::vector<vec3> bikeCorners(vec3 at) {
+    std::vector<vec3> c;
+    for (float x : {-0.7f, 0.7f})
+        for (float y : {0.0f, 2.8f})
+            for (float z : {-1.7f, 1.7f}) c.push_back(at + vec3(x, y, z));
+    return c;
+}
+
+TEST_F(Highway, TheChaseCameraKeepsTheBikeWholeWithRoomAroundItAtTheRoadsEdges) {
+    // 16:9 and a 19.5:9 phone; the chase views (the first-person view looks ahead, not at the bike).
+    struct Screen {
+        int w, h;
+    };
+    for (Screen s : {Screen{1280, 720}, Screen{1560, 720}}) {
+        open(s.w, s.h);
+        startRun();
+        Object& bike = at("Player");
+        auto* cam = Camera::main(*world);
+        ASSERT_TRUE(cam);
+        auto* chase = cam->object().getComponent<::BIKECamera>();
+        for (int view : {3, 0, 2}) {
+            chase->camIndex = view;
+            for (float x : {-13.5f, 0.0f, 13.5f}) {
+                SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " view " + std::to_string(view) +
+                             " x " + std::to_string(x));
+                vec3 p = bike.transform().position();
+                bike.transform().setPosition({x, 0, p.z});
+                world->frame(kDt);
+                bike.transform().setPosition({x, 0, bike.transform().position().z});
+                chase->lateUpdate();
+                const float marginX = 0.06f * float(s.w), marginY = 0.06f * float(s.h);
+                for (vec3 corner : bikeCorners(bike.transform().position())) {
+                    vec3 sp = cam->worldToScreenPoint(corner);
+                    EXPECT_GT(sp.z, 0) << "in front of the camera";
+                    EXPECT_GE(sp.x, marginX);
+                    EXPECT_LE(sp.x, float(s.w) - marginX);
+                    EXPECT_GE(sp.y, marginY);
+                    EXPECT_LE(sp.y, float(s.h) - marginY);
+                }
+            }
+        }
+    }
+}
+
+// --- the interface at every screen shape --------------------------------------------------------
+
+struct Box {
+    std::string name;
+    vec4 r;  // x, y, w, h in pixels
+};
+
+bool overlap(vec4 a, vec4 b) { return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w; }
+
+// Every live control a player can press: interface buttons and the flat 3D buttons.
+std::vector<Box> controls(World& w, int sw, int sh) {
+    std::vector<Box> out;
+    std::vector<UiNode> nodes;
+    collectInterface(w, sw, sh, nodes);
+    for (auto& n : nodes)
+        if (auto* b = n.object->getComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable)
+            out.push_back({n.object->name(), n.frame.rect});
+    Object* camObj = w.findPath("UIWorld/UICamera");
+    auto* cam = camObj ? camObj->getComponent<Camera>() : nullptr;
+    if (!cam) return out;
+    w.forEachObject([&](Object& o) {
+        if (!o.activeInHierarchy() || o.layer() != camObj->layer()) return;
+        auto* box = o.getComponent<BoxCollider>();
+        if (!box || !box->isActiveAndEnabled() || box->isTrigger) return;
+        vec3 c = o.transform().position() + box->center, h = box->size * 0.5f * o.transform().lossyScale();
+        vec3 a = cam->worldToScreenPoint(c - vec3(h.x, h.y, 0)), b = cam->worldToScreenPoint(c + vec3(h.x, h.y, 0));
+        out.push_back({o.name(), {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)}});
+    });
+    return out;
+}
+
+std::vector<Box> panels(World& w, int sw, int sh, std::initializer_list<const char*> paths) {
+    std::vector<Box> out;
+    for (const char* p : paths)
+        if (Object* o = w.findPath(p); o && o->activeInHierarchy()) out.push_back({p, frameOf(*o, sw, sh).rect});
+    return out;
+}
+
+struct Shape {
+    const char* name;
+    int w, h;
+};
+const Shape kShapes[] = {{"4:3", 960, 720}, {"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"21:9", 1680, 720},
+                         {"16:9 short window", 1280, 560}, {"square window", 720, 720}};
+
+void expectClean(World& w, const Shape& s, const char* state) {
+    SCOPED_TRACE(std::string(s.name) + " " + state);
+    auto live = controls(w, s.w, s.h);
+    EXPECT_FALSE(live.empty());
+    for (size_t i = 0; i < live.size(); ++i) {
+        const vec4 r = live[i].r;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.z <= float(s.w) && r.y + r.w <= float(s.h))
+            << live[i].name << " leaves the screen";
+        for (size_t j = i + 1; j < live.size(); ++j)
+            EXPECT_FALSE(overlap(r, live[j].r)) << live[i].name << " overlaps " << live[j].name;
+    }
+    for (const Box& p : panels(w, s.w, s.h, {"Canvas/CoinsPanel", "Canvas/DistancePanel", "Canvas/Clock", "Canvas/FuelGauge"})) {
+        EXPECT_TRUE(p.r.x >= 0 && p.r.x + p.r.z <= float(s.w)) << p.name << " leaves the screen";
+        for (const Box& c : live) EXPECT_FALSE(overlap(p.r, c.r)) << p.name << " covers " << c.name;
+        for (const Box& q : panels(w, s.w, s.h, {"Canvas/CoinsPanel", "Canvas/DistancePanel", "Canvas/Clock"}))
+            if (q.name != p.name) EXPECT_FALSE(overlap(p.r, q.r)) << p.name << " overlaps " << q.name;
+    }
+}
+
+TEST_F(Highway, TheInterfaceLaysOutCleanlyOnEveryScreenShape) {
+    for (const Shape& s : kShapes) {
+        open(s.w, s.h);
+        startRun();
+        world->frame(kDt);
+        expectClean(*world, s, "riding");
+        // The counts sit on their buttons.
+        for (auto [badge, button] : {std::pair{"UIWorld/RideControls/RideCanvas/BulletsBadge", "UIWorld/RideControls/FireButton"}}) {
+            Object* b = world->findPath(badge);
+            if (!b || !b->activeInHierarchy()) continue;
+            vec4 br = frameOf(*b, s.w, s.h).rect;
+            bool onIt = false;
+            for (const Box& c : controls(*world, s.w, s.h))
+                if (c.name == std::string(button).substr(std::string(button).rfind('/') + 1)) onIt = overlap(br, c.r);
+            EXPECT_TRUE(onIt) << s.name << ": " << badge << " is off its button";
+        }
+        world->input().pressKey("Escape");
+        world->frame(kDt);
+        world->input().releaseKey("Escape");
+        world->frame(kDt);
+        expectClean(*world, s, "paused");
+        world->input().pressKey("Escape");
+        world->frame(kDt);
+        world->input().releaseKey("Escape");
+        world->frame(kDt);
+        // A won level: the complete panel, the results and their buttons.
+        GamePlayController::collectedCoinsCounts = 30;
+        for (int k = 0; k < 5 * 60; ++k) world->frame(kDt);
+        ASSERT_TRUE(at("UIWorld/GameEndMenu/ResultsCanvas/Buttons/AwardGroup").activeInHierarchy());
+        expectClean(*world, s, "results");
+        for (const Box& p : panels(*world, s.w, s.h, {"Canvas/Clock", "Canvas/FuelGauge"}))
+            ADD_FAILURE() << s.name << ": " << p.name << " stays over the results";
+    }
+}
+
+}  // namespace
+}  // namespace ls
