@@ -569,7 +569,7 @@ def desert_scenery(name, length):
         dune_w = r2(r.uniform(36, 56))
         out.append(part("Dune" + tag, "sphere", "#e3b877", [side * r2(dune_w / 2 + r.uniform(25, 40)), GROUND - 2, 0],
                         [dune_w, r2(r.uniform(10, 16)), length * 1.2]))
-        out.append(obj("Mesa" + tag, [side * r2(r.uniform(130, 170)), GROUND, 0], children=[
+        out.append(obj("Mesa" + tag, [side * r2(r.uniform(130, 170)), GROUND, 0], comps=[{"type": "sideStaticObjects"}], children=[
             part("Body", "box", "#b5562f", [0, 14, 0], [r2(r.uniform(40, 70)), 28, length * 1.05]),
             part("Cap", "box", "#c96a3c", [0, 28.5, 0], [r2(r.uniform(44, 74)), 1.5, length * 1.05]),
         ]))
@@ -593,7 +593,7 @@ SHOPS = [("#c0392b", "#ff6b5a"), ("#2471a3", "#5ab4ff"), ("#d4ac0d", "#ffe066"),
 
 
 def building(name, x, z, w, d, h, wall, windows):
-    return obj(name, [x, GROUND, z], children=[
+    return obj(name, [x, GROUND, z], comps=[{"type": "sideStaticObjects"}], children=[
         part("Core", "box", wall, [0, h / 2, 0], [w * 0.98, h, d * 0.98]),
         obj("Windows", [0, h / 2 + 1.5, 0], scale=[w, h - 3, d], comps=[
             {"type": "MeshRenderer", "mesh": "box", "material": windows}]),
@@ -606,7 +606,10 @@ def shop(name, x, z, side, k):
     return obj(name, [x, GROUND, z], children=[
         part("Front", "box", "#d8d2c4", [0, 2.2, 0], [3, 4.4, 9]),
         part("Glass", "box", "#ffe6a8", [-side * 1.52, 1.8, 0], [0.05, 2.4, 7.5], emission="#6a5020"),
-        part("Sign", "box", body, [-side * 1.6, 3.8, 0], [0.12, 0.9, 8], emission=sign_),
+        # A lit sign whose stripes run along it.
+        obj("Sign", [-side * 1.6, 3.8, 0], scale=[0.12, 0.9, 8], comps=[
+            {"type": "MeshRenderer", "mesh": "box", "material": mat(sign_, texture="signStripes", unlit=True)},
+            {"type": "uvscro", "uvAnimationRate": [0.5, 0.5], "uvAnimationRate2": [0.5, 0.5]}]),
     ])
 
 
