@@ -12,6 +12,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/host/ScriptedHost.h"
+#ifdef __ANDROID__
+#include "platform/host/AndroidHost.h"
+#endif
 #include "platform/input/Input.h"
 #include "platform/input/SdlEvents.h"
 #include "platform/render/Graphics.h"
@@ -285,7 +288,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     (void)host;
-#ifdef LS_HAVE_DESKTOP_HOST
+#if defined(__ANDROID__)
+    // On a phone the host activity answers.
+    if (!scripted) world.setHost(std::make_unique<AndroidHost>());
+#elif defined(LS_HAVE_DESKTOP_HOST)
     // A player at a desktop sees toasts and ad placeholders; headless runs keep the silent host.
     if (!scripted && wo.graphics != GraphicsMode::Headless) world.setHost(std::make_unique<DesktopHost>(world));
 #endif

@@ -1,21 +1,35 @@
 // The host of the phone build: calls into the Android activity through JNI (static methods of the
 // activity class by name, integer methods of the current activity), and messages the activity sends
-// back from its own thread, queued until the game thread delivers them. Android builds only.
+// back from its own thread, queued until the game thread delivers them. Built for Android, and on
+// desktops with a JDK (LS_WITH_JNI) so the same code runs against a real JVM in the tests.
 #pragma once
 
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(LS_WITH_JNI)
 
 #include "platform/host/HostBridge.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace ls {
 
+/// What the host needs from the Java side. Pointers are JNI's (JNIEnv*, jobject), kept opaque here
+/// so that this header does not need jni.h.
+struct JavaSide {
+    std::function<void*()> env;       // the calling thread's JNIEnv*, or null
+    std::function<void*()> activity;  // a new local reference to the current activity, or null
+    std::function<void(const std::string&)> openUrl;  // the system browser (may be empty)
+};
+
 class AndroidHost : public HostBridge {
 public:
+    explicit AndroidHost(JavaSide side);
+#ifdef __ANDROID__
+    /// SDL's JNI environment and activity.
     AndroidHost();
+#endif
     ~AndroidHost() override;
 
     void callStatic(const std::string& className, const std::string& method) override;
@@ -24,10 +38,20 @@ public:
     void openUrl(const std::string& url) override;
     void collectIncoming() override;
 
-    /// Called from the activity's thread (the native method UnitySendMessage-style entry).
+    /// A message from the activity, from any thread; delivered by the game thread's next frame.
     void receive(Message m);
 
+    /// Binds the native method GameBridge.sendMessage(String, String, String) of the class
+    /// `bridgeClass` ("org/libsdl/app/GameBridge") to this program; false when the class is missing.
+    static bool registerNatives(void* env, const char* bridgeClass = "org/libsdl/app/GameBridge");
+
+    /// Text between the game (UTF-8) and Java (UTF-16), whole, including characters outside the
+    /// basic plane that JNI's own "UTF" functions would mangle. Invalid UTF-8 becomes U+FFFD.
+    static std::u16string toUtf16(const std::string& utf8);
+    static std::string toUtf8(const std::u16string& utf16);
+
 private:
+    JavaSide side_;
     std::mutex mutex_;
     std::vector<Message> incoming_;
 };
