@@ -32,5 +32,6 @@ target_compile_definitions(jvm_host_tests PRIVATE LS_WITH_JNI LS_JVM_CLASSES="${
 target_include_directories(jvm_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${JNI_INCLUDE_DIRS})
 target_link_libraries(jvm_host_tests PRIVATE ls_game ls_platform GTest::gtest GTest::gtest_main JNI::JVM)
 # The JVM handles its own faults with signals, which the address sanitizer must let through.
+# (The JVM's own allocations, never freed before exit, are not the game's leaks.)
 gtest_discover_tests(jvm_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-  "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0")
+  "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0")
