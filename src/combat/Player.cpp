@@ -99,10 +99,12 @@ ls::Routine Player::removeLater(ls::Ref<ls::Object> vehicle) {
     TotalVehicleDestroyed += 1;
 }
 
-void Player::MissionCompleted() {
-    if (ls::Object* scripts = world().find("Scripts"))
+void Player::MissionCompleted() { completeMission(world()); }
+
+void Player::completeMission(ls::World& world) {
+    if (ls::Object* scripts = world.find("Scripts"))
         if (auto* design = scripts->getComponent<GameDesign>()) design->MissionComplete();
-    if (ls::Object* controller = world().find("GameController"))
+    if (ls::Object* controller = world.find("GameController"))
         if (auto* run = controller->getComponent<GamePlayController>())
             if (run->gameEndMenu) run->gameEndMenu->setActive(true);
 }

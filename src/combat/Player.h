@@ -11,6 +11,10 @@
 
 #include <vector>
 
+namespace ls {
+class World;
+}
+
 class Player : public ls::Behaviour {
     LS_COMPONENT(Player)
 public:
@@ -24,6 +28,9 @@ public:
 
     void Dest(ls::Object* vehicle);
     void MissionCompleted();
+    /// What MissionCompleted does, for the helicopter's operation of the same name: the level flow
+    /// completes the mission and the run shows its game-end menu.
+    static void completeMission(ls::World& world);
 
 private:
     void smoke(ls::Object& vehicle, float height);

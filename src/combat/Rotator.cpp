@@ -1,11 +1,12 @@
 #include "combat/Rotator.h"
 
+#include "combat/Player.h"
+#include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/Log.h"
 #include "rider/playerBIKEControl.h"
 #include "run/GameDesign.h"
 #include "run/GamePlayController.h"
@@ -103,10 +104,4 @@ void Rotator::dest() {
 
 void Rotator::MissileHit() { object().setActive(false); }
 
-void Rotator::MissionCompleted() {
-    if (ls::Object* scripts = world().find("Scripts"))
-        if (auto* design = scripts->getComponent<GameDesign>()) design->MissionComplete();
-    if (ls::Object* controller = world().find("GameController"))
-        if (auto* run = controller->getComponent<GamePlayController>())
-            if (run->gameEndMenu) run->gameEndMenu->setActive(true);
-}
+void Rotator::MissionCompleted() { Player::completeMission(world()); }
