@@ -4,6 +4,8 @@
 
 #include "core/RunSettings.h"
 #include "platform/Reflection.h"
+#include "platform/World.h"
+#include "run/FixedRunChoice.h"
 #include "world/RoadGenerator.h"
 
 #include <set>
@@ -33,6 +35,38 @@ TEST(RunTable, GameplayScenesFollowTheMainMenuThreePerEnvironment) {
     EXPECT_EQ(levelProgressKey(0, kModeCount), "");
     EXPECT_EQ(environmentAt(-1), nullptr);
     EXPECT_EQ(environmentAt(kEnvironmentCount), nullptr);
+}
+
+TEST(RunTable, AFixedRunChoiceOverridesTheChosenRunAndIgnoresRowsOutsideTheTables) {
+    ls::resetStatics();
+    struct Case {
+        int environment, mode;
+        bool applies;
+        const char* key;
+    };
+    const Case cases[] = {
+        {3, kEndlessMode, true, "citye"}, {0, kEndlessMode, true, "highwaye"}, {2, kFuelMode, true, "desertf"},
+        {kEnvironmentCount, kEndlessMode, false, "snowt"}, {-1, kEndlessMode, false, "snowt"},
+        {1, kModeCount, false, "snowt"},
+    };
+    for (const Case& c : cases) {
+        // What a front end chose before: a timed snow level 4.
+        RunSettings::chooseEnvironment(1);
+        RunSettings::chooseMode(kTimedMode);
+        RunSettings::CurrentLevel = 4;
+        ls::World w;
+        ls::Object& o = w.createObject("FixedRun");
+        o.setActive(false);  // wakes with its fields set, as in a scene
+        auto& f = o.addComponent<FixedRunChoice>();
+        f.environment = c.environment;
+        f.mode = c.mode;
+        o.setActive(true);
+        EXPECT_EQ(RunSettings::Prefernces, c.key) << c.environment << "/" << c.mode;
+        EXPECT_EQ(RunSettings::Environment, c.applies ? c.environment : 1);
+        EXPECT_EQ(RunSettings::mode(), c.applies ? c.mode : kTimedMode);
+        EXPECT_EQ(RunSettings::CurrentLevel, 4) << "the level is left alone";
+    }
+    ls::resetStatics();
 }
 
 TEST(RunTable, EveryEnvironmentAndModeHasItsOwnStoredKeys) {
