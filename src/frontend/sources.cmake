@@ -2,6 +2,10 @@ target_sources(ls_game PRIVATE
   src/frontend/MainMenu.cpp
   src/frontend/BIKESelection.cpp
   src/frontend/TiltTuto.cpp
+  src/frontend/SpalshScreen.cpp
+  src/frontend/loadmenu.cpp
+  src/frontend/loadingEnable.cpp
+  src/frontend/tweens.cpp
 )
 # The sound component of this folder is kept by its own owner; listed here when present.
 if(EXISTS ${CMAKE_SOURCE_DIR}/src/frontend/SoundController.cpp)

@@ -1,0 +1,3 @@
+ls_test_suite(frontend_tests
+  tests/frontend/TweensTest.cpp
+)
