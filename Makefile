@@ -7,9 +7,9 @@ JOBS ?= $(shell nproc)
 deps:
 	@./scripts/install-deps
 
-# Builds the game and starts it in a window. Until the menus exist this is quick play: a timed
-# highway run at level 1 (override with ARGS="…").
-ARGS ?= --env 0 --mode timed --level 1
+# Builds the game and starts it in a window at the splash, as a player meets it. Quick play goes
+# straight into a run: make play ARGS="--env 0 --mode timed --level 1".
+ARGS ?=
 play: deps
 	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/release -j $(JOBS) --target lanesplitter

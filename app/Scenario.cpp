@@ -90,7 +90,7 @@ bool equalsJson(const Value& a, const json& e, double tol, bool relative) {
 // The keys the game knows; a misspelt key in a script would otherwise press nothing, silently.
 bool isKeyName(const std::string& k) {
     static const std::set<std::string> named{"Escape", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-                                             "Space", "RightControl", "Return"};
+                                             "Space", "RightControl", "Return", "Tab"};
     if (named.count(k)) return true;
     if (k.size() == 1) return (k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= '0' && k[0] <= '9');
     if (k.size() >= 2 && k[0] == 'F' && k.find_first_not_of("0123456789", 1) == std::string::npos) {
@@ -466,8 +466,17 @@ int Scenario::run(World& world, float frameTime, const std::function<void()>& fr
             Outcome o;
             o.path = "host calls";
             json want = a, got = json::array();
-            if (auto* host = dynamic_cast<ScriptedHost*>(&world.host()))
-                for (auto& n : host->takeCallNames()) got.push_back(n);
+            if (auto* host = dynamic_cast<ScriptedHost*>(&world.host())) {
+                const std::vector<std::string> names = host->takeCallNames();
+                const size_t first = host->calls.size() - names.size();
+                // An expected "androidToast: text" also compares the call's argument.
+                for (size_t k = 0; k < names.size(); ++k) {
+                    const ScriptedHost::Call& c = host->calls[first + k];
+                    const bool withArg = k < want.size() && want[k].is_string() &&
+                                         want[k].get<std::string>().find(": ") != std::string::npos;
+                    got.push_back(withArg && c.hasArg ? names[k] + ": " + c.arg : names[k]);
+                }
+            }
             o.expected = want.dump();
             o.actual = got.dump();
             o.pass = want == got;

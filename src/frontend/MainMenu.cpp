@@ -13,6 +13,9 @@
 #include "platform/ui/Widgets.h"
 #include "run/GameDesign.h"
 
+#include <algorithm>
+#include <iterator>
+
 LS_REGISTER_COMPONENT(MainMenu, ls::Behaviour)
 
 void MainMenu::reflect(ls::TypeBuilder<MainMenu>& t) {
@@ -68,6 +71,9 @@ void MainMenu::reflect(ls::TypeBuilder<MainMenu>& t) {
 }
 
 namespace {
+
+// The first part of the level-progress keys, by environment.
+const std::string kWords[4] = {"highway", "snow", "desert", "city"};
 
 // Vehicle models 1 and 2: the stored key that marks one bought, its price in coins, its label.
 struct ModelOffer {
@@ -299,7 +305,6 @@ void MainMenu::back() {
 }
 
 void MainMenu::en(int i) {
-    static const char* const kWords[4] = {"highway", "snow", "desert", "city"};
     Environment = i;
     if (i >= 0 && i < 4) Prefernces = kWords[i];
     setActive(Enviro_panel, false);
@@ -308,8 +313,11 @@ void MainMenu::en(int i) {
 
 void MainMenu::mode_button(int i) {
     setActive(mode_selection, false);
+    // The letter is not added twice; but "desert" ends in the timed letter by itself, so a key
+    // that is still a bare environment word always takes it.
     auto appendLetter = [](char letter) {
-        if (Prefernces.empty() || Prefernces.back() != letter) Prefernces += letter;
+        const bool bareWord = std::find(std::begin(kWords), std::end(kWords), Prefernces) != std::end(kWords);
+        if (bareWord || Prefernces.empty() || Prefernces.back() != letter) Prefernces += letter;
     };
     if (i == 2) {
         appendLetter('e');

@@ -28,7 +28,7 @@ public:
 
     // --- what game code reads --------------------------------------------------------------------
     /// Key names: "Escape", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space",
-    /// "RightControl", "Return", "A" … "Z", "0" … "9", "F1" … "F12".
+    /// "RightControl", "Return", "Tab", "A" … "Z", "0" … "9", "F1" … "F12".
     bool getKey(const std::string& key) const;
     bool getKeyDown(const std::string& key) const;
     bool getKeyUp(const std::string& key) const;

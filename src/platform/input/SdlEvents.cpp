@@ -116,7 +116,7 @@ const char* sdlKeyName(int code) {
         std::map<int, std::string> m{
             {SDLK_ESCAPE, "Escape"}, {SDLK_AC_BACK, "Escape"}, {SDLK_UP, "UpArrow"}, {SDLK_DOWN, "DownArrow"},
             {SDLK_LEFT, "LeftArrow"}, {SDLK_RIGHT, "RightArrow"}, {SDLK_SPACE, "Space"},
-            {SDLK_RCTRL, "RightControl"}, {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"}};
+            {SDLK_RCTRL, "RightControl"}, {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"}, {SDLK_TAB, "Tab"}};
         for (int c = 0; c < 26; ++c) m[SDLK_a + c] = std::string(1, char('A' + c));
         for (int d = 0; d < 10; ++d) m[SDLK_0 + d] = std::string(1, char('0' + d));
         const SDL_Keycode f[12] = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5, SDLK_F6,
