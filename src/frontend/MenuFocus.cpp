@@ -100,14 +100,14 @@ void MenuFocus::lateUpdate() {
             auto at = std::find_if(order.begin(), order.end(), [&](const Candidate& c) { return c.button == focused_.get(); });
             focused_ = ls::Ref<ls::Button>(at + 1 == order.end() ? order.front().button : (at + 1)->button);
         } else {
-            // The nearest button that way, favouring those straight ahead.
+            // The nearest button within 45° of that way, favouring those straight ahead.
             const ls::vec2 from = current->centre();
             float best = 1e30f;
             for (const Candidate& c : all) {
                 const ls::vec2 d = c.centre() - from;
                 const float ahead = glm::dot(d, dir);
                 const float aside = std::abs(d.x * dir.y - d.y * dir.x);
-                if (c.button == current->button || ahead <= 1 || aside > 2.5f * ahead + 1) continue;
+                if (c.button == current->button || ahead <= 1 || aside > ahead) continue;
                 const float score = ahead + 2 * aside;
                 if (score < best) best = score, focused_ = ls::Ref<ls::Button>(c.button);
             }
