@@ -38,7 +38,11 @@ void RunSettings::chooseMode(int m) {
     endless = m == kEndlessMode;
     if (m < 0 || m >= kModeCount) return;
     const char letter = kModes[size_t(m)].letter;
-    if (Prefernces.empty() || Prefernces.back() != letter) Prefernces += letter;
+    // The letter is not added twice; but "desert" ends in the timed letter by itself, so a key that
+    // is still a bare environment word always takes it.
+    const EnvironmentInfo* env = environmentAt(Environment);
+    const bool bareWord = env && Prefernces == env->word;
+    if (bareWord || Prefernces.empty() || Prefernces.back() != letter) Prefernces += letter;
 }
 
 int RunSettings::mode() {

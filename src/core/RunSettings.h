@@ -75,7 +75,7 @@ struct RunSettings {
     /// Choosing an environment: Environment = e and Prefernces = its word (mode letter dropped).
     static void chooseEnvironment(int environment);
     /// Choosing a mode sets all three flags (exactly one true) and appends the mode's letter to
-    /// Prefernces unless the key already ends with it.
+    /// Prefernces unless the key already ends with it after the environment's word.
     static void chooseMode(int mode);
     /// The mode the flags name, or -1 when none was chosen.
     static int mode();

@@ -13,9 +13,6 @@
 #include "platform/ui/Widgets.h"
 #include "run/GameDesign.h"
 
-#include <algorithm>
-#include <iterator>
-
 LS_REGISTER_COMPONENT(MainMenu, ls::Behaviour)
 
 void MainMenu::reflect(ls::TypeBuilder<MainMenu>& t) {
@@ -71,9 +68,6 @@ void MainMenu::reflect(ls::TypeBuilder<MainMenu>& t) {
 }
 
 namespace {
-
-// The first part of the level-progress keys, by environment.
-const std::string kWords[4] = {"highway", "snow", "desert", "city"};
 
 // Vehicle models 1 and 2: the stored key that marks one bought, its price in coins, its label.
 struct ModelOffer {
@@ -305,42 +299,25 @@ void MainMenu::back() {
 }
 
 void MainMenu::en(int i) {
-    Environment = i;
-    if (i >= 0 && i < 4) Prefernces = kWords[i];
+    // A choice outside the table keeps the key it had.
+    if (environmentAt(i))
+        chooseEnvironment(i);
+    else
+        Environment = i;
     setActive(Enviro_panel, false);
     Buttons("SE");
 }
 
 void MainMenu::mode_button(int i) {
     setActive(mode_selection, false);
-    // The letter is not added twice; but "desert" ends in the timed letter by itself, so a key
-    // that is still a bare environment word always takes it.
-    auto appendLetter = [](char letter) {
-        const bool bareWord = std::find(std::begin(kWords), std::end(kWords), Prefernces) != std::end(kWords);
-        if (bareWord || Prefernces.empty() || Prefernces.back() != letter) Prefernces += letter;
-    };
-    if (i == 2) {
-        appendLetter('e');
-        mod = 2;
-        endless = true;
-        timed = false;
-        fuel = false;
+    if (i == kEndlessMode) {
+        chooseMode(i);
+        mod = i;
         LoadLevel();
-    } else if (i == 1) {
-        fuel = true;
-        timed = false;
-        endless = false;
+    } else if (i == kFuelMode || i == kTimedMode) {
+        chooseMode(i);
         setActive(LevelSelectionpanel, true);
-        appendLetter('f');
-        mod = 1;
-        askForInterstitial();
-    } else if (i == 0) {
-        timed = true;
-        fuel = false;
-        endless = false;
-        setActive(LevelSelectionpanel, true);
-        appendLetter('t');
-        mod = 0;
+        mod = i;
         askForInterstitial();
     }
     setLevelButtonsSelectable(0, world().store().GetInt(Prefernces, 0), true);
@@ -356,10 +333,11 @@ void MainMenu::LevelsSelection(int LevelNum) {
 
 void MainMenu::LoadLevel() {
     setMusicAnimation(false);
-    if (Environment < 0 || Environment > 3 || mod < 0 || mod > 2) return;
-    if (mod == 2) setActive(LoadingPanel, true);
+    if (!environmentAt(Environment) || mod < 0 || mod >= kModeCount) return;
+    if (mod == kEndlessMode) setActive(LoadingPanel, true);
+    // The gameplay scenes follow the menu, three to an environment.
     auto& scenes = world().scenes();
-    scenes.loadSceneAsync(scenes.currentIndex() + 3 * Environment + mod + 1);
+    scenes.loadSceneAsync(scenes.currentIndex() + kModeCount * Environment + mod + 1);
 }
 
 void MainMenu::StartPanel() {

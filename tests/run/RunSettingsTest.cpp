@@ -124,6 +124,23 @@ TEST_F(Choosing, AModeSetsExactlyOneFlagAndAppendsItsLetterOnce) {
     EXPECT_EQ(ls::findStaticField("MainMenu::Environment")->get(ls::Component()).number(), 3);
 }
 
+TEST_F(Choosing, AnEnvironmentWordEndingInAModeLetterStillTakesTheLetter) {
+    RunSettings::chooseEnvironment(2);  // "desert" ends in the timed letter
+    RunSettings::chooseMode(kTimedMode);
+    EXPECT_EQ(RunSettings::Prefernces, "desertt");
+    RunSettings::chooseMode(kTimedMode);
+    EXPECT_EQ(RunSettings::Prefernces, "desertt") << "still not twice";
+    RunSettings::Prefernces.pop_back();
+    RunSettings::chooseMode(kFuelMode);
+    EXPECT_EQ(RunSettings::Prefernces, "desertf");
+    for (int e = 0; e < kEnvironmentCount; ++e)
+        for (int m = 0; m < kModeCount; ++m) {
+            RunSettings::chooseEnvironment(e);
+            RunSettings::chooseMode(m);
+            EXPECT_EQ(RunSettings::Prefernces, levelProgressKey(e, m));
+        }
+}
+
 TEST_F(Choosing, ResetPutsEveryRegisteredStaticBackAsAFreshProcessHasIt) {
     RunSettings::chooseEnvironment(2);
     RunSettings::chooseMode(kEndlessMode);
