@@ -1,7 +1,10 @@
-// The menu's entry slides and the self-hiding overlay, through a headless world.
+// The menu's entry slides, the splash, the loading scene and the self-hiding overlay, through a
+// headless world.
 #include "common/GameStatics.h"
 #include "frontend/SpalshScreen.h"
 #include "frontend/loadingEnable.h"
+#include "frontend/loadmenu.h"
+#include "platform/scene/SceneManager.h"
 #include "frontend/tweens.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
@@ -124,6 +127,19 @@ TEST_F(Frontend, TheSplashFadesItsLogoInOverOneSecondAndTheBackKeyQuits) {
     w.input().pressKey("Escape");
     w.frame(kFrame);
     EXPECT_TRUE(w.quitRequested());
+}
+
+TEST(LoadingScene, MovesOnToTheMainMenuAfterSixSeconds) {
+    ls::WorldOptions o;
+    o.assetsRoot = LS_FRONTEND_DATA;
+    ls::World w(o);
+    w.log().setPrintLevel(ls::LogLevel::Off);
+    std::vector<ls::SceneProblem> problems;
+    ASSERT_TRUE(w.scenes().loadNow(0, problems));
+    runFor(w, 5.9f);
+    EXPECT_EQ(w.scenes().currentIndex(), 0);
+    runFor(w, 0.2f);
+    EXPECT_EQ(w.scenes().currentName(), "mainMenu");
 }
 
 }  // namespace
