@@ -30,10 +30,11 @@ constexpr float kDt = 1.0f / 60;
 
 struct Highway : ::testing::Test {
     std::unique_ptr<World> world;
-    void open(int width = 1280, int height = 720) {
+    void open(int width = 1280, int height = 720, int vehicle = 0) {
         resetGameStatics();
         ::MainMenu::timed = true;
         ::MainMenu::CurrentLevel = 1;
+        ::MainMenu::Quads = vehicle;
         WorldOptions o;
         o.width = width;
         o.height = height;
@@ -81,15 +82,21 @@ TEST_F(Highway, TheRoadAndRoadsideAreLaidBeforeTheFirstFrame) {
 }
 
 TEST_F(Highway, TheWheelsRollForward) {
-    open();
-    startRun();
-    Object& wheel = at("Player/Model/WheelFront");
-    quat before = wheel.transform().rotation();
-    world->frame(kDt);
-    quat turn = wheel.transform().rotation() * glm::inverse(before);
-    // A forward roll along +z turns the wheel's top forward: a positive turn about +x.
-    vec3 axis(turn.x, turn.y, turn.z);
-    EXPECT_GT(axis.x * (turn.w >= 0 ? 1.0f : -1.0f), 1e-4f);
+    // Each vehicle model rides on its own wheels: the sport bike, the cruiser and the quad.
+    const char* const frontWheels[3] = {"Player/Model/Shell0/WheelFront", "Player/Model/Shell1/WheelFront",
+                                        "Player/Model/Shell2/WheelFL"};
+    for (int vehicle = 0; vehicle < 3; ++vehicle) {
+        open(1280, 720, vehicle);
+        startRun();
+        Object& wheel = at(frontWheels[vehicle]);
+        EXPECT_TRUE(wheel.activeInHierarchy()) << frontWheels[vehicle];
+        quat before = wheel.transform().rotation();
+        world->frame(kDt);
+        quat turn = wheel.transform().rotation() * glm::inverse(before);
+        // A forward roll along +z turns the wheel's top forward: a positive turn about +x.
+        vec3 axis(turn.x, turn.y, turn.z);
+        EXPECT_GT(axis.x * (turn.w >= 0 ? 1.0f : -1.0f), 1e-4f) << frontWheels[vehicle];
+    }
 }
 
 // The bike's corners (a box a little larger than the model: rider, helmet and wheels).
