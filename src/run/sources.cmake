@@ -4,4 +4,6 @@ target_sources(ls_game PRIVATE
   src/run/UIControl.cpp
   src/run/EndScoreDisplayer.cpp
   src/run/FixedRunChoice.cpp
+  src/run/RunModeObjects.cpp
+  src/run/SpeedReadout.cpp
 )

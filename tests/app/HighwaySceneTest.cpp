@@ -1,12 +1,14 @@
 // The highway scene as a player meets it: the road before the first frame, the bike whole in the
 // chase camera at the road's edges, wheels that roll forward, and an interface that lays out
 // cleanly on every common screen shape.
+#include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "platform/input/Input.h"
@@ -240,6 +242,74 @@ TEST_F(Highway, TheInterfaceLaysOutCleanlyOnEveryScreenShape) {
         expectClean(*world, s, "results");
         for (const Box& p : panels(*world, s.w, s.h, {"Canvas/Clock", "Canvas/FuelGauge"}))
             ADD_FAILURE() << s.name << ": " << p.name << " stays over the results";
+    }
+}
+
+// Whether a text widget shows its whole text in its box, as the drawer lays it out: at its size,
+// or, with best fit, shrunk to no less than half of it.
+bool fits(World& w, const Text& t, const UiFrame& f) {
+    TextStyle style;
+    const int full = std::max(1, int(std::lround(float(t.fontSize) * f.canvasScale)));
+    style.pixelSize = full;
+    style.wrapWidth = t.wrap ? f.rect.z : 0;
+    TextBlock block;
+    if (!layoutTextBlock(w, t.font.get(), t.text, style, block)) return false;
+    while (t.bestFit && style.pixelSize > 6 && (block.height > f.rect.w || block.width > f.rect.z)) {
+        style.pixelSize = std::max(6, int(float(style.pixelSize) * 0.9f));
+        layoutTextBlock(w, t.font.get(), t.text, style, block);
+    }
+    return block.width <= f.rect.z + 0.5f && block.height <= f.rect.w + 0.5f && style.pixelSize * 2 >= full;
+}
+
+TEST_F(Highway, TheHeadsUpTextsFitTheirBoxesAndTheTargetIsLabelled) {
+    struct Case {
+        const char* what;
+        bool endless;
+        int level;
+        int coins;
+        const char* caption;  // the label beside the target
+    };
+    const Case cases[] = {
+        {"level 1", false, 1, 7, "Canvas/CoinsPanel/TargetCaption"},
+        {"level 99", false, 99, 4321, "Canvas/CoinsPanel/TargetCaption"},
+        {"endless", true, 0, 87, "Canvas/CoinsPanel/CloseCallCaption"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameStatics();
+        open();
+        ::MainMenu::timed = !c.endless;
+        ::MainMenu::endless = c.endless;
+        ::MainMenu::CurrentLevel = c.level;
+        std::vector<SceneProblem> problems;
+        ASSERT_TRUE(world->scenes().loadNow(2, problems));
+        world->frame(kDt);
+        startRun();
+        GamePlayController::collectedCoinsCounts = c.coins;
+        world->store().SetInt("Highwayendlesstarget", 1000);  // a goal of 1100 coins
+        world->frame(kDt);
+        Object* caption = world->findPath(c.caption);
+        EXPECT_TRUE(caption && caption->activeInHierarchy()) << "the target has a label";
+        const int sw = world->graphics().width(), sh = world->graphics().height();
+        int checked = 0;
+        for (const char* panel : {"Canvas/CoinsPanel", "Canvas/DistancePanel", "Canvas/Clock"}) {
+            std::vector<UiNode> nodes;
+            collectInterface(*world, sw, sh, nodes);
+            for (auto& n : nodes) {
+                auto* t = n.object->getComponent<Text>();
+                if (!t || t->text.empty()) continue;
+                Object* up = n.object;
+                while (up && up != world->findPath(panel)) up = up->parent();
+                if (!up) continue;
+                ++checked;
+                const vec4 box = frameOf(*up, sw, sh).rect, r = n.frame.rect;
+                EXPECT_TRUE(r.x >= box.x - 0.5f && r.x + r.z <= box.x + box.z + 0.5f && r.y >= box.y - 0.5f &&
+                            r.y + r.w <= box.y + box.w + 0.5f)
+                    << n.object->name() << " reaches out of " << panel;
+                EXPECT_TRUE(fits(*world, *t, n.frame)) << n.object->name() << " \"" << t->text << "\" spills out of its box";
+            }
+        }
+        EXPECT_GE(checked, 4);
     }
 }
 

@@ -1,0 +1,17 @@
+#include "run/RunModeObjects.h"
+
+#include "frontend/MainMenu.h"
+
+LS_REGISTER_COMPONENT(RunModeObjects, ls::Behaviour)
+
+void RunModeObjects::reflect(ls::TypeBuilder<RunModeObjects>& t) {
+    t.field("levelObjects", &RunModeObjects::levelObjects).field("endlessObjects", &RunModeObjects::endlessObjects);
+}
+
+void RunModeObjects::onEnable() {
+    const bool endless = MainMenu::endless;
+    for (auto& o : levelObjects)
+        if (auto* p = o.get()) p->setActive(!endless);
+    for (auto& o : endlessObjects)
+        if (auto* p = o.get()) p->setActive(endless);
+}
