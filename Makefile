@@ -48,5 +48,34 @@ deb: deps
 	@cd build/release && cpack -G DEB -B ../package >/dev/null
 	@ls -l build/package/*.deb
 
+# The whole suite under the address and undefined-behaviour sanitizers (the debug build). Mesa's
+# GL driver keeps allocations in its own globals and is unloaded at exit, which the leak checker
+# then reports with no name to match: the driver is preloaded so it stays mapped, and
+# tests/sanitize/lsan.supp names its leaks and nothing else.
+MESA_DRIVER := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so))
+SANITIZE_PRELOAD := $(if $(MESA_DRIVER),LD_PRELOAD="$(shell c++ -print-file-name=libasan.so) $(MESA_DRIVER)")
+SANITIZE_ENV = SDL_AUDIODRIVER=dummy $(SANITIZE_PRELOAD) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitize/ubsan.supp
+sanitize: debug
+	cd build/debug && $(SANITIZE_ENV) ctest -j $(JOBS) --output-on-failure --timeout 900
+
+# libFuzzer targets (needs clang): each runs FUZZ_SECONDS side by side with the others.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++"; exit 2; }
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLS_BUILD_BENCH=OFF -DLS_BUILD_FUZZ=ON \
+		-DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+		-DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+		-DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_scene fuzz_scenario fuzz_settings fuzz_store
+	@./tests/fuzz/run $(FUZZ_SECONDS)
+
+# An hour of simulated autoplay with random input in every environment and mode, under the
+# sanitizers; SOAK_SECONDS shortens it.
+SOAK_SECONDS ?= 3600
+soak: debug
+	@$(SANITIZE_ENV) ./scripts/soak build/debug/lanesplitter $(SOAK_SECONDS)
+
 clean:
 	rm -rf build

@@ -109,19 +109,6 @@ std::string ruleBroken(const SettingRule& r, const Config& c) {
     return "";
 }
 
-// Drops every value of `layer` that breaks its rule, naming it, its file and the value used instead.
-void dropBadValues(Config& layer, const std::string& file, const Config& below, Log& log) {
-    for (const SettingRule& r : settingRules()) {
-        if (!layer.values().count(r.key)) continue;
-        std::string why = ruleBroken(r, layer);
-        if (why.empty()) continue;
-        std::string instead = below.values().count(r.key) ? below.get(r.key) : r.fallback;
-        log.warning(file + ": \"" + r.key + "\" = " + layer.get(r.key) + " " + why + "; " +
-                    (instead.empty() ? std::string("it is left unset") : "using " + instead + " instead"));
-        layer.erase(r.key);
-    }
-}
-
 float configNumber(const Config& c, const char* key) {
     for (const SettingRule& r : settingRules())
         if (std::string(r.key) == key) {
@@ -135,6 +122,18 @@ float configNumber(const Config& c, const char* key) {
 bool isIndex(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
 }  // namespace
+
+void checkSettings(Config& layer, const std::string& file, const Config& below, Log& log) {
+    for (const SettingRule& r : settingRules()) {
+        if (!layer.values().count(r.key)) continue;
+        std::string why = ruleBroken(r, layer);
+        if (why.empty()) continue;
+        std::string instead = below.values().count(r.key) ? below.get(r.key) : r.fallback;
+        log.warning(file + ": \"" + r.key + "\" = " + layer.get(r.key) + " " + why + "; " +
+                    (instead.empty() ? std::string("it is left unset") : "using " + instead + " instead"));
+        layer.erase(r.key);
+    }
+}
 
 bool loadSettings(World& world, const std::string& extraFile, std::string& error) {
     Log& log = world.log();
@@ -153,7 +152,7 @@ bool loadSettings(World& world, const std::string& extraFile, std::string& error
             return true;
         }
         for (auto& p : problems) log.warning(p);
-        dropBadValues(read, file, config, log);
+        checkSettings(read, file, config, log);
         config.merge(read);
         return true;
     };
@@ -346,6 +345,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const bool fixed = o.frameTime || scenario.frameTime() || !window;
     const float fixedDt = o.frameTime ? *o.frameTime : scenario.frameTime().value_or(kWindowFrameTime);
     std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(world) : nullptr;
+    if (bot && o.randomInput) bot->setRandomInput(wo.seed);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Widgets.h"
 #include "rider/NitrousIndicator.h"
@@ -90,6 +91,7 @@ void Autoplay::beforeFrame() {
     }
     countCombat();
     handlePanels();
+    if (randomInput_) mash();
     if (bike && bike->activeInHierarchy() && !GamePlayController::isGameEnded)
         ride(*bike);
     else {
@@ -97,6 +99,41 @@ void Autoplay::beforeFrame() {
         holdKey("UpArrow", false);
         holdKey("F", false);
         in.setAcceleration({0, 0, -1});
+    }
+}
+
+void Autoplay::setRandomInput(std::uint64_t seed) {
+    randomInput_ = true;
+    randomState_ = seed * 0x9E3779B97F4A7C15ull + 1;
+}
+
+std::uint32_t Autoplay::nextRandom() {
+    // xorshift64*: small, fast and the same on every machine.
+    randomState_ ^= randomState_ >> 12;
+    randomState_ ^= randomState_ << 25;
+    randomState_ ^= randomState_ >> 27;
+    return std::uint32_t((randomState_ * 0x2545F4914F6CDD1Dull) >> 32);
+}
+
+void Autoplay::mash() {
+    static const char* const kKeys[] = {"Escape", "Return", "Space", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
+                                        "RightControl", "F", "M", "C", "H", "N", "A", "D", "G"};
+    ls::Input& in = world_.input();
+    const std::uint32_t r = nextRandom() % 100;
+    if (r < 6) {
+        pressOnce(kKeys[nextRandom() % (sizeof kKeys / sizeof kKeys[0])]);
+        ++randomPresses_;
+    } else if (r < 9 && !tapping_) {
+        const float w = float(std::max(1, world_.graphics().width())), h = float(std::max(1, world_.graphics().height()));
+        tapX_ = float(nextRandom() % 10000) / 10000.0f * w;
+        tapY_ = float(nextRandom() % 10000) / 10000.0f * h;
+        in.pointerMove({tapX_, tapY_});
+        in.pointerDown({tapX_, tapY_});
+        tapping_ = true;
+        ++randomPresses_;
+    } else if (r < 12) {
+        const float jolt = (float(nextRandom() % 2001) - 1000.0f) / 1000.0f;
+        in.setAcceleration({jolt, 0, -1});
     }
 }
 
@@ -306,9 +343,10 @@ std::string Autoplay::summary() const {
                   "autoplay: %d run%s; last run: distance %.0f m, coins %d, close calls %d, %s; over all runs: "
                   "%.1f s simulated, %lld frames, distance %.0f m, coins %d, close calls %d, crashes %d, "
                   "peak objects %zu, helicopters down %d, vehicles shot %d, missile pairs %d, peak particles %zu, "
-                  "peak missiles %zu",
+                  "peak missiles %zu, random presses %llu",
                   runs_, runs_ == 1 ? "" : "s", lastRun_.distance, lastRun_.coins, lastRun_.closeCalls,
                   lastRun_.crashed ? "crashed" : "not crashed", world_.time().realtime, static_cast<long long>(frames_), distance_, coins_, closeCalls_, crashes_,
-                  peakObjects_, helicopters_, vehiclesShot_, missilePairs_, peakParticles_, peakMissiles_);
+                  peakObjects_, helicopters_, vehiclesShot_, missilePairs_, peakParticles_, peakMissiles_,
+                  static_cast<unsigned long long>(randomPresses_));
     return line;
 }

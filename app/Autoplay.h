@@ -18,6 +18,9 @@ public:
     explicit Autoplay(ls::World& world);
     /// Decides this frame's input; call before each world frame.
     void beforeFrame();
+    /// Mixes random key presses, taps anywhere and tilt jolts into the ride (soak runs): a player
+    /// mashing every control while the bot rides.
+    void setRandomInput(std::uint64_t seed);
     /// One line: simulated seconds, frames, distance, coins, close calls, crashes, peak live objects.
     std::string summary() const;
 
@@ -71,6 +74,12 @@ private:
     int vehiclesShot_ = 0, lastShownVehicles_ = 0;
     int missilePairs_ = 0;
     size_t peakParticles_ = 0, peakMissiles_ = 0;
+
+    bool randomInput_ = false;
+    std::uint64_t randomState_ = 0;
+    std::uint64_t randomPresses_ = 0;
+    std::uint32_t nextRandom();
+    void mash();
 
     std::map<const ls::Object*, Seen> seen_;
     std::vector<Obstacle> obstacles_;

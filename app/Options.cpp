@@ -53,6 +53,8 @@ Running
                         (headless and offscreen runs without --frames, --seconds or a scenario
                         stop after 10 s)
   --autoplay            a bot rides the bike; a run without a window prints its summary at the end
+  --random-input        with --autoplay: also press random keys, tap anywhere and jolt the tilt
+                        (soak runs)
   --log LEVEL           print log lines from this level up: debug, info, warning (default)
 
 Quick play (straight into a run)
@@ -125,6 +127,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         else if (a == "--offscreen") o.offscreen = true;
         else if (a == "--validate") o.validate = true;
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--random-input") o.randomInput = true;
         else if (a == "--scene") {
             if (!value(v)) return false;
             if (v.find_first_not_of("0123456789") == std::string::npos && (!toInt(v, n) || n > kMaxSceneIndex)) {
@@ -195,6 +198,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (o.headless && !o.offscreen && !o.screenshot.empty()) { error = "--screenshot needs --offscreen or a window, not --headless"; return false; }
     if (o.quickPlay() && o.scene) { error = "--scene and quick play (--env, --mode, --level) exclude each other"; return false; }
     if (o.frames && o.seconds) { error = "give --frames or --seconds, not both"; return false; }
+    if (o.randomInput && !o.autoplay) { error = "--random-input goes with --autoplay"; return false; }
     return true;
 }
 

@@ -29,6 +29,7 @@ struct Options {
     std::string config;
     bool validate = false;
     bool autoplay = false;
+    bool randomInput = false;              // with --autoplay: mash random keys and taps too
     LogLevel logLevel = LogLevel::Warning;
     // Quick play: straight into a run.
     std::optional<int> env;                // row of kEnvironments (core/RunSettings.h)

@@ -87,6 +87,10 @@ bool Config::loadFile(const std::string& path, std::string& error, std::vector<s
             return false;
         }
     }
+    return loadText(text, path, error, problems);
+}
+
+bool Config::loadText(const std::string& text, const std::string& path, std::string& error, std::vector<std::string>* problems) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         error = path + ": is empty";
         return false;

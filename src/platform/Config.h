@@ -26,6 +26,8 @@ public:
     /// is not such an object. With `problems`, members of another type (lists, objects) are named
     /// there and skipped instead.
     bool loadFile(const std::string& path, std::string& error, std::vector<std::string>* problems = nullptr);
+    /// The same for text already read; `path` names it in messages.
+    bool loadText(const std::string& text, const std::string& path, std::string& error, std::vector<std::string>* problems = nullptr);
     /// Takes every value of `other`, over what is here.
     void merge(const Config& other);
     void erase(const std::string& key);

@@ -107,10 +107,13 @@ TEST_F(Traffic, APassedVehicleIsRemovedASecondAfterLeavingTheView) {
     playerBIKEControl::thisPosition = {0, 0, 40};
     passed.onBecameInvisible();
     ahead.onBecameInvisible();
+    // Once removed, the object is freed at the end of its frame: watch it through a weak reference.
+    const std::weak_ptr<ls::Object> passedObject = passed.object().weak_from_this();
     frames(55);
     EXPECT_FALSE(passed.object().destroyed()) << "not before 1 s";
     frames(10);
-    EXPECT_TRUE(passed.object().destroyed());
+    auto left = passedObject.lock();
+    EXPECT_TRUE(!left || left->destroyed());
     EXPECT_FALSE(ahead.object().destroyed()) << "out of view ahead of the rider it stays";
 }
 
