@@ -17,6 +17,7 @@ import filecmp
 import json
 import math
 import os
+import random
 import shutil
 import sys
 import tempfile
@@ -498,11 +499,8 @@ def build_road():
 # --- the other environments' road pieces --------------------------------------------------------
 # Placement inside a piece is drawn from a generator seeded by the piece's name, so the output
 # only changes when the tool does.
-import random as _random
-
-
 def rng(name):
-    return _random.Random(name)
+    return random.Random(name)
 
 
 def r2(v):
