@@ -188,6 +188,9 @@ void GameDesign::PauseGame() {
     // takes the intro's place (starting from the pause menu starts the run, as the intro would).
     if (auto* c = controls()) c->showRideControls(false);
     setActive(Startmessagepanel, false);
+    // The endless goal panel gives way too; resuming rides on, as its own continue would.
+    if (ls::Object* gc = world().find("GameController"))
+        if (auto* controller = gc->getComponent<GamePlayController>()) setActive(controller->endlessTargetPenal, false);
     setActive(pausePanel, true);
     world().audio().setPaused(true);
     time.timeScale = 0;
