@@ -317,6 +317,26 @@ Object* World::instantiate(const Template& t, vec3 position, quat rotation) {
     return scenes_->instantiate(t, position, rotation);
 }
 
+void World::setApplicationFocus(bool focused) {
+    FocusChange change{focused, false};
+    focusChanged.raise(change);
+    if (!focused) {
+        if (change.handled || pausedByFocus_ || time_.timeScale == 0) return;
+        timeScaleBeforeFocusPause_ = time_.timeScale;
+        time_.timeScale = 0;
+        audio_->setPaused(true);
+        pausedByFocus_ = true;
+        return;
+    }
+    if (!pausedByFocus_) return;
+    pausedByFocus_ = false;
+    // Something else may have paused or resumed meanwhile; only undo a pause that is still ours.
+    if (time_.timeScale == 0) {
+        time_.timeScale = timeScaleBeforeFocusPause_;
+        audio_->setPaused(false);
+    }
+}
+
 Object* World::instantiate(const Template& t) { return scenes_->instantiate(t, vec3(0), quat(1, 0, 0, 0), true); }
 
 // --- the frame -----------------------------------------------------------------------------------

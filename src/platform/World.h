@@ -18,6 +18,7 @@
 //  11. end of frame: delayed destroys that fell due, deferred destroys, then a pending scene load.
 #pragma once
 
+#include "platform/Event.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -56,6 +57,13 @@ struct WorldOptions {
     std::string assetsRoot;        // empty: the build's assets folder
     std::uint64_t seed = 1;
     bool sound = false;            // true: real audio output; false: the silent mixer
+};
+
+/// A change of the application's focus (the window's, or the app going to the background).
+/// A handler that takes care of a lost focus itself (a game's own pause screen) sets `handled`.
+struct FocusChange {
+    bool focused = true;
+    bool handled = false;
 };
 
 /// Moments of the frame at which services hook in (see the frame order above).
@@ -145,6 +153,12 @@ public:
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
+    /// The application lost or regained its focus: raises `focusChanged`. A lost focus that no
+    /// handler takes care of pauses the world (time scale 0, sound held) unless time already stands
+    /// still; regaining the focus undoes that pause only, and only while nothing else resumed.
+    void setApplicationFocus(bool focused);
+    Event<FocusChange&> focusChanged;
+
     // Internal: called by Object and Component.
     void componentAdded(Component& c);
     void refreshActivation(Object& o);
@@ -192,6 +206,8 @@ private:
     double fixedAccumulator_ = 0;
     bool quit_ = false;
     bool inFrame_ = false;
+    bool pausedByFocus_ = false;
+    float timeScaleBeforeFocusPause_ = 1;
 };
 
 template <class T>

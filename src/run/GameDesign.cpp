@@ -92,6 +92,21 @@ void GameDesign::awake() {
     StartPanel();
 }
 
+void GameDesign::onEnable() {
+    world().focusChanged.add(this, [this](ls::FocusChange& change) { onFocusChanged(change); });
+}
+
+void GameDesign::onDisable() { world().focusChanged.removeOwner(this); }
+
+void GameDesign::onFocusChanged(ls::FocusChange& change) {
+    if (change.focused) return;
+    // A run pauses on its own pause panel, and the player resumes from there. As with the back
+    // key, there is nothing to pause once the run is over, already paused or still at its intro.
+    change.handled = true;
+    if (world().time().timeScale == 0 || shown(FailPanel) || shown(CompletePanel) || shown(pausePanel)) return;
+    PauseGame();
+}
+
 void GameDesign::StartPanel() {
     isBrakesOn = true;
     setActive(hudPanel, false);

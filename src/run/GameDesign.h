@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace ls {
+struct FocusChange;
 class Text;
 class Image;
 class Collider;
@@ -44,8 +45,10 @@ public:
     static bool isLevelcomplete;
 
     void awake() override;
+    void onEnable() override;
     void start() override;
     void update() override;
+    void onDisable() override;
 
     void StartPanel();
     void PauseGame();
@@ -62,6 +65,7 @@ public:
     void NOSRelease();
 
 private:
+    void onFocusChanged(ls::FocusChange& change);
     void stopRider();
     void hideCountdown();
     void requestInterstitial();

@@ -10,20 +10,6 @@
 
 namespace ls {
 
-/// Stands in for the level flow: a pause operation and the panels that decide whether it applies.
-class FlowStub : public Behaviour {
-    LS_COMPONENT(FlowStub)
-public:
-    Ref<Object> FailPanel, CompletePanel, pausePanel;
-    int pauses = 0;
-    void PauseGame() { ++pauses; }
-};
-LS_REGISTER_COMPONENT(FlowStub, Behaviour)
-void FlowStub::reflect(TypeBuilder<FlowStub>& t) {
-    t.field("FailPanel", &FlowStub::FailPanel).field("CompletePanel", &FlowStub::CompletePanel)
-        .field("pausePanel", &FlowStub::pausePanel).op("PauseGame", &FlowStub::PauseGame);
-}
-
 namespace {
 
 constexpr float kDt = 1.0f / 60;
@@ -259,26 +245,32 @@ TEST_F(SdlFixture, LosingFocusPausesAndRegainingItResumesOnlyItsOwnPause) {
     EXPECT_EQ(world.time().timeScale, 0);
 }
 
-TEST_F(SdlFixture, LosingFocusInARunUsesTheLevelFlowsPauseUnlessTheRunIsOver) {
+TEST_F(SdlFixture, AFocusLossTheGameTakesCareOfLeavesTheEngineAlone) {
     World world;
-    Object& scripts = world.createObject("Scripts");
-    auto& flow = scripts.addComponent<FlowStub>();
-    Object& fail = world.createObject("FailPanel");
-    fail.setActive(false);
-    flow.FailPanel = Ref<Object>(&fail);
+    std::vector<bool> seen;
+    bool takeCare = true;
+    world.focusChanged.add(nullptr, [&](FocusChange& c) {
+        seen.push_back(c.focused);
+        c.handled = takeCare;
+    });
+    world.input().pressKey("Space");
     pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     pumpSdlEvents(world);
-    EXPECT_EQ(flow.pauses, 1);
-    EXPECT_EQ(world.time().timeScale, 1) << "the level flow pauses, not the engine";
+    world.frame(kDt);
+    EXPECT_EQ(world.time().timeScale, 1) << "the game pauses, not the engine";
+    EXPECT_FALSE(world.audio().paused());
+    EXPECT_FALSE(world.input().getKey("Space")) << "keys are let go whoever pauses";
     pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     pumpSdlEvents(world);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 
-    fail.setActive(true);
+    takeCare = false;  // a scene without a pause of its own
     pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     pumpSdlEvents(world);
-    EXPECT_EQ(flow.pauses, 1) << "nothing to pause on the fail panel";
+    EXPECT_EQ(world.time().timeScale, 0);
     pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     pumpSdlEvents(world);
+    EXPECT_EQ(world.time().timeScale, 1);
 }
 
 TEST_F(SdlFixture, AQuitEventAsksTheWorldToQuit) {

@@ -217,6 +217,35 @@ TEST_F(LevelFlow, BackKeyPausesAndResumesButNotOnTheEndPanels) {
     }
 }
 
+TEST_F(LevelFlow, LosingFocusPausesOnThePausePanelButNotAtTheIntroOrTheEnd) {
+    MainMenu::CurrentLevel = 1;
+    MainMenu::timed = true;
+    level();
+    frames(1);
+    w.setApplicationFocus(false);  // at the intro: time already stands still
+    EXPECT_FALSE(pause->activeSelf());
+    w.setApplicationFocus(true);
+    EXPECT_EQ(w.time().timeScale, 0) << "the intro is left to the player";
+
+    gd->resumeGame();
+    w.setApplicationFocus(false);
+    EXPECT_TRUE(pause->activeSelf());
+    EXPECT_EQ(w.time().timeScale, 0);
+    w.setApplicationFocus(true);
+    EXPECT_TRUE(pause->activeSelf()) << "the player resumes from the pause panel";
+    EXPECT_EQ(w.time().timeScale, 0);
+    gd->resumeGame();
+
+    for (ls::Object* panel : {complete, fail}) {
+        panel->setActive(true);
+        w.setApplicationFocus(false);
+        EXPECT_FALSE(pause->activeSelf()) << panel->name();
+        EXPECT_EQ(w.time().timeScale, 1) << "nor does the engine pause a run that is over";
+        w.setApplicationFocus(true);
+        panel->setActive(false);
+    }
+}
+
 TEST_F(LevelFlow, CompleteAndFailPanelsStopTheRiderAndHideTheHud) {
     MainMenu::CurrentLevel = 1;
     MainMenu::timed = true;

@@ -1,9 +1,6 @@
 #include "platform/input/SdlEvents.h"
 
-#include "platform/Component.h"
-#include "platform/Object.h"
 #include "platform/World.h"
-#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/render/Graphics.h"
 
@@ -23,8 +20,6 @@ constexpr float kAxisRange = 32767.0f;
 struct PumpState {
     bool controllersReady = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
-    bool pausedByFocus = false;
-    float timeScaleBeforePause = 1;
 #ifdef __ANDROID__
     SDL_Sensor* accelerometer = nullptr;
     bool sensorTried = false;
@@ -48,46 +43,6 @@ const char* padButtonKey(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "LeftArrow";
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "RightArrow";
     default: return "";
-    }
-}
-
-// Whether the panel a component's field names is on screen.
-bool panelShown(const Component& c, const char* field) {
-    const FieldInfo* f = c.type().field(field);
-    if (!f) return false;
-    Value v = f->get(c);
-    auto o = v.object.lock();
-    return o && o->activeInHierarchy();
-}
-
-// The level flow's own pause when the scene has one (its pause panel shows and the player resumes
-// from it); otherwise the engine's: time stands still and every sound holds its place.
-void pauseForFocus(World& world) {
-    PumpState& s = state();
-    if (s.pausedByFocus || world.time().timeScale == 0) return;
-    if (Object* scripts = world.findPath("Scripts")) {
-        for (auto& c : scripts->components())
-            if (c->type().op("PauseGame")) {
-                // As with the back key: nothing to pause once the run is over or already paused.
-                if (!panelShown(*c, "FailPanel") && !panelShown(*c, "CompletePanel") && !panelShown(*c, "pausePanel"))
-                    world.sendMessage(*scripts, "PauseGame");
-                return;
-            }
-    }
-    s.timeScaleBeforePause = world.time().timeScale;
-    world.time().timeScale = 0;
-    world.audio().setPaused(true);
-    s.pausedByFocus = true;
-}
-
-void resumeAfterFocus(World& world) {
-    PumpState& s = state();
-    if (!s.pausedByFocus) return;
-    s.pausedByFocus = false;
-    // Something else may have paused or resumed meanwhile; only undo a pause that is still ours.
-    if (world.time().timeScale == 0) {
-        world.time().timeScale = s.timeScaleBeforePause;
-        world.audio().setPaused(false);
     }
 }
 
@@ -211,9 +166,9 @@ bool pumpSdlEvents(World& world) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 in.releaseAll();
-                pauseForFocus(world);
+                world.setApplicationFocus(false);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: resumeAfterFocus(world); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: world.setApplicationFocus(true); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 // The drawable may be larger than the window on high-density screens.
                 int w = e.window.data1, h = e.window.data2;

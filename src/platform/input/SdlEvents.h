@@ -6,9 +6,8 @@ namespace ls {
 
 class World;
 
-/// Drains SDL's events: keys, mouse, touches and gamepads into world.input(); focus loss pauses the
-/// game (and focus regained resumes it if this pause was the one that stopped it); resizes reach the
-/// graphics; F11 toggles full screen; a quit request reaches world.requestQuit(). Returns false once
+/// Drains SDL's events: keys, mouse, touches and gamepads into world.input(); focus changes reach
+/// world.setApplicationFocus (a lost focus also releases every key); resizes reach the graphics; F11 toggles full screen; a quit request reaches world.requestQuit(). Returns false once
 /// a quit has been requested.
 bool pumpSdlEvents(World& world);
 
