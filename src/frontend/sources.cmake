@@ -7,6 +7,7 @@ target_sources(ls_game PRIVATE
   src/frontend/loadingEnable.cpp
   src/frontend/tweens.cpp
   src/frontend/MenuFocus.cpp
+  src/frontend/GameSounds.cpp
 )
 # The sound component of this folder is kept by its own owner; listed here when present.
 if(EXISTS ${CMAKE_SOURCE_DIR}/src/frontend/SoundController.cpp)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -226,7 +227,7 @@ TEST(AudioLevels, AHighwayRunRarelyReachesTheLimiter) {
 
 TEST(Clips, EveryGameClipIsShortAudibleAndBelowFullScale) {
     World world;
-    for (const std::string& name : synthesizedClipNames()) {
+    for (const std::string& name : clipRecipeNames()) {
         auto clip = world.assets().get<AudioClip>(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_EQ(clip->name, name);
@@ -237,6 +238,54 @@ TEST(Clips, EveryGameClipIsShortAudibleAndBelowFullScale) {
         EXPECT_LE(clip->length(), 8.0f) << name;
     }
     EXPECT_FALSE(world.assets().get<AudioClip>("noSuchSound"));
+}
+
+TEST(Clips, ARecipesClipIsMadeOnlyWhenADevicePlaysIt) {
+    World quiet;
+    auto music = quiet.assets().get<AudioClip>("music");
+    ASSERT_TRUE(music);
+    EXPECT_FALSE(music->made());
+    EXPECT_FLOAT_EQ(music->length(), 8.0f) << "the length is known before the samples";
+    Object& holder = quiet.createObject("Speaker");
+    auto src = std::make_shared<AudioSource>();
+    src->clip = music;
+    holder.addComponent(src);
+    for (int k = 0; k < 60; ++k) quiet.frame(kDt);
+    EXPECT_TRUE(src->isPlaying()) << "the silent mixer keeps the clip's timing";
+    EXPECT_FALSE(music->made()) << "nobody hears it, so nobody pays for it";
+    EXPECT_EQ(music->ready().size(), size_t(8 * 44100));
+    EXPECT_TRUE(music->made());
+
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WorldOptions withSound;
+    withSound.sound = true;
+    World loud(withSound);
+    if (!loud.audio().hasDevice()) GTEST_SKIP() << "no audio device here";
+    auto coin = loud.assets().get<AudioClip>("coin");
+    Object& o = loud.createObject("Speaker");
+    auto effects = std::make_shared<AudioSource>();
+    effects->playOnAwake = false;
+    o.addComponent(effects);
+    EXPECT_FALSE(coin->made());
+    effects->playOneShot(coin);
+    EXPECT_TRUE(coin->made()) << "made on the game thread before the device sees it";
+    o.setActive(false);
+}
+
+TEST(Clips, AHeadlessRideOnTheHighwayMakesNoSound) {
+    World world;
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(world.scenes().loadBuildList(problems));
+    ASSERT_TRUE(world.scenes().loadNow(2, problems));
+    for (int k = 0; k < 120; ++k) world.frame(kDt);
+    const std::vector<std::string> recipes = clipRecipeNames();
+    int clips = 0;
+    for (AudioSource* s : world.findObjectsOfType<AudioSource>())
+        if (s->clip && std::find(recipes.begin(), recipes.end(), s->clip->name) != recipes.end()) {
+            ++clips;
+            EXPECT_FALSE(s->clip->made()) << s->clip->name;  // recordings are read whole; recipes wait
+        }
+    EXPECT_GT(clips, 0);
 }
 
 TEST(Clips, ARecordedClipUnderTheAssetsFolderIsReadAndMadeMono) {

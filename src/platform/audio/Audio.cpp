@@ -155,10 +155,11 @@ struct Audio::Impl {
 };
 
 Audio::Audio(World& w, bool sound) : world_(w), impl_(std::make_unique<Impl>()) {
-    // Clips are made on first use: a test world that never plays a sound never pays for the tune.
+    // A recipe's clip makes its samples only when a device first plays it: a headless world (a
+    // test, a scenario) knows every clip's length and never pays for the sounds themselves.
     std::string root = w.assets().root();
     w.assets().registerLoader("clip", [root](const std::string& name) -> std::shared_ptr<Asset> {
-        if (auto c = synthesizeClip(name)) return c;
+        if (auto c = recipeClip(name)) return c;
         return loadWav(root + "/audio/" + name + ".wav");
     });
     if (!sound) return;
@@ -325,6 +326,7 @@ void Audio::remove(AudioSource& s) {
 
 void Audio::startMain(AudioSource& s) {
     if (!impl_->mixing()) return;
+    if (s.clip) s.clip->ready();  // made here on the game thread, never on the device's
     std::lock_guard<std::mutex> g(impl_->lock);
     std::erase_if(impl_->voices, [&](const Voice& v) { return v.source == &s && v.main; });
     Voice v;
@@ -348,6 +350,7 @@ void Audio::startOneShot(AudioSource& s, int) { startOneShot(s, s.clip, 1.0f); }
 
 void Audio::startOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!impl_->mixing() || !clip) return;
+    clip->ready();
     std::lock_guard<std::mutex> g(impl_->lock);
     Voice v;
     v.source = &s;
