@@ -16,6 +16,9 @@ struct Desktop : RunTest {
     bool noBrowser = false;
     void SetUp() override {
         RunTest::SetUp();
+        // The game's own settings name the receiver of the host's replies and the replies.
+        std::string error;
+        ASSERT_TRUE(w.config().loadFile(ls::World().assets().root() + "/config/settings.json", error)) << error;
         auto h = std::make_unique<ls::DesktopHost>(w);
         desk = h.get();
         desk->launchBrowser = [this](const std::string& url, std::function<void()> failed) {
@@ -74,6 +77,22 @@ TEST_F(Desktop, VideosAreGrantedAndExitQuits) {
     EXPECT_FALSE(w.quitRequested());
     ad.exitGame();
     EXPECT_TRUE(w.quitRequested());
+}
+
+TEST_F(Desktop, RepliesAreSettingsPostedInOrderToTheNamedReceiver) {
+    w.config().set("hostMessageReceiver", "Gateway");
+    w.config().set("desktopHostReplies.more", "pageShown  pageClosed");
+    desk->callStatic("Activity", "more");
+    desk->callStatic("Activity", "showBanner");  // no replies listed
+    auto messages = desk->takeMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].object, "Gateway");
+    EXPECT_EQ(messages[0].method, "pageShown");
+    EXPECT_EQ(messages[1].method, "pageClosed");
+
+    w.config().set("hostMessageReceiver", "");
+    desk->callStatic("Activity", "more");
+    EXPECT_TRUE(desk->takeMessages().empty()) << "no receiver, no replies";
 }
 
 TEST_F(Desktop, LanguageComesFromTheLocale) {

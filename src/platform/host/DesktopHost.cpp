@@ -5,6 +5,7 @@
 #include "platform/render/Graphics.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <spawn.h>
 #include <thread>
 #include <sys/wait.h>
@@ -51,20 +52,25 @@ void DesktopHost::callStatic(const std::string&, const std::string& method) {
         showAd(method == "showBanner" ? "banner" : "interstitial");
     } else if (method == "showVideo") {
         showAd("rewarded video");
-        post({"ADManager", "onVideoShow", ""});
-        post({"ADManager", "onVideoComplete", ""});
     } else if (method == "yszc") {
         openUrl(config.get("privacyUrl"));
     } else if (method == "more") {
         openUrl(config.get("moreGamesUrl"));
     } else if (method == "enterTarnGameCenter") {
         openUrl(config.get("storeUrl"));
-        post({"ADManager", "enterTarnGameCenterSucccess", ""});
     } else if (method == "exitGame") {
         world_.requestQuit();
-    } else {
+    } else if (config.get(std::string(kRepliesKeyPrefix) + method).empty()) {
         world_.log().once(LogLevel::Info, "desktop-host:" + method, "desktop host: no " + method);
     }
+    reply(method);
+}
+
+void DesktopHost::reply(const std::string& method) {
+    const std::string receiver = world_.config().get(kReceiverKey);
+    std::istringstream replies(world_.config().get(std::string(kRepliesKeyPrefix) + method));
+    for (std::string message; replies >> message;)
+        if (!receiver.empty()) post({receiver, message, ""});
 }
 
 void DesktopHost::callStatic(const std::string& className, const std::string& method, const std::string& arg) {

@@ -1,6 +1,9 @@
 // The host of the desktop game: toasts as overlay lines, ads as small marked placeholders (drawn
 // or only logged, by the "desktopAds" setting), pages in the system browser, the language from the
-// locale, and quitting through the world. Rewarded videos are granted at once, as no video exists.
+// locale, and quitting through the world. What the real host would answer (a rewarded video seen
+// to its end, say) comes from the settings: after a call of `method` the messages listed under
+// "desktopHostReplies.<method>" (names separated by spaces) are posted, in order, to the scene
+// object the setting "hostMessageReceiver" names.
 #pragma once
 
 #include "platform/host/HostBridge.h"
@@ -35,9 +38,14 @@ public:
     static constexpr float kToastSeconds = 2.0f;
     static constexpr float kAdSeconds = 1.5f;
 
+    /// The settings that name the game's receiver and the replies to a method.
+    static constexpr const char* kReceiverKey = "hostMessageReceiver";
+    static constexpr const char* kRepliesKeyPrefix = "desktopHostReplies.";
+
 private:
     void showAd(const std::string& kind);
     void toast(const std::string& text);
+    void reply(const std::string& method);
     World& world_;
     // Set by the browser's reaper when it failed; read on the game thread each frame.
     std::shared_ptr<std::atomic<bool>> browserFailed_ = std::make_shared<std::atomic<bool>>(false);
