@@ -7,4 +7,5 @@ ls_test_suite(core_tests
   tests/core/TweenTest.cpp
   tests/core/SettingsStoreTest.cpp
   tests/core/StoreTortureTest.cpp
+  tests/core/EngineLayerTest.cpp
 )
