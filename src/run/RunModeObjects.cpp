@@ -1,6 +1,6 @@
 #include "run/RunModeObjects.h"
 
-#include "frontend/MainMenu.h"
+#include "core/RunSettings.h"
 
 LS_REGISTER_COMPONENT(RunModeObjects, ls::Behaviour)
 
@@ -9,7 +9,7 @@ void RunModeObjects::reflect(ls::TypeBuilder<RunModeObjects>& t) {
 }
 
 void RunModeObjects::onEnable() {
-    const bool endless = MainMenu::endless;
+    const bool endless = RunSettings::endless;
     for (auto& o : levelObjects)
         if (auto* p = o.get()) p->setActive(!endless);
     for (auto& o : endlessObjects)
