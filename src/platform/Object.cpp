@@ -115,6 +115,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
     for (Object* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
+    world_->refuseWhileWalking("moved", name_);
     vec3 pos = transform_.position();
     quat rot = transform_.rotation();
     vec3 scale = transform_.lossyScale();

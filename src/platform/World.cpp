@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <utility>
 #include <cassert>
+#include <stdexcept>
 
 #ifndef LS_ASSETS_DIR
 #define LS_ASSETS_DIR "assets"
@@ -75,7 +76,14 @@ void World::passNotesToPlayer() {
 
 // --- objects -------------------------------------------------------------------------------------
 
+void World::refuseWhileWalking(const char* change, const std::string& name) const {
+    if (walking_ == 0) return;
+    throw std::logic_error(std::string("the object tree changed while it was being walked: ") + change + " \"" + name +
+                           "\" inside forEachObject; collect what to change first, then change it");
+}
+
 Object& World::createObject(const std::string& name, Object* parent) {
+    refuseWhileWalking("created", name);
     auto o = std::make_shared<Object>(*this, name);
     Object& ref = *o;
     objects_.push_back(std::move(o));
@@ -294,6 +302,11 @@ Object* World::findPath(const std::string& path) const {
 }
 
 void World::forEachObject(const std::function<void(Object&)>& fn) const {
+    struct Walk {
+        int& depth;
+        explicit Walk(int& d) : depth(d) { ++depth; }
+        ~Walk() { --depth; }
+    } walk(walking_);
     visitWorld(roots_, [&](Object& o) {
         fn(o);
         return false;

@@ -102,7 +102,9 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType() const;
     const std::vector<Object*>& roots() const { return roots_; }
-    /// Calls `fn` for every live object in hierarchy order (including inactive ones).
+    /// Calls `fn` for every live object in hierarchy order (including inactive ones). `fn` may
+    /// destroy objects (that waits for the end of the frame) but not create or move one: that
+    /// throws std::logic_error naming the object, as the walk could not go on safely.
     void forEachObject(const std::function<void(Object&)>& fn) const;
     size_t objectCount() const { return objects_.size(); }
 
@@ -164,6 +166,8 @@ public:
     void refreshActivation(Object& o);
     void componentEnabledChanged(Component& c);
     void objectReparented(Object& o, Object* oldParent);
+    /// Throws std::logic_error when a walk of the tree is under way (see forEachObject).
+    void refuseWhileWalking(const char* change, const std::string& name) const;
 
 private:
     void activateComponent(Component& c);
@@ -202,7 +206,7 @@ private:
     std::vector<std::pair<FramePhase, std::function<void(float)>>> hooks_;
     int batchDepth_ = 0;
     bool anyDestroyed_ = false;
-    bool walking_ = false;
+    mutable int walking_ = 0;  // forEachObject calls under way
     double fixedAccumulator_ = 0;
     bool quit_ = false;
     bool inFrame_ = false;

@@ -149,4 +149,41 @@ TEST_F(Lifecycle, MessagesReachEveryComponentWithTheOperationAndIgnoreOthers) {
     EXPECT_FLOAT_EQ(r1.lastValue, 2.5f);
 }
 
+TEST_F(Lifecycle, AWalkOfTheTreeMayDestroyButNotCreateOrMoveObjects) {
+    auto& a = w.createObject("a");
+    auto& b = w.createObject("b");
+    int seen = 0;
+    w.forEachObject([&](ls::Object& o) {
+        ++seen;
+        w.destroy(o);  // deferred: the walk goes on over every object
+    });
+    EXPECT_EQ(seen, 2);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(w.objectCount(), 0u);
+
+    auto& p = w.createObject("parent");
+    auto& c = w.createObject("child");
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Change changes[] = {
+        {"created \"spawned\"", [&] { w.createObject("spawned"); }},
+        {"moved \"child\"", [&] { c.setParent(&p); }},
+    };
+    for (const Change& k : changes) {
+        try {
+            w.forEachObject([&](ls::Object&) { k.change(); });
+            ADD_FAILURE() << k.what << " was let through";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(k.what), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(c.parent(), nullptr);
+    c.setParent(&p);  // after the walk, changes are fine again
+    EXPECT_EQ(p.child(0), &c);
+    (void)a;
+    (void)b;
+}
+
 }  // namespace
