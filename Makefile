@@ -22,6 +22,12 @@ test: deps
 	./build/test/lanesplitter --validate
 	cd build/test && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Loads every scene and prefab of the build list and prints every problem (exit 2 if there is any).
+validate: deps
+	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLS_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/test -j $(JOBS) --target lanesplitter
+	./build/test/lanesplitter --validate
+
 # Builds and runs the benchmarks (optimised build).
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF >/dev/null

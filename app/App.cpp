@@ -11,6 +11,7 @@
 #include "platform/Reflection.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/host/ScriptedHost.h"
 #ifdef __ANDROID__
 #include "platform/host/AndroidHost.h"
@@ -19,10 +20,6 @@
 #include "platform/input/SdlEvents.h"
 #include "platform/render/Graphics.h"
 #include "platform/scene/SceneManager.h"
-#if __has_include("platform/host/DesktopHost.h")
-#include "platform/host/DesktopHost.h"
-#define LS_HAVE_DESKTOP_HOST 1
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -276,21 +273,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         world.setStore(std::move(store));
     }
 
-    ScriptedHost* host = nullptr;
     if (scripted) {
-        auto h = std::make_unique<ScriptedHost>();
-        host = h.get();
-        world.setHost(std::move(h));
+        world.setHost(std::make_unique<ScriptedHost>());
         if (!scenario.prepare(world, error)) {
             err << "lanesplitter: " << error << "\n";
             return 2;
         }
     }
-    (void)host;
 #if defined(__ANDROID__)
     // On a phone the host activity answers.
     if (!scripted) world.setHost(std::make_unique<AndroidHost>());
-#elif defined(LS_HAVE_DESKTOP_HOST)
+#else
     // A player at a desktop sees toasts and ad placeholders; headless runs keep the silent host.
     if (!scripted && wo.graphics != GraphicsMode::Headless) world.setHost(std::make_unique<DesktopHost>(world));
 #endif

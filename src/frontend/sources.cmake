@@ -9,10 +9,7 @@ target_sources(ls_game PRIVATE
   src/frontend/MenuFocus.cpp
   src/frontend/GameSounds.cpp
 )
-# The sound component of this folder is kept by its own owner; listed here when present.
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/frontend/SoundController.cpp)
-  target_sources(ls_game PRIVATE src/frontend/SoundController.cpp)
-endif()
+target_sources(ls_game PRIVATE src/frontend/SoundController.cpp)
 # The stand-in quick-play menu and the scene's small control helpers.
 target_sources(ls_game PRIVATE
   src/frontend/QuickPlayMenu.cpp
