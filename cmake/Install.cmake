@@ -29,7 +29,7 @@ set(LS_FONT_PACKAGE fonts-wqy-microhei)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lanesplitter)
 set(CPACK_PACKAGE_VENDOR "Lane Splitter developers")
-set(CPACK_PACKAGE_CONTACT "Lane Splitter developers <dev@lanesplitter.org>")
+set(CPACK_PACKAGE_CONTACT "Lane Splitter developers <dev@lanesplitter.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D motorbike traffic racer")
 set(CPACK_PACKAGE_DESCRIPTION "Ride down an endless road through traffic: steer, brake and boost
 with nitrous, collect coins and pickups, score close calls past cars and fire missiles at
