@@ -36,8 +36,6 @@ const std::set<std::string> kModifiers{"within", "arg", "value", "object", "tole
 constexpr long long kMaxFrames = 100000000;
 constexpr double kMaxTilt = 100;
 constexpr double kMaxPoint = 1e6;
-constexpr size_t kMaxBytes = Scenario::kMaxBytes;
-constexpr int kMaxDepth = Scenario::kMaxDepth;
 // Numbers read back from float fields differ from their JSON text in the last digits.
 constexpr double kEqualsRelative = 1e-5;
 constexpr double kDefaultNear = 0.01;
