@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +109,7 @@ Trouble troubleOf(int rc) {
     case SQLITE_LOCKED: return Trouble::Locked;
     case SQLITE_FULL: return Trouble::Full;
     case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:  // the file, its -wal or -shm cannot be opened for writing
     case SQLITE_PERM:
     case SQLITE_AUTH: return Trouble::ReadOnly;
     default: return Trouble::Io;
@@ -253,18 +255,30 @@ public:
             disconnect();
             Trouble t = connect(rc, message, false);
             if (t != Trouble::None) {
-                        enterTrouble(t == Trouble::Damaged ? Trouble::Io : t, message);
+                enterTrouble(t == Trouble::Damaged ? Trouble::Io : t, message);
                 return false;
             }
         }
         if (dirty_.empty() && !clearPending_) return recovered();
         rc = write();
         if (rc == SQLITE_OK) return recovered();
-        enterTrouble(troubleOf(rc), std::string("a write failed: ") + sqlite3_errmsg(db_));
+        enterTrouble(classify(rc), std::string("a write failed: ") + sqlite3_errmsg(db_));
         return false;
     }
 
 private:
+    // SQLite says "disk I/O error" for a full disk or a read-only file system too; the system's
+    // own error tells them apart.
+    Trouble classify(int rc) const {
+        Trouble t = troubleOf(rc);
+        if (t == Trouble::Io && db_) {
+            const int e = sqlite3_system_errno(db_);
+            if (e == ENOSPC || e == EDQUOT) return Trouble::Full;
+            if (e == EROFS || e == EACCES || e == EPERM) return Trouble::ReadOnly;
+        }
+        return t;
+    }
+
     bool recovered() {
         if (trouble_ != Trouble::None) log_.info("settings store " + path_ + ": writing works again; every value is saved");
         trouble_ = Trouble::None;
@@ -340,7 +354,7 @@ private:
         }
         if (rc != SQLITE_OK) {
             fail(rc, message, "cannot be opened");
-            Trouble t = troubleOf(rc);
+            Trouble t = classify(rc);
             return t == Trouble::Damaged ? t : (rc & 0xff) == SQLITE_CANTOPEN ? Trouble::ReadOnly : t;
         }
         sqlite3_extended_result_codes(db_, 1);
@@ -359,7 +373,7 @@ private:
             }
             if (rc != SQLITE_OK) fail(rc, message, "cannot be read");
             sqlite3_finalize(q);
-            if (rc != SQLITE_OK) return troubleOf(rc);
+            if (rc != SQLITE_OK) return classify(rc);
         }
         // Somebody else's table is left exactly as it is, not even switched to WAL.
         if (hasTable && !ourTable()) {
@@ -374,7 +388,7 @@ private:
                                            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
             rc = exec(setup);
             if (rc != SQLITE_OK) {
-                Trouble t = troubleOf(rc);
+                Trouble t = classify(rc);
                 fail(rc, message, "cannot be set up");
                 if (t == Trouble::Damaged || !hasTable) return t;
                 writeTrouble = t;
@@ -385,7 +399,7 @@ private:
         if (hasTable) {
             std::map<std::string, std::int32_t> read;
             rc = readValues(read, message);
-            if (rc != SQLITE_OK) return troubleOf(rc);
+            if (rc != SQLITE_OK) return classify(rc);
             for (auto& [k, v] : read)
                 if (first || (!clearPending_ && !dirty_.count(k) && !values_.count(k))) values_[k] = v;
         }
@@ -395,7 +409,7 @@ private:
             if (!upsert_ || !remove_) {
                 rc = sqlite3_errcode(db_);
                 fail(rc, message, "cannot prepare its writes");
-                writeTrouble = troubleOf(rc) == Trouble::None ? Trouble::Io : troubleOf(rc);
+                writeTrouble = classify(rc) == Trouble::None ? Trouble::Io : classify(rc);
                 writeMessage = message;
             }
         }

@@ -148,7 +148,9 @@ TEST_F(Torture, AFullDiskKeepsTheStoreReadsItsValuesAndSavesOnceThereIsRoom) {
             for (int k = 0; k < 3000; ++k) s->SetInt("key" + std::to_string(k), k);
             s->SetInt("TotalCoins", 1300);
             CHILD_CHECK(!s->saving());
-            CHILD_CHECK(s->takeNotices().size() == 1);
+            auto notes = s->takeNotices();
+            CHILD_CHECK(notes.size() == 1);
+            CHILD_CHECK(!notes.empty() && notes[0].find("存储空间已满") != std::string::npos);  // says why
             CHILD_CHECK(!fs::exists(db + ".damaged"));
             fs::remove(disk / "filler");
             CHILD_CHECK(s->flushNow());
@@ -182,7 +184,9 @@ TEST_F(Torture, AReadOnlyDiskKeepsTheValuesAndSavesWhenItIsWritableAgain) {
             CHILD_CHECK(s->GetInt("TotalCoins") == 1234);
             s->SetInt("TotalCoins", 1250);
             CHILD_CHECK(!s->saving());
-            CHILD_CHECK(s->takeNotices().size() == 1);
+            auto notes = s->takeNotices();
+            CHILD_CHECK(notes.size() == 1);
+            CHILD_CHECK(!notes.empty() && notes[0].find("无法写入") != std::string::npos);  // says why
             CHILD_CHECK(!s->flushNow());
             CHILD_CHECK(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr) == 0);
             CHILD_CHECK(s->flushNow());
