@@ -305,4 +305,30 @@ TEST_F(Draw, GrassWavesWithItsWaveVector) {
     EXPECT_LT(std::abs(rootAfter - rootBefore), std::abs(tipAfter - tipBefore)) << "the root sways less";
 }
 
+// The drawing service knows the enabled RenderSettings without searching the scene for them.
+TEST_F(Draw, TheFirstEnabledRenderSettingsGiveTheLook) {
+    cam->clearFlags = CameraClear::Skybox;
+    auto paint = [](RenderSettings& s, Color c) { s.skyTop = s.skyHorizon = s.skyBottom = c; };
+    auto& red = world->createObject("Red").addComponent<RenderSettings>();
+    paint(red, {1, 0, 0, 1});
+    frame();
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+
+    red.setEnabled(false);  // none: the defaults
+    frame();
+    const RenderSettings defaults;
+    EXPECT_TRUE(near(centre(), defaults.skyHorizon)) << centre().r << " " << centre().g << " " << centre().b;
+
+    Object& greenHolder = world->createObject("Green");
+    paint(greenHolder.addComponent<RenderSettings>(), {0, 1, 0, 1});
+    red.setEnabled(true);  // enabled after the green one
+    frame();
+    EXPECT_TRUE(near(centre(), {0, 1, 0, 1}));
+
+    world->destroy(greenHolder);
+    frame();  // freed at the end of this frame
+    frame();
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+}
+
 }  // namespace ls::test

@@ -148,7 +148,8 @@ void main() {
 }
 )";
 
-enum MeshVariant { kLit = 1, kTex = 2, kPoints = 4, kGrass = 8, kFog = 16 };
+// Features a mesh program variant is built with (bit flags).
+enum MeshFeature : unsigned { kLit = 1, kTex = 2, kPoints = 4, kGrass = 8, kFog = 16 };
 
 const char* kFlatVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -169,7 +170,8 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
-// MODE 0 plain colour, 1 picture, 2 glyph coverage in alpha, 3 soft round dot (one program each).
+// MODE 0 plain colour, 1 picture, 2 glyph coverage in alpha, 3 soft round dot (one program each,
+// in the order of FlatMode).
 void main() {
     vec4 c = vColor;
 #if MODE == 1
@@ -213,6 +215,10 @@ void main() {
 }
 )";
 
+/// The flat (untransformed-colour) programs, one per way of using the picture.
+enum class FlatMode { Plain = 0, Picture = 1, Glyph = 2, Dot = 3 };
+constexpr int kFlatModes = 4;
+
 struct FlatVertex {
     vec3 pos;
     vec2 uv;
@@ -239,17 +245,22 @@ struct GpuTexture {
     bool repeat = true, smooth = true;
 };
 
-int shaderMode(const Material& m) {
-    if (m.shader == "sky") return 3;
-    if (m.shader == "grass") return 2;
-    if (m.unlit || m.shader == "unlit") return 1;
-    return 0;
+/// How a material's meshes are shaded. The order is the batches' sort order.
+enum class ShaderMode { Standard = 0, Unlit = 1, Grass = 2, Sky = 3 };
+
+ShaderMode shaderMode(const Material& m) {
+    if (m.shader == "sky") return ShaderMode::Sky;
+    if (m.shader == "grass") return ShaderMode::Grass;
+    if (m.unlit || m.shader == "unlit") return ShaderMode::Unlit;
+    return ShaderMode::Standard;
 }
+
+bool lit(ShaderMode m) { return m == ShaderMode::Standard || m == ShaderMode::Grass; }
 
 struct BatchKey {
     const Mesh* mesh;
     const Texture* texture;
-    int mode;
+    ShaderMode mode;
     vec4 uv;
     vec4 wave;
     float fog;
@@ -298,7 +309,7 @@ static GLuint link(const char* vs, const char* fs, std::string& error, const std
 struct GlRenderer::Impl {
     World& world;
     GLuint meshProgram = 0, skyProgram = 0;  // meshProgram: the plain variant
-    GLuint flatPrograms[4] = {0, 0, 0, 0};  // by picture mode
+    GLuint flatPrograms[kFlatModes] = {0, 0, 0, 0};  // by FlatMode
     std::map<int, GLuint> meshVariants;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     GLuint instanceVbo = 0, flatVao = 0, flatVbo = 0, emptyVao = 0;
@@ -312,6 +323,36 @@ struct GlRenderer::Impl {
     std::map<GLuint, std::map<std::string, GLint>> uniformCache;
 
     explicit Impl(World& w) : world(w) {}
+
+    /// What one camera's drawing needs to know.
+    struct View {
+        const Camera& cam;
+        const RenderSettings* settings = nullptr;
+        bool fogged = false;
+        glm::mat4 view{1}, viewProj{1};
+        vec3 camPos{0};
+        bool skyPending = false;  // the sky gradient is still to be drawn behind what is there
+    };
+    /// The lights the mesh programs take, colours already scaled by intensity.
+    struct LightSet {
+        vec3 dirDir[kMaxDirLights], dirCol[kMaxDirLights], ptCol[kMaxPointLights];
+        vec4 ptPos[kMaxPointLights];
+        int dirs = 0, points = 0;
+    };
+
+    void clearView(const Camera& cam, const RenderSettings& settings);
+    /// The mesh renderers the view sees, in drawing order: sky meshes, opaque by batch, transparent far to near.
+    void collect(const View& v, const std::vector<Renderer*>& renderers, FrameStats& stats);
+    void uploadInstances();
+    static void gatherLights(const std::vector<Light*>& lights, LightSet& out);
+    GLuint useVariant(unsigned features, const View& v, const LightSet& lights, std::vector<GLuint>& prepared);
+    /// The collected items, one instanced call per run of equal batch keys.
+    void drawBatches(View& v, const std::vector<Light*>& lights, FrameStats& stats);
+    /// The gradient behind everything drawn so far (once per view).
+    void drawSky(View& v, FrameStats& stats);
+    /// Particles and 3D texts: camera-facing or text quads in world space.
+    void drawWorldQuads(const View& v, const std::vector<ParticleSystem*>& particles, const std::vector<TextMesh*>& texts,
+                        FrameStats& stats);
 
     GLint loc(GLuint program, const char* name) {
         auto& cache = uniformCache[program];
@@ -405,9 +446,9 @@ struct GlRenderer::Impl {
         return g.id;
     }
 
-    void drawFlat(GLint texMode, GLuint tex, const glm::mat4& mvp, size_t first, size_t count, FrameStats& stats) {
+    void drawFlat(FlatMode mode, GLuint tex, const glm::mat4& mvp, size_t first, size_t count, FrameStats& stats) {
         if (count == 0) return;
-        GLuint flatProgram = flatPrograms[std::clamp(texMode, 0, 3)];
+        GLuint flatProgram = flatPrograms[int(mode)];
         glUseProgram(flatProgram);
         glUniformMatrix4fv(loc(flatProgram, "uMvp"), 1, GL_FALSE, &mvp[0][0]);
         glActiveTexture(GL_TEXTURE0);
@@ -504,7 +545,7 @@ bool GlRenderer::init(std::string& error) {
     // The richest variant is built up front so a driver that cannot run it says so at once.
     s.meshProgram = s.meshVariant(kLit | kTex | kPoints | kFog, error) ? s.meshVariant(0, error) : 0;
     bool flatOk = s.meshProgram != 0;
-    for (int mode = 0; mode < 4 && flatOk; ++mode) {
+    for (int mode = 0; mode < kFlatModes && flatOk; ++mode) {
         s.flatPrograms[mode] = link(kFlatVs, kFlatFs, error, "#define MODE " + std::to_string(mode) + "\n");
         flatOk = s.flatPrograms[mode] != 0;
         if (flatOk) {
@@ -569,28 +610,9 @@ void GlRenderer::beginFrame(int w, int h) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& renderers, const std::vector<Light*>& lights,
-                            const std::vector<ParticleSystem*>& particles, const std::vector<TextMesh*>& texts,
-                            FrameStats& stats) {
-    Impl& s = *impl_;
-    World& world = s.world;
-    vec4 r = cam.pixelRect();
-    int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y)), vw = int(std::lround(r.z)), vh = int(std::lround(r.w));
-    if (vw <= 0 || vh <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-    glViewport(x0, y0, vw, vh);
-    glScissor(x0, y0, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
+// --- one camera ----------------------------------------------------------------------------------
 
-    const RenderSettings* settings = world.findObjectOfType<RenderSettings>();
-    RenderSettings defaults;
-    if (!settings) settings = &defaults;
-    // Distance fog belongs to the world's perspective views; an orthographic camera draws the
-    // interface's 3D buttons in a pixel-sized space, where "distance" would only wash them out.
-    const bool fogged = settings->fog && !cam.orthographic;
-
-    glm::mat4 view = cam.viewMatrix(), proj = cam.projectionMatrix(), viewProj = proj * view;
-    vec3 camPos = cam.transform().position();
+void GlRenderer::Impl::clearView(const Camera& cam, const RenderSettings& settings) {
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
         case CameraClear::SolidColor:
@@ -598,7 +620,7 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::Skybox:
-            glClearColor(settings->skyHorizon.r, settings->skyHorizon.g, settings->skyHorizon.b, 1);
+            glClearColor(settings.skyHorizon.r, settings.skyHorizon.g, settings.skyHorizon.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::Depth:
@@ -607,34 +629,35 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
         case CameraClear::Nothing:
             break;
     }
+}
 
-    bool skyPending = cam.clearFlags == CameraClear::Skybox;
-    auto drawSky = [&] {
-        if (!skyPending) return;
-        skyPending = false;
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(s.skyProgram);
-        glm::mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(s.loc(s.skyProgram, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
-        glUniform3f(s.loc(s.skyProgram, "uTop"), settings->skyTop.r, settings->skyTop.g, settings->skyTop.b);
-        glUniform3f(s.loc(s.skyProgram, "uHorizon"), settings->skyHorizon.r, settings->skyHorizon.g, settings->skyHorizon.b);
-        glUniform3f(s.loc(s.skyProgram, "uBottom"), settings->skyBottom.r, settings->skyBottom.g, settings->skyBottom.b);
-        glBindVertexArray(s.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        stats.drawCalls++;
-        stats.triangles++;
-        glUseProgram(0);
-    };
+void GlRenderer::Impl::drawSky(View& v, FrameStats& stats) {
+    if (!v.skyPending) return;
+    v.skyPending = false;
+    const RenderSettings& rs = *v.settings;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram);
+    glm::mat4 inv = glm::inverse(v.viewProj);
+    glUniformMatrix4fv(loc(skyProgram, "uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3f(loc(skyProgram, "uTop"), rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
+    glUniform3f(loc(skyProgram, "uHorizon"), rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
+    glUniform3f(loc(skyProgram, "uBottom"), rs.skyBottom.r, rs.skyBottom.g, rs.skyBottom.b);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats.drawCalls++;
+    stats.triangles++;
+    glUseProgram(0);
+}
 
-    // --- meshes: gather what this camera sees, batch by what the shader needs -------------------
-    Frustum frustum(viewProj);
-    s.items.clear();
+void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& renderers, FrameStats& stats) {
+    Frustum frustum(v.viewProj);
+    items.clear();
     for (const Renderer* rd : renderers) {
-        if (!((cam.cullingMask >> (rd->object().layer() & 31)) & 1u)) continue;
+        if (!((v.cam.cullingMask >> (rd->object().layer() & 31)) & 1u)) continue;
         const auto* mr = dynamic_cast<const MeshRenderer*>(rd);
         if (!mr) continue;
         vec3 mn, mx;
@@ -649,149 +672,164 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
         it.key.mode = shaderMode(*m);
         vec2 off = m->textureOffset("_MainTex"), sc = m->textureScale("_MainTex");
         it.key.uv = {off.x, off.y, sc.x, sc.y};
-        it.key.wave = it.key.mode == 2 ? m->getVector("_WaveAndDistance") : vec4(0);
+        it.key.wave = it.key.mode == ShaderMode::Grass ? m->getVector("_WaveAndDistance") : vec4(0);
         it.key.fog = m->fog;
         it.renderer = rd;
         it.material = m;
         bool transparent = m->transparent || m->color.a < 1;
-        it.distance = transparent ? glm::length((mn + mx) * 0.5f - camPos) : -1;
-        s.items.push_back(it);
+        it.distance = transparent ? glm::length((mn + mx) * 0.5f - v.camPos) : -1;
+        items.push_back(it);
         stats.renderersDrawn++;
     }
     // Sky meshes first, then opaque grouped by batch, then transparent far to near.
-    std::stable_sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
-        int ga = a.key.mode == 3 ? 0 : a.distance < 0 ? 1 : 2, gb = b.key.mode == 3 ? 0 : b.distance < 0 ? 1 : 2;
+    auto group = [](const DrawItem& d) { return d.key.mode == ShaderMode::Sky ? 0 : d.distance < 0 ? 1 : 2; };
+    std::stable_sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
+        int ga = group(a), gb = group(b);
         if (ga != gb) return ga < gb;
         if (ga == 2) return a.distance > b.distance;
         return a.key < b.key;
     });
+}
 
-    s.instances.clear();
-    s.instances.reserve(s.items.size());
-    for (const DrawItem& it : s.items) {
+void GlRenderer::Impl::uploadInstances() {
+    instances.clear();
+    instances.reserve(items.size());
+    for (const DrawItem& it : items) {
         Instance in;
         glm::mat4 m = it.renderer->transform().localToWorld();
         for (int c = 0; c < 4; ++c) in.m[c] = m[c];
         in.color = it.material->color;
         in.emission = it.material->emission;
-        s.instances.push_back(in);
+        instances.push_back(in);
     }
-    if (!s.instances.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instances.size() * sizeof(Instance)), s.instances.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+}
 
-        vec3 dirDir[kMaxDirLights], dirCol[kMaxDirLights], ptCol[kMaxPointLights];
-        vec4 ptPos[kMaxPointLights];
-        int nd = 0, np = 0;
-        for (const Light* l : lights) {
-            vec3 c = vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
-            if (l->lightType == LightType::Directional && nd < kMaxDirLights) {
-                dirDir[nd] = l->transform().forward();
-                dirCol[nd++] = c;
-            } else if (l->lightType == LightType::Point && np < kMaxPointLights) {
-                ptPos[np] = vec4(l->transform().position(), std::max(l->range, 1e-3f));
-                ptCol[np++] = c;
-            }
+void GlRenderer::Impl::gatherLights(const std::vector<Light*>& lights, LightSet& out) {
+    out.dirs = out.points = 0;
+    for (const Light* l : lights) {
+        vec3 c = vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        if (l->lightType == LightType::Directional && out.dirs < kMaxDirLights) {
+            out.dirDir[out.dirs] = l->transform().forward();
+            out.dirCol[out.dirs++] = c;
+        } else if (l->lightType == LightType::Point && out.points < kMaxPointLights) {
+            out.ptPos[out.points] = vec4(l->transform().position(), std::max(l->range, 1e-3f));
+            out.ptCol[out.points++] = c;
         }
-        std::vector<GLuint> prepared;  // variants whose per-camera uniforms are set
-        auto useVariant = [&](int flags) -> GLuint {
-            std::string why;
-            GLuint prog = s.meshVariant(flags, why);
-            if (!prog) {
-                world.log().once(LogLevel::Error, "mesh-shader:" + std::to_string(flags), "a mesh shader did not build: " + why);
-                prog = s.meshProgram;
-            }
-            glUseProgram(prog);
-            if (std::find(prepared.begin(), prepared.end(), prog) != prepared.end()) return prog;
-            prepared.push_back(prog);
-            glUniformMatrix4fv(s.loc(prog, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-            glUniform3f(s.loc(prog, "uCamPos"), camPos.x, camPos.y, camPos.z);
-            glUniform3f(s.loc(prog, "uAmbient"), settings->ambient.r, settings->ambient.g, settings->ambient.b);
-            glUniform4f(s.loc(prog, "uFog"), settings->fogStart, settings->fogEnd, 1, 0);
-            glUniform3f(s.loc(prog, "uFogColor"), settings->fogColor.r, settings->fogColor.g, settings->fogColor.b);
-            glUniform1i(s.loc(prog, "uDirCount"), nd);
-            glUniform1i(s.loc(prog, "uPointCount"), np);
-            if (nd) {
-                glUniform3fv(s.loc(prog, "uDirDir"), nd, &dirDir[0].x);
-                glUniform3fv(s.loc(prog, "uDirColor"), nd, &dirCol[0].x);
-            }
-            if (np) {
-                glUniform4fv(s.loc(prog, "uPointPos"), np, &ptPos[0].x);
-                glUniform3fv(s.loc(prog, "uPointColor"), np, &ptCol[0].x);
-            }
-            return prog;
-        };
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-
-        size_t k = 0;
-        while (k < s.items.size()) {
-            size_t end = k + 1;
-            bool transparent = s.items[k].distance >= 0;
-            while (end < s.items.size() && s.items[end].key == s.items[k].key && (s.items[end].distance >= 0) == transparent) ++end;
-            if (transparent) drawSky();
-            const BatchKey& key = s.items[k].key;
-            const GpuMesh& gm = s.gpuMesh(*key.mesh);
-            if (gm.twoSided)
-                glDisable(GL_CULL_FACE);
-            else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-                glFrontFace(GL_CCW);
-            }
-            if (transparent || key.mode == 3) {
-                // Sky meshes keep their depth so the gradient fills only around them.
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-            bool lit = key.mode == 0 || key.mode == 2;
-            int flags = (lit ? kLit : 0) | (key.texture ? kTex : 0) | (lit && np > 0 ? kPoints : 0) |
-                        (key.mode == 2 ? kGrass : 0) | (fogged && key.mode != 3 ? kFog : 0);
-            GLuint prog = useVariant(flags);
-            glUniform4f(s.loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
-            glUniform4f(s.loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
-            glUniform1f(s.loc(prog, "uFogAmount"), key.fog);
-            glBindTexture(GL_TEXTURE_2D, s.gpuTexture(key.texture));
-            glBindVertexArray(gm.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-            size_t base = k * sizeof(Instance);
-            for (GLuint a = 0; a < 6; ++a)
-                glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a * 16));
-            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, GLsizei(end - k));
-            stats.drawCalls++;
-            stats.triangles += int(gm.count / 3 * (end - k));
-            k = end;
-        }
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
     }
-    drawSky();
+}
 
-    // --- particles and 3D texts: camera-facing or text quads in world space ------------------
+GLuint GlRenderer::Impl::useVariant(unsigned features, const View& v, const LightSet& lights,
+                                    std::vector<GLuint>& prepared) {
+    std::string why;
+    GLuint prog = meshVariant(int(features), why);
+    if (!prog) {
+        world.log().once(LogLevel::Error, "mesh-shader:" + std::to_string(features), "a mesh shader did not build: " + why);
+        prog = meshProgram;
+    }
+    glUseProgram(prog);
+    if (std::find(prepared.begin(), prepared.end(), prog) != prepared.end()) return prog;
+    // The per-camera uniforms, once per program and camera.
+    prepared.push_back(prog);
+    const RenderSettings& rs = *v.settings;
+    glUniformMatrix4fv(loc(prog, "uViewProj"), 1, GL_FALSE, &v.viewProj[0][0]);
+    glUniform3f(loc(prog, "uCamPos"), v.camPos.x, v.camPos.y, v.camPos.z);
+    glUniform3f(loc(prog, "uAmbient"), rs.ambient.r, rs.ambient.g, rs.ambient.b);
+    glUniform4f(loc(prog, "uFog"), rs.fogStart, rs.fogEnd, 1, 0);
+    glUniform3f(loc(prog, "uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+    glUniform1i(loc(prog, "uDirCount"), lights.dirs);
+    glUniform1i(loc(prog, "uPointCount"), lights.points);
+    if (lights.dirs) {
+        glUniform3fv(loc(prog, "uDirDir"), lights.dirs, &lights.dirDir[0].x);
+        glUniform3fv(loc(prog, "uDirColor"), lights.dirs, &lights.dirCol[0].x);
+    }
+    if (lights.points) {
+        glUniform4fv(loc(prog, "uPointPos"), lights.points, &lights.ptPos[0].x);
+        glUniform3fv(loc(prog, "uPointColor"), lights.points, &lights.ptCol[0].x);
+    }
+    return prog;
+}
+
+void GlRenderer::Impl::drawBatches(View& v, const std::vector<Light*>& lightList, FrameStats& stats) {
+    if (items.empty()) return;
+    uploadInstances();
+    LightSet lights;
+    gatherLights(lightList, lights);
+    std::vector<GLuint> prepared;  // variants whose per-camera uniforms are set
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    size_t k = 0;
+    while (k < items.size()) {
+        size_t end = k + 1;
+        bool transparent = items[k].distance >= 0;
+        while (end < items.size() && items[end].key == items[k].key && (items[end].distance >= 0) == transparent) ++end;
+        if (transparent) drawSky(v, stats);
+        const BatchKey& key = items[k].key;
+        const GpuMesh& gm = gpuMesh(*key.mesh);
+        if (gm.twoSided)
+            glDisable(GL_CULL_FACE);
+        else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(GL_CCW);
+        }
+        const bool sky = key.mode == ShaderMode::Sky;
+        if (transparent || sky) {
+            // Sky meshes keep their depth so the gradient fills only around them.
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        const bool shaded = lit(key.mode);
+        unsigned features = (shaded ? kLit : 0u) | (key.texture ? kTex : 0u) | (shaded && lights.points > 0 ? kPoints : 0u) |
+                            (key.mode == ShaderMode::Grass ? kGrass : 0u) | (v.fogged && !sky ? kFog : 0u);
+        GLuint prog = useVariant(features, v, lights, prepared);
+        glUniform4f(loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
+        glUniform4f(loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
+        glUniform1f(loc(prog, "uFogAmount"), key.fog);
+        glBindTexture(GL_TEXTURE_2D, gpuTexture(key.texture));
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        size_t base = k * sizeof(Instance);
+        for (GLuint a = 0; a < 6; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a * 16));
+        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, GLsizei(end - k));
+        stats.drawCalls++;
+        stats.triangles += int(gm.count / 3 * (end - k));
+        k = end;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::drawWorldQuads(const View& v, const std::vector<ParticleSystem*>& particles,
+                                      const std::vector<TextMesh*>& texts, FrameStats& stats) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    s.flat.clear();
-    glm::mat4 camWorld = glm::inverse(view);
+    flat.clear();
+    const std::uint32_t mask = v.cam.cullingMask;
+    glm::mat4 camWorld = glm::inverse(v.view);
     vec3 right = vec3(camWorld[0]), up = vec3(camWorld[1]);
     // a bottom-left, b bottom-right, c top-right, d top-left; uvA belongs to a, uvC to c.
     auto quad = [&](vec3 a, vec3 b, vec3 c, vec3 d, vec2 uvA, vec2 uvC, Color col) {
-        s.flat.push_back({a, uvA, col});
-        s.flat.push_back({b, {uvC.x, uvA.y}, col});
-        s.flat.push_back({c, uvC, col});
-        s.flat.push_back({a, uvA, col});
-        s.flat.push_back({c, uvC, col});
-        s.flat.push_back({d, {uvA.x, uvC.y}, col});
+        flat.push_back({a, uvA, col});
+        flat.push_back({b, {uvC.x, uvA.y}, col});
+        flat.push_back({c, uvC, col});
+        flat.push_back({a, uvA, col});
+        flat.push_back({c, uvC, col});
+        flat.push_back({d, {uvA.x, uvC.y}, col});
     };
     for (const ParticleSystem* ps : particles) {
-        if (!((cam.cullingMask >> (ps->object().layer() & 31)) & 1u)) continue;
+        if (!((mask >> (ps->object().layer() & 31)) & 1u)) continue;
         glm::mat4 toWorld = ps->worldSpace ? glm::mat4(1) : ps->transform().localToWorld();
         for (const auto& p : ps->particles()) {
             float f = p.life > 0 ? p.age / p.life : 1;
@@ -802,32 +840,62 @@ void GlRenderer::drawCamera(const Camera& cam, const std::vector<Renderer*>& ren
             quad(c - rr - uu, c + rr - uu, c + rr + uu, c - rr + uu, {0, 0}, {1, 1}, col);
         }
     }
-    size_t particleVerts = s.flat.size();
+    size_t particleVerts = flat.size();
     struct TextDraw {
         GLuint tex;
         size_t first, count;
     };
     std::vector<TextDraw> textDraws;
     for (const TextMesh* t : texts) {
-        if (t->text.empty() || !((cam.cullingMask >> (t->object().layer() & 31)) & 1u)) continue;
-        s.glyphs.clear();
-        const Texture* atlas = layoutText(world, t->font.get(), t->fontSize, t->text, t->anchor, s.glyphs);
-        if (!atlas || s.glyphs.empty()) continue;
+        if (t->text.empty() || !((mask >> (t->object().layer() & 31)) & 1u)) continue;
+        glyphs.clear();
+        const Texture* atlas = layoutText(world, t->font.get(), t->fontSize, t->text, t->anchor, glyphs);
+        if (!atlas || glyphs.empty()) continue;
         glm::mat4 m = t->transform().localToWorld();
         float k = t->characterSize;
-        size_t first = s.flat.size();
+        size_t first = flat.size();
         auto at = [&](float x, float y) { return vec3(m * vec4(x * k, y * k, 0, 1)); };
-        for (const GlyphQuad& g : s.glyphs)
+        for (const GlyphQuad& g : glyphs)
             quad(at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y),
                  {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, t->color);
-        textDraws.push_back({s.gpuTexture(atlas), first, s.flat.size() - first});
+        textDraws.push_back({gpuTexture(atlas), first, flat.size() - first});
     }
-    if (!s.flat.empty()) {
-        s.uploadFlat();
-        s.drawFlat(3, 0, viewProj, 0, particleVerts, stats);
-        for (const TextDraw& d : textDraws) s.drawFlat(2, d.tex, viewProj, d.first, d.count, stats);
+    if (!flat.empty()) {
+        uploadFlat();
+        drawFlat(FlatMode::Dot, 0, v.viewProj, 0, particleVerts, stats);
+        for (const TextDraw& d : textDraws) drawFlat(FlatMode::Glyph, d.tex, v.viewProj, d.first, d.count, stats);
     }
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawCamera(const Camera& cam, const RenderSettings* settings, const std::vector<Renderer*>& renderers,
+                            const std::vector<Light*>& lights, const std::vector<ParticleSystem*>& particles,
+                            const std::vector<TextMesh*>& texts, FrameStats& stats) {
+    Impl& s = *impl_;
+    vec4 r = cam.pixelRect();
+    int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y)), vw = int(std::lround(r.z)), vh = int(std::lround(r.w));
+    if (vw <= 0 || vh <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(x0, y0, vw, vh);
+    glScissor(x0, y0, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+
+    static const RenderSettings kDefaults;
+    Impl::View v{cam};
+    v.settings = settings ? settings : &kDefaults;
+    // Distance fog belongs to the world's perspective views; an orthographic camera draws the
+    // interface's 3D buttons in a pixel-sized space, where "distance" would only wash them out.
+    v.fogged = v.settings->fog && !cam.orthographic;
+    v.view = cam.viewMatrix();
+    v.viewProj = cam.projectionMatrix() * v.view;
+    v.camPos = cam.transform().position();
+    v.skyPending = cam.clearFlags == CameraClear::Skybox;
+
+    s.clearView(cam, *v.settings);
+    s.collect(v, renderers, stats);
+    s.drawBatches(v, lights, stats);  // the sky goes in before the first transparent batch
+    s.drawSky(v, stats);              // or here, when there was none
+    s.drawWorldQuads(v, particles, texts, stats);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -859,7 +927,7 @@ void GlRenderer::drawInterface(const std::vector<DrawBatch2D>& batches, FrameSta
             ++end;
         }
         const DrawBatch2D& b = batches[k];
-        GLint mode = !b.texture ? 0 : b.coverage ? 2 : 1;
+        FlatMode mode = !b.texture ? FlatMode::Plain : b.coverage ? FlatMode::Glyph : FlatMode::Picture;
         s.drawFlat(mode, b.texture ? s.gpuTexture(b.texture) : 0, mvp, first, count, stats);
         first += count;
         k = end;

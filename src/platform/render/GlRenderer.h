@@ -17,6 +17,7 @@ class World;
 class Camera;
 class Renderer;
 class Light;
+class RenderSettings;
 class ParticleSystem;
 class TextMesh;
 struct DrawBatch2D;
@@ -32,9 +33,10 @@ public:
     bool init(std::string& error);
     /// Starts a frame of w × h pixels: (re)makes the framebuffer and clears it to black.
     void beginFrame(int w, int h);
-    /// Everything one camera sees, into its viewport.
-    void drawCamera(const Camera& camera, const std::vector<Renderer*>& renderers, const std::vector<Light*>& lights,
-                    const std::vector<ParticleSystem*>& particles, const std::vector<TextMesh*>& texts, FrameStats& stats);
+    /// Everything one camera sees, into its viewport; `settings` null draws with the defaults.
+    void drawCamera(const Camera& camera, const RenderSettings* settings, const std::vector<Renderer*>& renderers,
+                    const std::vector<Light*>& lights, const std::vector<ParticleSystem*>& particles,
+                    const std::vector<TextMesh*>& texts, FrameStats& stats);
     /// Screen-space triangles in pixels over the whole frame.
     void drawInterface(const std::vector<DrawBatch2D>& batches, FrameStats& stats);
     /// Copies the frame to the window's own framebuffer (drawable size dw × dh).

@@ -208,6 +208,8 @@ void Graphics::add(ParticleSystem& p) { addOnce(particleSystems_, &p); }
 void Graphics::remove(ParticleSystem& p) { removeFrom(particleSystems_, &p); }
 void Graphics::add(TextMesh& t) { addOnce(texts_, &t); }
 void Graphics::remove(TextMesh& t) { removeFrom(texts_, &t); }
+void Graphics::add(RenderSettings& rs) { addOnce(settings_, &rs); }
+void Graphics::remove(RenderSettings& rs) { removeFrom(settings_, &rs); }
 
 // --- frame phases --------------------------------------------------------------------------------
 
@@ -301,7 +303,7 @@ void Graphics::draw() {
     s.sortedCameras = cameras_;
     std::stable_sort(s.sortedCameras.begin(), s.sortedCameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : s.sortedCameras) s.gl->drawCamera(*c, renderers_, lights_, particleSystems_, texts_, stats_);
+    for (Camera* c : s.sortedCameras) s.gl->drawCamera(*c, renderSettings(), renderers_, lights_, particleSystems_, texts_, stats_);
 
     s.batches.clear();
     buildInterfaceDrawList(world_, width_, height_, s.batches);

@@ -16,6 +16,7 @@ class Camera;
 class Light;
 class ParticleSystem;
 class TextMesh;
+class RenderSettings;
 enum class GraphicsMode;
 
 struct FrameStats {
@@ -71,6 +72,10 @@ public:
     void remove(ParticleSystem& p);
     void add(TextMesh& t);
     void remove(TextMesh& t);
+    void add(RenderSettings& s);
+    void remove(RenderSettings& s);
+    /// The scene's look: the first enabled RenderSettings, or null (the defaults).
+    const RenderSettings* renderSettings() const { return settings_.empty() ? nullptr : settings_.front(); }
     /// Enabled cameras in the order they were enabled.
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
@@ -92,6 +97,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<TextMesh*> texts_;
+    std::vector<RenderSettings*> settings_;
     std::string overlayText_;
     double overlayUntil_ = 0;  // real seconds
 };

@@ -26,5 +26,7 @@ void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
         .field("skyHorizon", &RenderSettings::skyHorizon)
         .field("skyBottom", &RenderSettings::skyBottom);
 }
+void RenderSettings::onEnable() { world().graphics().add(*this); }
+void RenderSettings::onDisable() { world().graphics().remove(*this); }
 
 }  // namespace ls

@@ -20,10 +20,14 @@ public:
     void onDisable() override;
 };
 
-/// Scene-wide look: ambient light, distance fog and the sky gradient. One per scene.
+/// Scene-wide look: ambient light, distance fog and the sky gradient. One per scene; while
+/// enabled it is known to the drawing service (the first one enabled is used).
 class RenderSettings : public Component {
     LS_COMPONENT(RenderSettings)
 public:
+    void onEnable() override;
+    void onDisable() override;
+
     Color ambient{0.4f, 0.4f, 0.45f, 1};
     bool fog = false;
     Color fogColor{0.7f, 0.8f, 0.9f, 1};
