@@ -1,6 +1,8 @@
 // Trigger and collision notifications: each begin once, each end once, to both sides.
 #include "PhysicsScene.h"
 
+#include <functional>
+
 namespace {
 
 class Contact : public PhysicsScene {};
@@ -87,6 +89,43 @@ TEST_F(Contact, ADisabledColliderEnabledAgainBeginsAFreshOverlap) {
     c->setEnabled(true);
     run(2);
     EXPECT_EQ(atRider.whats(), (Notes{"enter:coin", "exit:coin", "enter:coin"}));
+}
+
+// Exits are not held for the next step: the overlap has ended by the time the call that took
+// the collider out returns, in an update as in a notification handler.
+namespace {
+class DisableOnUpdate : public ls::Behaviour {
+public:
+    ls::Collider* target = nullptr;
+    std::function<void()> after;
+    void update() override {
+        if (!target) return;
+        target->setEnabled(false);
+        target = nullptr;
+        after();
+    }
+};
+}  // namespace
+
+TEST_F(Contact, AColliderDisabledInAnUpdateEndsItsOverlapBeforeTheCallReturns) {
+    ls::Object& coin = box("coin", {0, 0, 0}, {1, 1, 1}, true);
+    ls::Object& rider = box("rider", {0, 0, 0.5f});
+    frozen(rider);
+    Contacts& atRider = record(rider);
+    run(2);
+    ASSERT_EQ(atRider.whats(), (Notes{"enter:coin"}));
+    auto& disabler = w.createObject("disabler").addComponent<DisableOnUpdate>();
+    disabler.target = coin.getComponent<ls::BoxCollider>();
+    Notes heardByThen;
+    std::int64_t frame = -1;
+    disabler.after = [&] {
+        heardByThen = atRider.whats();
+        frame = w.time().frameCount;
+    };
+    run(3);
+    EXPECT_EQ(heardByThen, (Notes{"enter:coin", "exit:coin"}));
+    ASSERT_EQ(atRider.notes.size(), 2u);
+    EXPECT_EQ(atRider.notes[1].frame, frame);  // the same frame's update, not the next step
 }
 
 // A coin's handler removes the coin's collider while being told: no second enter, one exit.

@@ -1,5 +1,6 @@
 ls_test_suite(physics_tests
   tests/physics/ContactTest.cpp
   tests/physics/BodyTest.cpp
+  tests/physics/BoxGeometryTest.cpp
   tests/physics/QueryTest.cpp
 )

@@ -15,7 +15,9 @@
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/World.h"
+#include "platform/physics/BoxGeometry.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <btBulletCollisionCommon.h>
@@ -64,83 +66,6 @@ quat gl(const btQuaternion& b) {
     return q;
 }
 
-/// An oriented box in world space.
-struct Box {
-    vec3 pos{0};
-    std::array<vec3, 3> axis{vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 0, 1)};
-    vec3 half{0.5f};
-    vec3 aabbMin{0}, aabbMax{0};
-};
-
-/// Gap between two boxes along their best separating axis: positive apart, negative the
-/// penetration depth. `normal` points from b towards a.
-float separation(const Box& a, const Box& b, vec3& normal, float stopAbove) {
-    vec3 t = b.pos - a.pos;
-    float best = -std::numeric_limits<float>::max();
-    auto test = [&](vec3 l) {
-        float ra = a.half.x * std::abs(glm::dot(a.axis[0], l)) + a.half.y * std::abs(glm::dot(a.axis[1], l)) +
-                   a.half.z * std::abs(glm::dot(a.axis[2], l));
-        float rb = b.half.x * std::abs(glm::dot(b.axis[0], l)) + b.half.y * std::abs(glm::dot(b.axis[1], l)) +
-                   b.half.z * std::abs(glm::dot(b.axis[2], l));
-        float d = glm::dot(t, l);
-        float sep = std::abs(d) - ra - rb;
-        if (sep > best) {
-            best = sep;
-            normal = d > 0 ? -l : l;
-        }
-        return sep > stopAbove;
-    };
-    for (int i = 0; i < 3; ++i)
-        if (test(a.axis[i])) return best;
-    for (int i = 0; i < 3; ++i)
-        if (test(b.axis[i])) return best;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            vec3 l = glm::cross(a.axis[i], b.axis[j]);
-            float len = glm::length(l);
-            // Parallel edges give no new axis; the face axes already cover them.
-            if (len < 1e-4f) continue;
-            if (test(l / len)) return best;
-        }
-    return best;
-}
-
-vec3 closestPoint(const Box& b, vec3 p) {
-    vec3 d = p - b.pos, out = b.pos;
-    for (int i = 0; i < 3; ++i) out += b.axis[i] * std::clamp(glm::dot(d, b.axis[i]), -b.half[i], b.half[i]);
-    return out;
-}
-
-/// Distance along a unit ray at which it enters the box, if within `maxDistance`; a ray that
-/// starts inside the box does not hit it.
-bool rayBox(const Box& b, vec3 origin, vec3 dir, float maxDistance, float& tHit, vec3& normal) {
-    vec3 d = origin - b.pos;
-    float tMin = -std::numeric_limits<float>::max(), tMax = std::numeric_limits<float>::max();
-    vec3 n{0};
-    for (int i = 0; i < 3; ++i) {
-        float o = glm::dot(d, b.axis[i]);
-        float v = glm::dot(dir, b.axis[i]);
-        float h = b.half[i];
-        if (std::abs(v) < 1e-9f) {
-            if (std::abs(o) > h) return false;
-            continue;
-        }
-        float t1 = (-h - o) / v, t2 = (h - o) / v;
-        vec3 faceNormal = v > 0 ? -b.axis[i] : b.axis[i];
-        if (t1 > t2) std::swap(t1, t2);
-        if (t1 > tMin) {
-            tMin = t1;
-            n = faceNormal;
-        }
-        tMax = std::min(tMax, t2);
-        if (tMin > tMax) return false;
-    }
-    if (tMin < 0 || tMin > maxDistance) return false;
-    tHit = tMin;
-    normal = n;
-    return true;
-}
-
 }  // namespace
 
 struct BodyRec;
@@ -161,7 +86,7 @@ struct ColliderRec {
     bool gone = false;  // marked for destruction: takes no further part
     int layer = 0;
     Object* parent = nullptr;  // to notice the collider being moved under another body
-    Box world;
+    OrientedBox world;
 };
 
 struct BodyRec {
@@ -188,8 +113,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
-    std::vector<ColliderRec*> colliders;
-    std::vector<BodyRec*> bodies;
+    // The records, owned here; colliders and bodies point at theirs through physicsHandle.
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<BodyRec>> bodies;
     std::uint32_t nextId = 1;
     vec3 gravity{0, -9.81f, 0};
     std::array<std::uint32_t, 32> layerMask;
@@ -219,11 +145,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     explicit Impl(World& w) : world(w) {
         layerMask.fill(~0u);
-        layerNames[0] = "Default";
-        layerNames[1] = "TransparentFX";
-        layerNames[2] = "Ignore Raycast";
-        layerNames[4] = "Water";
-        layerNames[5] = "UI";
+        for (const BuiltinLayer& l : kBuiltinLayers) layerNames[size_t(l.index)] = l.name;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
         dispatcher.setNearCallback(&Impl::nearCallback);
         dynamics.setGravity(bt(gravity));
@@ -236,16 +158,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     ~Impl() override {
-        for (BodyRec* b : bodies) {
+        for (auto& b : bodies) {
             destroyBullet(*b);
             b->rb->physicsHandle = nullptr;
-            delete b;
         }
-        for (ColliderRec* c : colliders) {
+        bodies.clear();
+        for (auto& c : colliders) {
             dynamics.removeCollisionObject(&c->object);
             c->collider->physicsHandle = nullptr;
-            delete c;
         }
+        colliders.clear();
     }
 
     bool collide(int a, int b) const {
@@ -497,22 +419,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             if (c.object.getBroadphaseHandle()) attach(c, findBody(*c.collider));
         }
 
-        glm::mat4 m = c.transform->localToWorld();
-        vec3 cols[3] = {vec3(m[0]), vec3(m[1]), vec3(m[2])};
-        vec3 scale{glm::length(cols[0]), glm::length(cols[1]), glm::length(cols[2])};
-        Box& w = c.world;
-        // Orthonormal axes even under a non-uniformly scaled, rotated parent (boxes do not shear).
-        w.axis[0] = scale.x > 0 ? cols[0] / scale.x : vec3(1, 0, 0);
-        vec3 y = cols[1] - glm::dot(cols[1], w.axis[0]) * w.axis[0];
-        float yl = glm::length(y);
-        w.axis[1] = yl > 1e-12f ? y / yl : glm::normalize(glm::cross(vec3(0, 0, 1), w.axis[0]) + vec3(0, 1e-6f, 0));
-        w.axis[2] = glm::cross(w.axis[0], w.axis[1]);
-        w.half = glm::abs(size) * 0.5f * scale;
-        w.pos = vec3(m * vec4(center, 1));
-        vec3 ext{0};
-        for (int i = 0; i < 3; ++i) ext += glm::abs(w.axis[i]) * w.half[i];
-        w.aabbMin = w.pos - ext;
-        w.aabbMax = w.pos + ext;
+        c.world = orientedBox(c.transform->localToWorld(), size, center);
+        const OrientedBox& w = c.world;
 
         // Bullet boxes need some thickness; a flat button still gets one.
         vec3 half = glm::max(w.half, vec3(1e-3f));
@@ -530,16 +438,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     void syncColliders() {
-        for (ColliderRec* c : colliders) syncCollider(*c);
+        for (auto& c : colliders) syncCollider(*c);
     }
 
     void syncIn() {
         syncColliders();
-        for (BodyRec* b : bodies) syncBody(*b);
+        for (auto& b : bodies) syncBody(*b);
     }
 
     void writeBack() {
-        for (BodyRec* b : bodies) {
+        for (auto& b : bodies) {
             if (!b->body) continue;
             const btTransform& t = b->body->getWorldTransform();
             b->transform->setPosition(gl(t.getOrigin()));
@@ -578,8 +486,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             ColliderRec* b = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy1->m_clientObject));
             if (!a || !b || a->gone || b->gone) continue;
             if ((!a->body && !b->body) || a->body == b->body || !collide(a->layer, b->layer)) continue;
-            const Box& wa = a->world;
-            const Box& wb = b->world;
+            const OrientedBox& wa = a->world;
+            const OrientedBox& wb = b->world;
             if (glm::any(glm::greaterThan(wa.aabbMin, wb.aabbMax + kSolidKeep)) ||
                 glm::any(glm::greaterThan(wb.aabbMin, wa.aabbMax + kSolidKeep)))
                 continue;
@@ -589,7 +497,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             bool known = found != contacts.end() && found->second.trigger == trigger;
             float limit = trigger ? (known ? kTriggerKeep : 0.0f) : (known ? kSolidKeep : kSolidTouch);
             vec3 normal{0};
-            float sep = separation(wa, wb, normal, limit);
+            float sep = boxSeparation(wa, wb, normal, limit);
             if (trigger ? sep >= limit : sep > limit) continue;
             if (known) {
                 found->second.stamp = stamp;
@@ -603,7 +511,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             contacts.emplace(id, Contact{a, b, trigger, stamp});
             Event e = makeEvent(trigger ? EventKind::TriggerEnter : EventKind::Collision, *a, *b);
             if (!trigger) {
-                e.point = 0.5f * (closestPoint(wa, wb.pos) + closestPoint(wb, wa.pos));
+                e.point = 0.5f * (closestPointOnBox(wa, wb.pos) + closestPointOnBox(wb, wa.pos));
                 e.normal = normal;
             }
             begun.push_back(e);
@@ -701,7 +609,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             if (c->layer >= 0 && c->layer < 32 && !((mask >> c->layer) & 1u)) continue;
             float t;
             vec3 n;
-            if (!rayBox(c->world, origin, dir, maxDistance, t, n)) continue;
+            if (!rayEntersBox(c->world, origin, dir, maxDistance, t, n)) continue;
             if (best && t >= best->distance) continue;
             best = RaycastHit{c->collider, &c->collider->object(), origin + dir * t, n, t};
         }
@@ -768,7 +676,8 @@ void PhysicsWorld::setGravity(vec3 g) {
 void PhysicsWorld::add(Collider& c) {
     if (c.physicsHandle) return;
     Impl& m = *impl_;
-    auto* rec = new ColliderRec;
+    auto owned = std::make_unique<ColliderRec>();
+    ColliderRec* rec = owned.get();
     rec->collider = &c;
     rec->box = dynamic_cast<BoxCollider*>(&c);
     rec->transform = &c.transform();
@@ -780,7 +689,7 @@ void PhysicsWorld::add(Collider& c) {
     rec->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     rec->object.setActivationState(ISLAND_SLEEPING);
     c.physicsHandle = rec;
-    m.colliders.push_back(rec);
+    m.colliders.push_back(std::move(owned));
     m.syncCollider(*rec);
     rec->body = Impl::findBody(c);
     if (rec->body) {
@@ -802,23 +711,24 @@ void PhysicsWorld::remove(Collider& c) {
         std::erase(rec->body->childOf, rec);
     }
     m.dynamics.removeCollisionObject(&rec->object);
-    ColliderRec* last = m.colliders.back();
-    m.colliders[rec->index] = last;
-    last->index = rec->index;
-    m.colliders.pop_back();
     c.physicsHandle = nullptr;
-    delete rec;
+    // Swap with the last and drop: frees the record.
+    const size_t at = rec->index;
+    std::swap(m.colliders[at], m.colliders.back());
+    m.colliders[at]->index = at;
+    m.colliders.pop_back();
     m.deliver();
 }
 
 void PhysicsWorld::add(Rigidbody& b) {
     if (b.physicsHandle) return;
     Impl& m = *impl_;
-    auto* rec = new BodyRec;
+    auto owned = std::make_unique<BodyRec>();
+    BodyRec* rec = owned.get();
     rec->rb = &b;
     rec->transform = &b.transform();
     b.physicsHandle = rec;
-    m.bodies.push_back(rec);
+    m.bodies.push_back(std::move(owned));
     m.reattachBelow(b.object());
 }
 
@@ -828,7 +738,9 @@ void PhysicsWorld::remove(Rigidbody& b) {
     auto* rec = static_cast<BodyRec*>(b.physicsHandle);
     m.destroyBullet(*rec);
     b.physicsHandle = nullptr;
-    std::erase(m.bodies, rec);
+    auto it = std::find_if(m.bodies.begin(), m.bodies.end(), [rec](const auto& p) { return p.get() == rec; });
+    std::unique_ptr<BodyRec> owned = std::move(*it);  // freed on return, once its colliders are moved off
+    m.bodies.erase(it);
     auto attached = rec->colliders;
     for (ColliderRec* c : attached) {
         c->body = nullptr;
@@ -837,7 +749,6 @@ void PhysicsWorld::remove(Rigidbody& b) {
     // attach() skipped colliders that stay unattached; their pairs still need deciding anew.
     for (ColliderRec* c : attached)
         if (!c->body) m.reinsert(*c);
-    delete rec;
 }
 
 void PhysicsWorld::setBodyVelocity(Rigidbody& b) {

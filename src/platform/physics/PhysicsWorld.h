@@ -5,7 +5,9 @@
 // or a parent; kinematic and fully frozen bodies count) and their layers collide. Trigger pairs
 // get enter and exit, solid pairs a collision enter; each side's collider object hears it, and
 // so does the body's object when the collider sits on a child. A collider that is disabled,
-// deactivated or destroyed ends its overlaps at once (exit for triggers).
+// deactivated or destroyed ends its overlaps at once: its trigger exits are told before the call
+// that took it out returns (from within a notification handler, after the notifications already
+// queued), not at the next step, so a handler never hears of a collider that has already left.
 #pragma once
 
 #include "platform/Math.h"

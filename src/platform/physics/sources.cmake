@@ -1,4 +1,5 @@
 target_sources(ls_platform PRIVATE
+  src/platform/physics/BoxGeometry.cpp
   src/platform/physics/Collider.cpp
   src/platform/physics/PhysicsWorld.cpp
   src/platform/physics/Rigidbody.cpp
