@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,8 +50,18 @@ struct FieldType {
     std::string asset;                      // Kind::Asset: "texture", "sprite", "clip", "font", "material", "mesh"
     const EnumNames* enumNames = nullptr;   // Kind::Int that is an enum
     bool transform = false;                 // Kind::Object that names a transform
+    double min = 0, max = 0;                // Kind::Int / Float: the C++ type's range (none when equal)
     static FieldType of(Value::Kind k) { FieldType t; t.kind = k; return t; }
+    /// Whether a number fits the field's type (always true for fields without a range).
+    bool fits(double x) const { return min == max || (x >= min && x <= max); }
 };
+
+/// Whether `x` converts to the integer type T without overflow (NaN never does).
+template <class T>
+bool fitsInteger(double x) {
+    // max() + 1 is a power of two, exact as a double even where max() itself is not.
+    return x >= double(std::numeric_limits<T>::lowest()) && x < double(std::numeric_limits<T>::max()) + 1.0;
+}
 
 struct FieldInfo {
     std::string name;
@@ -122,30 +133,45 @@ struct FieldTraits<bool> {
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static FieldType type() { return FieldType::of(Value::Kind::Int); }
+    static FieldType type() {
+        FieldType t = FieldType::of(Value::Kind::Int);
+        t.min = double(std::numeric_limits<T>::lowest());
+        t.max = double(std::numeric_limits<T>::max());
+        return t;
+    }
     static Value to(T x) { return Value(std::int64_t(x)); }
-    /// Refuses a number the field cannot hold (1e10 into an int, a fraction's overflow, nan).
     static bool from(T& x, const Value& v) {
         if (!v.isNumber()) return false;
-        const double d = v.number();
-        if (!(d >= double(std::numeric_limits<T>::min()) && d <= double(std::numeric_limits<T>::max()))) return false;
-        if constexpr (sizeof(T) >= 8) {
-            // The top of a 64-bit range rounds up to 2^63 (or 2^64) as a double: keep below it.
-            if (d >= double(std::numeric_limits<T>::max())) return false;
+        if (v.kind == Value::Kind::Int) {
+            if (!std::in_range<T>(v.i)) return false;
+            x = T(v.i);
+            return true;
         }
-        x = T(d);
+        if (!fitsInteger<T>(v.number())) return false;
+        x = T(v.number());
         return true;
     }
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static FieldType type() { FieldType t = FieldType::of(Value::Kind::Int); t.enumNames = EnumTraits<T>::names(); return t; }
+    static FieldType type() {
+        FieldType t = FieldType::of(Value::Kind::Int);
+        t.enumNames = EnumTraits<T>::names();
+        t.min = double(std::numeric_limits<int>::lowest());
+        t.max = double(std::numeric_limits<int>::max());
+        return t;
+    }
     static Value to(T x) { return Value(std::int64_t(x)); }
     static bool from(T& x, const Value& v);
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static FieldType type() { return FieldType::of(Value::Kind::Float); }
+    static FieldType type() {
+        FieldType t = FieldType::of(Value::Kind::Float);
+        t.min = double(std::numeric_limits<T>::lowest());
+        t.max = double(std::numeric_limits<T>::max());
+        return t;
+    }
     static Value to(T x) { return Value(double(x)); }
     static bool from(T& x, const Value& v) { if (!v.isNumber()) return false; x = T(v.number()); return true; }
 };
@@ -320,9 +346,8 @@ Component* findComponentOn(const Value& v, const TypeInfo& t);
 template <class T>
 bool FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>>::from(T& x, const Value& v) {
     if (v.isNumber()) {
-        const double d = v.number();
-        if (!(d >= double(INT_MIN) && d <= double(INT_MAX))) return false;
-        x = T(int(d));
+        if (!fitsInteger<int>(v.number())) return false;
+        x = T(int(v.number()));
         return true;
     }
     if (v.kind == Value::Kind::Text)

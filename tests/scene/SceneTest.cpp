@@ -140,6 +140,32 @@ TEST_F(SceneTest, BrokenFilesReportEveryProblemExactlyAndBuildNothing) {
           "(at Wired.components[0].list[0])",
           "prefabs/wired.json:3: unresolved reference \"/Hud/Coins\" in broken/wired_elsewhere.json "
           "(at Wired.components[0].list[2])"}},
+        // Values the field's C++ type cannot hold are refused, not converted with an overflow.
+        {"broken/int_field_huge.json",
+         {"broken/int_field_huge.json:1: out of range for TotalCoins.totalCoins: 10000000000 (expected an integer from -2147483648 to 2147483647) "
+          "(at W.components[0].totalCoins)"}},
+        {"broken/numbers_out_of_range.json",
+         {"broken/numbers_out_of_range.json:2: out of range for Probe.count: 2147483648 (expected an integer from -2147483648 to 2147483647) (at A.components[0].count)",
+          "broken/numbers_out_of_range.json:3: out of range for Probe.count: -2147483649 (expected an integer from -2147483648 to 2147483647) (at B.components[0].count)",
+          "broken/numbers_out_of_range.json:4: out of range for Probe.count: 1e10 (expected an integer from -2147483648 to 2147483647) (at C.components[0].count)",
+          "broken/numbers_out_of_range.json:5: out of range for Probe.numbers: 3e9 (expected an integer from -2147483648 to 2147483647) (at D.components[0].numbers[1])",
+          "broken/numbers_out_of_range.json:6: out of range for Probe.speed: 1e39 (expected a number from -3.4028234663852886e+38 to 3.4028234663852886e+38) (at E.components[0].speed)",
+          "broken/numbers_out_of_range.json:7: out of range for Probe.offset: [0, 1e39, 0] (expected numbers from -3.4028234663852886e+38 to 3.4028234663852886e+38) (at F.components[0].offset)",
+          "broken/numbers_out_of_range.json:8: out of range for Probe.mode: 5e9 (expected a number from -2147483648 to 2147483647) "
+          "(at G.components[0].mode)",
+          "broken/numbers_out_of_range.json:9: out of range for transform.position: [1e300, 0, 0] (expected numbers from -3.4028234663852886e+38 to 3.4028234663852886e+38) (at H.transform.position)"}},
+        // Inline texture members of the wrong type or range name the place like any other problem.
+        {"broken/inline_texture_wrong_type.json",
+         {"broken/inline_texture_wrong_type.json:1: bad material definition for MeshRenderer.material: \"width\" must be a whole number "
+          "(at B.components[0].material)"}},
+        {"broken/inline_texture_members.json",
+         {"broken/inline_texture_members.json:2: bad material definition for MeshRenderer.material: \"width\" must be a whole number (at W.components[0].material)",
+          "broken/inline_texture_members.json:3: bad material definition for MeshRenderer.material: \"repeat\" must be true or false (at R.components[0].material)",
+          "broken/inline_texture_members.json:4: bad material definition for MeshRenderer.material: \"kind\" must be a text (stripes, checker, gradient, noise, solid) "
+          "(at K.components[0].material)",
+          "broken/inline_texture_members.json:5: bad material definition for MeshRenderer.material: texture size must be 1..4096 pixels (at H.components[0].material)",
+          "broken/inline_texture_members.json:6: bad material definition for MeshRenderer.material: \"seed\" must be -2147483648..2147483647 (at S.components[0].material)",
+          "broken/inline_texture_members.json:7: bad material definition for MeshRenderer.material: \"color\" must be a colour (at C.components[0].material)"}},
     };
     for (const auto& c : cases) {
         std::vector<SceneProblem> problems;
@@ -586,4 +612,41 @@ TEST_F(SceneTest, AnAsynchronousLoadCompletesOnALaterFrame) {
     EXPECT_EQ(world.scenes().currentName(), "second");
 }
 
+}  // namespace
+
+namespace {
+// Scripts and statics set fields through the same conversion: a number the field cannot hold
+// leaves the field alone and says so.
+TEST(FieldConversion, NumbersBeyondTheFieldsTypeAreRefusedAndChangeNothing) {
+    const TypeInfo* type = TypeRegistry::instance().find("Probe");
+    ASSERT_NE(type, nullptr);
+    struct Case {
+        const char* field;
+        Value value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"count", Value(std::int64_t(2147483647)), true},
+        {"count", Value(-2147483648.0), true},
+        {"count", Value(std::int64_t(2147483648LL)), false},
+        {"count", Value(1e10), false},
+        {"count", Value(-1e300), false},
+        {"count", Value(std::nan("")), false},
+        {"mode", Value(5e9), false},
+        {"mode", Value(std::int64_t(2)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.value.number()));
+        Probe probe;
+        probe.count = 7;
+        probe.mode = ProbeMode::Chasing;
+        const FieldInfo* f = type->field(c.field);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->set(probe, c.value), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(probe.count, 7);
+            EXPECT_EQ(probe.mode, ProbeMode::Chasing);
+        }
+    }
+}
 }  // namespace

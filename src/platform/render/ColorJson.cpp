@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace ls {
@@ -11,7 +13,9 @@ bool numbers(const nlohmann::json& j, size_t minCount, size_t maxCount, float* o
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
     for (size_t k = 0; k < j.size(); ++k) {
         if (!j[k].is_number()) return false;
-        out[k] = j[k].get<float>();
+        double x = j[k].get<double>();
+        if (!(std::abs(x) <= double(std::numeric_limits<float>::max()))) return false;  // a float holds it
+        out[k] = float(x);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -74,10 +75,44 @@ std::uint64_t Texture::nextUid() {
 std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::string* error) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail(error, "a texture definition is a JSON object"), nullptr;
-    std::string kind = j.value("kind", std::string("solid"));
-    int w = j.value("width", 64), h = j.value("height", 64);
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-        return fail(error, "texture size must be 1.." + std::to_string(kMaxSide) + " pixels"), nullptr;
+    // Each member is checked for its type and range here: the library's own conversions would
+    // throw or overflow.
+    std::string why;
+    auto integer = [&](const char* key, long long fallback, long long lo, long long hi,
+                       const std::string& outOfRange = "") -> long long {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        double x = it->is_number() ? it->get<double>() : 0;
+        if (!it->is_number() || std::floor(x) != x) {
+            if (why.empty()) why = std::string("\"") + key + "\" must be a whole number";
+            return fallback;
+        }
+        if (x < double(lo) || x > double(hi)) {
+            if (why.empty())
+                why = !outOfRange.empty() ? outOfRange
+                                          : std::string("\"") + key + "\" must be " + std::to_string(lo) + ".." + std::to_string(hi);
+            return fallback;
+        }
+        return it->is_number_integer() ? it->get<long long>() : (long long)x;
+    };
+    auto flag = [&](const char* key, bool fallback) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_boolean()) {
+            if (why.empty()) why = std::string("\"") + key + "\" must be true or false";
+            return fallback;
+        }
+        return it->get<bool>();
+    };
+    std::string kind = "solid";
+    if (auto it = j.find("kind"); it != j.end()) {
+        if (!it->is_string()) return fail(error, "\"kind\" must be a text (stripes, checker, gradient, noise, solid)"), nullptr;
+        kind = it->get<std::string>();
+    }
+    const std::string sizeRange = "texture size must be 1.." + std::to_string(kMaxSide) + " pixels";
+    long long wl = integer("width", 64, 1, kMaxSide, sizeRange), hl = integer("height", 64, 1, kMaxSide, sizeRange);
+    if (!why.empty()) return fail(error, why), nullptr;
+    int w = int(wl), h = int(hl);
     Color a = Color::white(), b = Color::black();
     if (j.contains("colors")) {
         const auto& c = j["colors"];
@@ -88,14 +123,18 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
         if (!readColor(j["color"], a)) return fail(error, "\"color\" must be a colour"), nullptr;
         b = a;
     }
-    int size = std::max(1, j.value("size", 8));
-    bool vertical = j.value("vertical", false);
+    int size = int(std::max(1LL, integer("size", 8, std::numeric_limits<int>::min(), kMaxSide)));
+    bool vertical = flag("vertical", false);
+    bool repeat = flag("repeat", true);
+    bool smooth = flag("smooth", kind == "gradient" || kind == "noise");
+    long long seed = integer("seed", 1, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    if (!why.empty()) return fail(error, why), nullptr;
 
     auto t = std::make_shared<Texture>();
     t->width = w;
     t->height = h;
-    t->repeat = j.value("repeat", true);
-    t->smooth = j.value("smooth", kind == "gradient" || kind == "noise");
+    t->repeat = repeat;
+    t->smooth = smooth;
     t->rgba.resize(size_t(w) * h * 4);
     if (kind == "solid") {
         for (int y = 0; y < h; ++y)
@@ -113,7 +152,7 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
                 put(*t, x, y, lerp(a, b, f));
             }
     } else if (kind == "noise") {
-        Random random(std::uint64_t(j.value("seed", 1)));
+        Random random{std::uint64_t(seed)};
         int cols = std::max(1, (w + size - 1) / size), rows = std::max(1, (h + size - 1) / size);
         std::vector<float> lattice(size_t(cols) * rows);
         for (float& v : lattice) v = random.value();

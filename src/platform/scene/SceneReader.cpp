@@ -2,8 +2,10 @@
 
 #include "platform/Assets.h"
 #include "platform/World.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneJson.h"
+#include "platform/scene/SceneValue.h"
 
 #include <cmath>
 #include <fstream>
@@ -13,17 +15,10 @@
 namespace ls {
 
 using scenejson::Node;
+using scenevalue::expectation;
 
 namespace {
 
-constexpr int kLayerCount = 32;
-
-// Layers every project has, whether or not a scene names them.
-const std::map<std::string, int>& builtinLayers() {
-    static const std::map<std::string, int> m{
-        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
-    return m;
-}
 
 bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -40,86 +35,6 @@ bool safeAssetPath(const std::string& p) {
 }
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-std::string expectation(const FieldType& t) {
-    switch (t.kind) {
-    case Value::Kind::None: return "a value (a flag, number, text or a list of them)";
-    case Value::Kind::Bool: return "true or false";
-    case Value::Kind::Int:
-        if (t.enumNames && !t.enumNames->empty()) {
-            std::string names;
-            for (size_t k = 0; k < t.enumNames->size(); ++k)
-                names += (k ? ", " : "") + (*t.enumNames)[k].first;
-            return "one of " + names + " or a number";
-        }
-        return "an integer";
-    case Value::Kind::Float: return "a number";
-    case Value::Kind::Text: return "a text";
-    case Value::Kind::Vec2: return "a 2-vector [x, y]";
-    case Value::Kind::Vec3: return "a 3-vector [x, y, z]";
-    case Value::Kind::Vec4: return "a 4-vector [x, y, z, w]";
-    case Value::Kind::Quat: return "a rotation [x, y, z] in degrees";
-    case Value::Kind::Color: return "a colour [r, g, b], [r, g, b, a] or \"#rrggbb\"";
-    case Value::Kind::Object:
-        return t.transform ? "a path to an object's transform (or null)" : "a path to an object (or null)";
-    case Value::Kind::Component:
-        return "a path to an object with a " + (t.component ? t.component->name : std::string("component")) +
-               " (or null)";
-    case Value::Kind::Template: return "a prefab file \"….json\" or an object path (or null)";
-    case Value::Kind::Asset: return "the name of a " + t.asset + " asset (or null)";
-    case Value::Kind::List: return "a list";
-    }
-    return "a value";
-}
-
-bool numbers(const Node& j, size_t minN, size_t maxN, float* out) {
-    if (!j.isArray() || j.size() < minN || j.size() > maxN) return false;
-    for (size_t k = 0; k < j.size(); ++k) {
-        if (!j.item(k).isNumber()) return false;
-        out[k] = float(j.item(k).number());
-    }
-    return true;
-}
-
-bool hexColor(std::string_view s, Color& c) {
-    if (s.size() != 7 && s.size() != 9) return false;
-    if (s[0] != '#') return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t k = 0; k * 2 + 1 < s.size(); ++k) {
-        int v = 0;
-        for (int d = 0; d < 2; ++d) {
-            char h = s[1 + k * 2 + d];
-            v <<= 4;
-            if (h >= '0' && h <= '9') v |= h - '0';
-            else if (h >= 'a' && h <= 'f') v |= h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F') v |= h - 'A' + 10;
-            else return false;
-        }
-        ch[k] = float(v) / 255.0f;
-    }
-    c = {ch[0], ch[1], ch[2], ch[3]};
-    return true;
-}
-
-// Any JSON scalar or array as a Value (fields that take whatever is written).
-bool anyValue(const Node& j, Value& out) {
-    switch (j.type) {
-    case Node::Type::Null: out = Value(); return true;
-    case Node::Type::Bool: out = Value(j.b); return true;
-    case Node::Type::Int: out = Value(j.i); return true;
-    case Node::Type::Float: out = Value(j.f); return true;
-    case Node::Type::String: out = Value(std::string(j.s)); return true;
-    case Node::Type::Array: {
-        std::vector<Value> list(j.size());
-        for (size_t k = 0; k < list.size(); ++k)
-            if (!anyValue(j.item(k), list[k])) return false;
-        out = Value(std::move(list));
-        return true;
-    }
-    case Node::Type::Object: return false;
-    }
-    return false;
-}
 
 void shiftRefs(ValueDesc& v, int offset) {
     if (v.mode == ValueDesc::Mode::Ref && v.node >= 0) v.node += offset;
@@ -185,6 +100,16 @@ struct SceneReader::Ctx {
         bad = true;
     }
 
+    /// "wrong type for <what>: expected <expected>, not <what the file has>"; arrays say how
+    /// many items they hold when `counted`. Always false, so readers can return it.
+    bool wrongType(const Node& j, const Place& where, const std::string& what, const std::string& expected,
+                   bool counted = false) {
+        std::string found = scenejson::typeName(j);
+        if (counted && j.isArray()) found += " of " + std::to_string(j.size()) + (j.size() == 1 ? " item" : " items");
+        problem(j.line, where, "wrong type for " + what + ": expected " + expected + ", not " + found);
+        return false;
+    }
+
     int layerByName(const std::string& name) const {
         auto it = fileLayers.find(name);
         return it != fileLayers.end() ? it->second : r.layerByName(name);
@@ -208,26 +133,17 @@ struct SceneReader::Ctx {
             out = int(j.i);
             return true;
         }
-        problem(j.line, where, std::string("wrong type for layer: expected a layer name or number, not ") +
-                                   scenejson::typeName(j));
-        return false;
+        return wrongType(j, where, "layer", "a layer name or number");
     }
 
     bool readBool(const Node& j, bool& out, const Place& where, const What& what) {
-        if (j.type != Node::Type::Bool) {
-            problem(j.line, where,
-                    "wrong type for " + what.str() + ": expected true or false, not " + scenejson::typeName(j));
-            return false;
-        }
+        if (j.type != Node::Type::Bool) return wrongType(j, where, what.str(), "true or false");
         out = j.b;
         return true;
     }
 
     bool readText(const Node& j, std::string& out, const Place& where, const What& what) {
-        if (!j.isString()) {
-            problem(j.line, where, "wrong type for " + what.str() + ": expected a text, not " + scenejson::typeName(j));
-            return false;
-        }
+        if (!j.isString()) return wrongType(j, where, what.str(), "a text");
         out = j.s;
         return true;
     }
@@ -235,12 +151,7 @@ struct SceneReader::Ctx {
     // One field value, converted by the field's registered type.
     bool readValue(const Node& j, const FieldType& t, bool element, ValueDesc& out, const Place& where,
                    const What& what) {
-        auto wrong = [&](const std::string& expected) {
-            std::string found = scenejson::typeName(j);
-            if (j.isArray()) found += " of " + std::to_string(j.size()) + (j.size() == 1 ? " item" : " items");
-            problem(j.line, where, "wrong type for " + what.str() + ": expected " + expected + ", not " + found);
-            return false;
-        };
+        auto wrong = [&](const std::string& expected) { return wrongType(j, where, what.str(), expected, true); };
         if (t.list && !element) {
             if (!j.isArray()) return wrong("a list of " + expectation(t));
             out.mode = ValueDesc::Mode::List;
@@ -250,71 +161,20 @@ struct SceneReader::Ctx {
                 ok = readValue(j.item(k), t, true, out.items[k], Place(&where, "", "", long(k)), what) && ok;
             return ok;
         }
-        float n[4] = {0, 0, 0, 0};
-        switch (t.kind) {
-        case Value::Kind::None:
-            if (!anyValue(j, out.constant)) return wrong(expectation(t));
-            return true;
-        case Value::Kind::Bool:
-            if (j.type != Node::Type::Bool) return wrong(expectation(t));
-            out.constant = Value(j.b);
-            return true;
-        case Value::Kind::Int:
-            if (j.type == Node::Type::Int) {
-                out.constant = Value(j.i);
-                return true;
-            }
-            if (j.type == Node::Type::Float && std::floor(j.f) == j.f && std::abs(j.f) < 9e15) {
-                out.constant = Value(std::int64_t(j.f));
-                return true;
-            }
-            if (j.isString() && t.enumNames) {
-                for (auto& [name, value] : *t.enumNames)
-                    if (name == j.s) {
-                        out.constant = Value(value);
-                        return true;
-                    }
+        if (scenevalue::isPlain(t)) {
+            switch (scenevalue::convert(j, t, out.constant)) {
+            case scenevalue::Conversion::Ok: return true;
+            case scenevalue::Conversion::WrongType: return wrong(expectation(t));
+            case scenevalue::Conversion::UnknownName:
                 problem(j.line, where, "unknown value " + quoted(j.s) + " for " + what.str() + ": expected " + expectation(t));
                 return false;
+            case scenevalue::Conversion::OutOfRange:
+                problem(j.line, where, "out of range for " + what.str() + ": " + std::string(text.substr(j.begin, j.end - j.begin)) +
+                                           " (expected " + scenevalue::rangeText(t) + ")");
+                return false;
             }
-            return wrong(expectation(t));
-        case Value::Kind::Float:
-            if (!j.isNumber()) return wrong(expectation(t));
-            out.constant = Value(j.number());
-            return true;
-        case Value::Kind::Text:
-            if (!j.isString()) return wrong(expectation(t));
-            out.constant = Value(std::string(j.s));
-            return true;
-        case Value::Kind::Vec2:
-            if (!numbers(j, 2, 2, n)) return wrong(expectation(t));
-            out.constant = Value(vec2(n[0], n[1]));
-            return true;
-        case Value::Kind::Vec3:
-            if (!numbers(j, 3, 3, n)) return wrong(expectation(t));
-            out.constant = Value(vec3(n[0], n[1], n[2]));
-            return true;
-        case Value::Kind::Vec4:
-            if (!numbers(j, 4, 4, n)) return wrong(expectation(t));
-            out.constant = Value(vec4(n[0], n[1], n[2], n[3]));
-            return true;
-        case Value::Kind::Quat:
-            // Euler degrees; four numbers are a quaternion [x, y, z, w] as written by tools.
-            if (!numbers(j, 3, 4, n)) return wrong(expectation(t));
-            out.constant = j.size() == 3 ? Value(eulerToQuat(vec3(n[0], n[1], n[2])))
-                                               : Value(glm::normalize(quat(n[3], n[0], n[1], n[2])));
-            return true;
-        case Value::Kind::Color: {
-            Color c;
-            if (j.isString()) {
-                if (!hexColor(j.s, c)) return wrong(expectation(t));
-            } else {
-                if (!numbers(j, 3, 4, n)) return wrong(expectation(t));
-                c = {n[0], n[1], n[2], j.size() == 4 ? n[3] : 1.0f};
-            }
-            out.constant = Value(c);
-            return true;
         }
+        switch (t.kind) {
         case Value::Kind::Object:
         case Value::Kind::Component:
             if (j.type == Node::Type::Null) return true;
@@ -347,7 +207,14 @@ struct SceneReader::Ctx {
                 if (!assets.hasBuilder(t.asset))
                     return wrong("the name of a " + t.asset + " asset (inline definitions are for materials and textures)");
                 std::string error;
-                auto a = assets.build(t.asset, std::string(text.substr(j.begin, j.end - j.begin)), error);
+                std::shared_ptr<Asset> a;
+                try {
+                    a = assets.build(t.asset, std::string(text.substr(j.begin, j.end - j.begin)), error);
+                } catch (const std::exception& e) {
+                    // A builder should say what is wrong itself; whatever escapes still names the place.
+                    a = nullptr;
+                    error = e.what();
+                }
                 if (!a) {
                     problem(j.line, where, "bad " + t.asset + " definition for " + what.str() + ": " + error);
                     return false;
@@ -368,7 +235,7 @@ struct SceneReader::Ctx {
             out.constant = Value(std::move(a));
             return true;
         }
-        case Value::Kind::List: return wrong(expectation(t));
+        default: break;
         }
         return wrong(expectation(t));
     }
@@ -389,7 +256,7 @@ struct SceneReader::Ctx {
 
     void readTransform(const Node& j, NodeDesc& n, const Place& where) {
         if (!j.isObject()) {
-            problem(j.line, where, std::string("wrong type for transform: expected an object, not ") + scenejson::typeName(j));
+            wrongType(j, where, "transform", "an object");
             return;
         }
         for (size_t k = 0; k < j.size(); ++k) {
@@ -411,7 +278,7 @@ struct SceneReader::Ctx {
 
     void readComponent(const Node& j, ComponentDesc& c, const Place& where) {
         if (!j.isObject()) {
-            problem(j.line, where, std::string("wrong type for a component: expected an object, not ") + scenejson::typeName(j));
+            wrongType(j, where, "a component", "an object");
             return;
         }
         c.line = j.line;
@@ -421,8 +288,7 @@ struct SceneReader::Ctx {
             return;
         }
         if (!type->isString()) {
-            problem(type->line, Place(&where, ".", "type"), std::string("wrong type for type: expected a class name, not ") +
-                                                     scenejson::typeName(*type));
+            wrongType(*type, Place(&where, ".", "type"), "type", "a class name");
             return;
         }
         c.type = TypeRegistry::instance().find(std::string(type->s));
@@ -457,6 +323,18 @@ struct SceneReader::Ctx {
         }
     }
 
+    /// The keys an object and a prefab use share (tag, layer, active, persistent, transform);
+    /// false when `key` is none of them.
+    bool readObjectKey(const std::string& key, const Node& v, NodeDesc& n, const Place& at) {
+        if (key == "tag") readText(v, n.tag, at, "tag");
+        else if (key == "layer") readLayer(v, n.layer, at);
+        else if (key == "active") readBool(v, n.active, at, "active");
+        else if (key == "persistent") readBool(v, n.persistent, at, "persistent");
+        else if (key == "transform") readTransform(v, n, at);
+        else return false;
+        return true;
+    }
+
     static std::string childPath(const std::string& parentPath, const std::string& name) {
         return parentPath.empty() ? name : parentPath + "/" + name;
     }
@@ -464,7 +342,7 @@ struct SceneReader::Ctx {
     // Returns the index of the object's node, or -1 when it could not be read at all.
     int readObject(const Node& j, int parent, const std::string& parentPath, const Place& where) {
         if (!j.isObject()) {
-            problem(j.line, where, std::string("wrong type for an object: expected an object, not ") + scenejson::typeName(j));
+            wrongType(j, where, "an object", "an object");
             return -1;
         }
         if (j.get("prefab")) return readUse(j, parent, parentPath, where);
@@ -491,14 +369,10 @@ struct SceneReader::Ctx {
             Place at(&pathPlace, ".", key);
             NodeDesc& n = d.nodes[index];
             if (key == "name") continue;
-            if (key == "tag") readText(v, n.tag, at, "tag");
-            else if (key == "layer") readLayer(v, n.layer, at);
-            else if (key == "active") readBool(v, n.active, at, "active");
-            else if (key == "persistent") readBool(v, n.persistent, at, "persistent");
-            else if (key == "transform") readTransform(v, n, at);
-            else if (key == "components") {
+            if (readObjectKey(key, v, n, at)) continue;
+            if (key == "components") {
                 if (!v.isArray()) {
-                    problem(v.line, at, std::string("wrong type for components: expected an array, not ") + scenejson::typeName(v));
+                    wrongType(v, at, "components", "an array");
                     continue;
                 }
                 d.nodes[index].components.reserve(v.size());
@@ -509,7 +383,7 @@ struct SceneReader::Ctx {
                 }
             } else if (key == "children") {
                 if (!v.isArray())
-                    problem(v.line, at, std::string("wrong type for children: expected an array, not ") + scenejson::typeName(v));
+                    wrongType(v, at, "children", "an array");
                 else
                     children = &v;
             } else {
@@ -531,8 +405,7 @@ struct SceneReader::Ctx {
         const Node& pj = *j.get("prefab");
         const std::string prefabPath(pj.s);
         if (!pj.isString()) {
-            problem(pj.line, where + ".prefab", std::string("wrong type for prefab: expected a prefab file, not ") +
-                                                    scenejson::typeName(pj));
+            wrongType(pj, where + ".prefab", "prefab", "a prefab file");
             return -1;
         }
         if (r.reading_.count(prefabPath)) {
@@ -562,18 +435,15 @@ struct SceneReader::Ctx {
                 }
         }
         d.nodes[offset].line = j.line;
+        const Place usePlace(where);
         for (size_t k = 0; k < j.size(); ++k) {
             const std::string key(j.item(k).key);
             const Node& v = j.item(k);
+            Place at(&usePlace, ".", key);
             NodeDesc& n = d.nodes[offset];
             if (key == "prefab" || key == "overrides") continue;
-            if (key == "name") readText(v, n.name, where + ".name", "name");
-            else if (key == "tag") readText(v, n.tag, where + ".tag", "tag");
-            else if (key == "layer") readLayer(v, n.layer, where + ".layer");
-            else if (key == "active") readBool(v, n.active, where + ".active", "active");
-            else if (key == "persistent") readBool(v, n.persistent, where + ".persistent", "persistent");
-            else if (key == "transform") readTransform(v, n, where + ".transform");
-            else problem(v.line, where + "." + key, "unknown key " + quoted(key) + " in a prefab use");
+            if (key == "name") readText(v, n.name, at, "name");
+            else if (!readObjectKey(key, v, n, at)) problem(v.line, at, "unknown key " + quoted(key) + " in a prefab use");
         }
         // Paths for messages follow the names in this file.
         d.nodes[offset].path = childPath(parentPath, d.nodes[offset].name);
@@ -586,7 +456,7 @@ struct SceneReader::Ctx {
     void readOverrides(const Node& ov, int offset, int count, const std::string& prefabFile) {
         const std::string base = d.nodes[offset].path + ".overrides";
         if (!ov.isObject()) {
-            problem(ov.line, base, std::string("wrong type for overrides: expected an object, not ") + scenejson::typeName(ov));
+            wrongType(ov, base, "overrides", "an object");
             return;
         }
         for (size_t k = 0; k < ov.size(); ++k) {
@@ -771,8 +641,7 @@ struct SceneReader::Ctx {
 
     void readLayers(const Node& j) {
         if (!j.isObject()) {
-            problem(j.line, "layers", std::string("wrong type for layers: expected an object {\"8\": \"Road\"}, not ") +
-                                          scenejson::typeName(j));
+            wrongType(j, "layers", "layers", "an object {\"8\": \"Road\"}");
             return;
         }
         for (size_t k = 0; k < j.size(); ++k) {
@@ -786,7 +655,7 @@ struct SceneReader::Ctx {
                 continue;
             }
             if (!v.isString() || v.s.empty()) {
-                problem(v.line, at, std::string("wrong type for a layer name: expected a text, not ") + scenejson::typeName(v));
+                wrongType(v, at, "a layer name", "a text");
                 continue;
             }
             fileLayers[std::string(v.s)] = int(index);
@@ -797,9 +666,7 @@ struct SceneReader::Ctx {
 
     void readLayerCollisions(const Node& j) {
         if (!j.isArray()) {
-            problem(j.line, "layerCollisions",
-                    std::string("wrong type for layerCollisions: expected an array of [layer, layer, flag], not ") +
-                        scenejson::typeName(j));
+            wrongType(j, "layerCollisions", "layerCollisions", "an array of [layer, layer, flag]");
             return;
         }
         for (size_t k = 0; k < j.size(); ++k) {
@@ -829,7 +696,7 @@ struct SceneReader::Ctx {
             if (key == "layerCollisions") readLayerCollisions(v);
             else if (key == "objects") {
                 if (!v.isArray()) {
-                    problem(v.line, "objects", std::string("wrong type for objects: expected an array, not ") + scenejson::typeName(v));
+                    wrongType(v, "objects", "objects", "an array");
                     continue;
                 }
                 for (size_t o = 0; o < v.size(); ++o)
@@ -851,7 +718,7 @@ SceneReader::~SceneReader() {
 
 int SceneReader::layerByName(const std::string& name) const {
     if (auto it = layerNames_.find(name); it != layerNames_.end()) return it->second;
-    if (auto it = builtinLayers().find(name); it != builtinLayers().end()) return it->second;
+    if (int l = builtinLayer(name); l >= 0) return l;
     return world_.physics().layerByName(name);
 }
 

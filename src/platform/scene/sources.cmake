@@ -3,4 +3,5 @@ target_sources(ls_platform PRIVATE
   src/platform/scene/SceneJson.cpp
   src/platform/scene/SceneManager.cpp
   src/platform/scene/SceneReader.cpp
+  src/platform/scene/SceneValue.cpp
 )
