@@ -53,6 +53,11 @@ constexpr float kSolidKeep = 0.05f;
 constexpr float kMaxQueryLength = 1.0e5f;
 // How far a moving box's broadphase leaf reaches ahead, in half-extents of the box.
 constexpr float kPrediction = 1.0f;
+// The box Bullet's broadphase knows for a collider is its exact box grown by this much (metres)
+// on every side; Bullet hears of a move only once the exact box leaves it. Traffic moved once a
+// frame then crosses several frames' worth of steps before it must be re-inserted, and the exact
+// tests over the pair cache decide every contact, so a wider box never changes what is told.
+constexpr float kBroadphasePad = 1.0f;
 
 btVector3 bt(vec3 v) { return {v.x, v.y, v.z}; }
 vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -80,6 +85,9 @@ struct ColliderRec {
     btCollisionObject object;
     std::unique_ptr<btBoxShape> shape;
     vec3 shapeHalf{-1};
+    // The box the broadphase was last given; `padded` false until the first.
+    btVector3 padMin{0, 0, 0}, padMax{0, 0, 0};
+    bool padded = false;
     std::uint64_t version = ~0ull;
     vec3 size{0}, center{0};
     bool trigger = false;
@@ -238,8 +246,28 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     void insert(ColliderRec& c) {
         dynamics.addCollisionObject(&c.object, kColliderGroup, btBroadphaseProxy::AllFilter);
-        // Inserted with its bare box; the usual update pads it for touching contacts.
-        dynamics.updateSingleAabb(&c.object);
+        c.padded = false;
+        updateBroadphase(c);
+    }
+
+    /// Tells the broadphase a collider's padded box when its exact one (with Bullet's contact
+    /// threshold, as Bullet would compute it) no longer fits in the last one told.
+    void updateBroadphase(ColliderRec& c) {
+        btBroadphaseProxy* proxy = c.object.getBroadphaseHandle();
+        if (!proxy) return;
+        btVector3 mn, mx;
+        c.object.getCollisionShape()->getAabb(c.object.getWorldTransform(), mn, mx);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        mn -= threshold;
+        mx += threshold;
+        if (c.padded && mn.x() >= c.padMin.x() && mn.y() >= c.padMin.y() && mn.z() >= c.padMin.z() &&
+            mx.x() <= c.padMax.x() && mx.y() <= c.padMax.y() && mx.z() <= c.padMax.z())
+            return;
+        const btVector3 pad(kBroadphasePad, kBroadphasePad, kBroadphasePad);
+        c.padMin = mn - pad;
+        c.padMax = mx + pad;
+        c.padded = true;
+        broadphase.setAabb(proxy, c.padMin, c.padMax, &dispatcher);
     }
 
     void reinsert(ColliderRec& c) {
@@ -434,7 +462,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         btMatrix3x3 basis(w.axis[0].x, w.axis[1].x, w.axis[2].x, w.axis[0].y, w.axis[1].y, w.axis[2].y, w.axis[0].z,
                           w.axis[1].z, w.axis[2].z);
         c.object.setWorldTransform(btTransform(basis, bt(w.pos)));
-        if (c.object.getBroadphaseHandle()) dynamics.updateSingleAabb(&c.object);
+        updateBroadphase(c);
     }
 
     void syncColliders() {
