@@ -105,6 +105,13 @@ Transform* Transform::child(size_t index) const {
 Object::Object(World& world, std::string name) : world_(&world), transform_(*this), name_(std::move(name)) {}
 Object::~Object() = default;
 
+void Object::setTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(t);
+    world_->retagged(*this, old);
+}
+
 void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

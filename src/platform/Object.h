@@ -92,7 +92,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
@@ -120,6 +120,9 @@ public:
     bool persistent() const { return persistent_; }
     /// Marked for destruction at the end of this frame (finds skip it from now on).
     bool destroyed() const { return destroyed_; }
+    /// Whether a behaviour on this object is live (enabled, awake and not yet disabled): only
+    /// then can the object hear per-object notifications such as becoming visible.
+    bool hasLiveBehaviours() const { return liveBehaviours_ > 0; }
 
     template <class T, class... Args>
     T& addComponent(Args&&... args);
@@ -152,6 +155,7 @@ private:
     bool persistent_ = false;
     bool destroyed_ = false;
     bool freed_ = false;
+    int liveBehaviours_ = 0;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::shared_ptr<Component>> components_;

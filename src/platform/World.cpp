@@ -123,7 +123,7 @@ void World::activateComponent(Component& c) {
         c.awake();
     }
     if (c.enabled_ && !c.live_ && o.activeInHierarchy_ && !c.destroyed_) {
-        c.live_ = true;
+        setLive(c, true);
         c.onEnable();
         if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_) toStart_.push_back(b);
     }
@@ -131,8 +131,16 @@ void World::activateComponent(Component& c) {
 
 void World::deactivateComponent(Component& c) {
     if (!c.live_) return;
-    c.live_ = false;
+    setLive(c, false);
     c.onDisable();
+}
+
+void World::setLive(Component& c, bool live) {
+    c.live_ = live;
+    if (!dynamic_cast<Behaviour*>(&c)) return;
+    Object& o = *c.object_;
+    o.liveBehaviours_ += live ? 1 : -1;
+    if (live && o.liveBehaviours_ == 1 && graphics_) graphics_->listenersJoined(o);
 }
 
 void World::componentEnabledChanged(Component& c) {
@@ -206,7 +214,7 @@ void World::freeDestroyed() {
     // Tell first, free after: a behaviour's onDestroy may still look at its neighbours.
     for (Component* c : told) {
         if (c->live_) {
-            c->live_ = false;
+            setLive(*c, false);
             c->onDisable();
         }
         if (c->awoken_) c->onDestroy();
@@ -224,6 +232,8 @@ void World::freeDestroyed() {
         if (!o->destroyed_) std::erase_if(o->components_, [](auto& c) { return c->freed_; });
     for (Object* o : gone) {
         o->freed_ = true;
+        if (o->tag_ != "Untagged")
+            if (auto it = tagged_.find(o->tag_); it != tagged_.end()) std::erase(it->second, o);
         if (o->parent_ && !o->parent_->destroyed_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
@@ -263,23 +273,60 @@ Object* World::find(const std::string& name) const {
     return found;
 }
 
-Object* World::findWithTag(const std::string& tag) const {
-    Object* found = nullptr;
-    visitWorld(roots_, [&](Object& o) {
-        if (o.activeInHierarchy_ && o.tag_ == tag) found = &o;
-        return found != nullptr;
-    });
-    return found;
+void World::retagged(Object& o, const std::string& oldTag) {
+    if (oldTag != "Untagged")
+        if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second, &o);
+    if (o.tag_ != "Untagged") tagged_[o.tag_].push_back(&o);
 }
 
-std::vector<Object*> World::findObjectsWithTag(const std::string& tag) const {
+namespace {
+// Where an object stands in hierarchy order: its index among the roots, then among each
+// parent's children on the way down.
+std::vector<size_t> placeOf(const Object& o, const std::vector<Object*>& roots) {
+    std::vector<size_t> place;
+    for (const Object* at = &o; at; at = at->parent()) {
+        const auto& siblings = at->parent() ? at->parent()->children() : roots;
+        place.push_back(size_t(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
+    }
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+}  // namespace
+
+std::vector<Object*> World::taggedInOrder(const std::string& tag, bool firstOnly) const {
     std::vector<Object*> out;
-    visitWorld(roots_, [&](Object& o) {
-        if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
-        return false;
-    });
+    if (tag == "Untagged") {
+        // Nearly everything: walk the tree.
+        visitWorld(roots_, [&](Object& o) {
+            if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
+            return firstOnly && !out.empty();
+        });
+        return out;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (Object* o : it->second)
+        if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
+    if (out.size() < 2) return out;
+    // The same order a walk of the tree gives.
+    std::vector<std::pair<std::vector<size_t>, Object*>> placed;
+    placed.reserve(out.size());
+    for (Object* o : out) placed.emplace_back(placeOf(*o, roots_), o);
+    if (firstOnly) {
+        auto first = std::min_element(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return {first->second};
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < out.size(); ++k) out[k] = placed[k].second;
     return out;
 }
+
+Object* World::findWithTag(const std::string& tag) const {
+    std::vector<Object*> found = taggedInOrder(tag, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Object*> World::findObjectsWithTag(const std::string& tag) const { return taggedInOrder(tag, false); }
 
 Object* World::findPath(const std::string& path) const {
     if (path.rfind("//", 0) == 0) {
@@ -301,12 +348,22 @@ Object* World::findPath(const std::string& path) const {
     return nullptr;
 }
 
+namespace {
+// Marks a walk of the tree under way for as long as it lives.
+struct Walk {
+    int& depth;
+    explicit Walk(int& d) : depth(d) { ++depth; }
+    ~Walk() { --depth; }
+};
+}  // namespace
+
+void World::visitObjects(const std::function<bool(Object&)>& fn) const {
+    Walk walk(walking_);
+    visitWorld(roots_, [&](Object& o) { return fn(o); });
+}
+
 void World::forEachObject(const std::function<void(Object&)>& fn) const {
-    struct Walk {
-        int& depth;
-        explicit Walk(int& d) : depth(d) { ++depth; }
-        ~Walk() { --depth; }
-    } walk(walking_);
+    Walk walk(walking_);
     visitWorld(roots_, [&](Object& o) {
         fn(o);
         return false;

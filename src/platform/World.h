@@ -13,7 +13,8 @@
 //   6. due scheduled calls, then resumed routines;
 //   7. tweens advance;
 //   8. lateUpdate;
-//   9. visibility: renderers against every enabled camera (headless too);
+//   9. visibility: renderers whose object has a live behaviour against every enabled camera
+//      (headless too); the others answer isVisible() when asked;
 //  10. audio timing, then drawing (skipped headless unless a screenshot is asked for);
 //  11. end of frame: delayed destroys that fell due, deferred destroys, then a pending scene load.
 #pragma once
@@ -32,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ls {
@@ -91,7 +93,8 @@ public:
     /// scene loading uses it so the old scene is gone before the new one is built.
     void freeDestroyedNow() { freeDestroyed(); }
 
-    /// The first active object with this name / tag, in hierarchy order.
+    /// The first active object with this name / tag, in hierarchy order. Tags are indexed: a
+    /// find by tag looks only at the objects that carry it.
     Object* find(const std::string& name) const;
     Object* findWithTag(const std::string& tag) const;
     std::vector<Object*> findObjectsWithTag(const std::string& tag) const;
@@ -106,6 +109,8 @@ public:
     /// destroy objects (that waits for the end of the frame) but not create or move one: that
     /// throws std::logic_error naming the object, as the walk could not go on safely.
     void forEachObject(const std::function<void(Object&)>& fn) const;
+    /// The same, until `fn` returns true.
+    void visitObjects(const std::function<bool(Object&)>& fn) const;
     size_t objectCount() const { return objects_.size(); }
 
     /// Calls operation `name` on every component of `o` that has it; none is fine.
@@ -168,10 +173,12 @@ public:
     void objectReparented(Object& o, Object* oldParent);
     /// Throws std::logic_error when a walk of the tree is under way (see forEachObject).
     void refuseWhileWalking(const char* change, const std::string& name) const;
+    void retagged(Object& o, const std::string& oldTag);
 
 private:
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
+    void setLive(Component& c, bool live);
     void runStarts();
     void runFixedStep();
     void endOfFrame();
@@ -199,6 +206,9 @@ private:
 
     std::vector<std::shared_ptr<Object>> objects_;
     std::vector<Object*> roots_;
+    // Objects by tag (all but "Untagged"), so finds by tag look at those only.
+    std::unordered_map<std::string, std::vector<Object*>> tagged_;
+    std::vector<Object*> taggedInOrder(const std::string& tag, bool firstOnly) const;
     std::vector<Behaviour*> behaviours_;     // in creation order; compacted at the end of a frame
     std::vector<Behaviour*> toStart_;
     std::vector<std::pair<std::weak_ptr<Object>, double>> delayedDestroys_;
@@ -217,8 +227,10 @@ private:
 template <class T>
 T* World::findObjectOfType() const {
     T* found = nullptr;
-    forEachObject([&](Object& o) {
-        if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
+    // Stops at the first match: a walk that returns true ends.
+    visitObjects([&](Object& o) {
+        if (o.activeInHierarchy()) found = o.getComponent<T>();
+        return found != nullptr;
     });
     return found;
 }

@@ -126,6 +126,40 @@ TEST_F(Lifecycle, FindsFollowHierarchyOrderAndSkipInactive) {
     EXPECT_EQ(w.findPath("//x"), &a1);
 }
 
+// Finds by tag use the world's tag index; they must still answer as a walk of the tree would.
+TEST_F(Lifecycle, FindsByTagFollowTheTreeThroughRetaggingReparentingAndDestroying) {
+    auto names = [](const std::vector<ls::Object*>& os) {
+        std::vector<std::string> out;
+        for (ls::Object* o : os) out.push_back(o->name());
+        return out;
+    };
+    auto& late = w.createObject("late");  // tagged first, but after the others in the tree
+    auto& root = w.createObject("root");
+    auto& c1 = w.createObject("c1", &root);
+    auto& c2 = w.createObject("c2", &root);
+    auto& deep = w.createObject("deep", &c1);
+    w.createObject("plain", &root);
+    late.setTag("car");
+    c2.setTag("car");
+    deep.setTag("car");
+    // `late` is a root after `root` (created first, still before it among the roots).
+    EXPECT_EQ(names(w.findObjectsWithTag("car")), (std::vector<std::string>{"late", "deep", "c2"}));
+    late.setParent(&c2);
+    EXPECT_EQ(names(w.findObjectsWithTag("car")), (std::vector<std::string>{"deep", "c2", "late"}));
+    EXPECT_EQ(w.findWithTag("car"), &deep);
+    deep.setTag("coin");
+    EXPECT_EQ(w.findWithTag("car"), &c2);
+    EXPECT_EQ(w.findWithTag("coin"), &deep);
+    c2.setActive(false);  // takes `late` with it
+    EXPECT_EQ(w.findWithTag("car"), nullptr);
+    c2.setActive(true);
+    w.destroy(c2);
+    EXPECT_EQ(w.findWithTag("car"), nullptr) << "destroyed objects are skipped at once";
+    w.frame(1.0f / 60);
+    EXPECT_TRUE(w.findObjectsWithTag("car").empty());
+    EXPECT_EQ(names(w.findObjectsWithTag("Untagged")), (std::vector<std::string>{"root", "c1", "plain"}));
+}
+
 TEST_F(Lifecycle, ReparentingKeepsTheWorldPosition) {
     auto& parent = w.createObject("parent");
     parent.transform().setPosition({10, 0, 0});
