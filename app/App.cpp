@@ -363,6 +363,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     };
 
+    // An offscreen run draws every frame, as a window does; a headless one draws only for a screenshot.
+    if (wo.graphics == GraphicsMode::Offscreen) world.graphics().setDrawWanted(true);
+
     int code = 0;
     if (scripted) {
         if (scenario.run(world, fixedDt, frame, out) > 0) code = 1;

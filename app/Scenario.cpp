@@ -451,12 +451,13 @@ int Scenario::run(World& world, float frameTime, const std::function<void()>& fr
             world.host().post({st.value("object", std::string("ADManager")), a.get<std::string>(),
                                st.contains("arg") ? show(st["arg"]) : std::string()});
         } else if (verb == "screenshot") {
+            const bool wanted = world.graphics().drawWanted();
             world.graphics().setDrawWanted(true);
             frame();
             if (!world.graphics().screenshot(a.get<std::string>()))
                 out << "step " << no << ": screenshot " << a.get<std::string>()
                     << " not written (needs --offscreen or a window)\n";
-            world.graphics().setDrawWanted(false);
+            world.graphics().setDrawWanted(wanted);
         } else if (verb == "expect" || verb == "expectLog") {
             report(out, no, evaluate(world, st));
             if (verb == "expectLog") logMark_ = world.log().written();

@@ -116,4 +116,35 @@ TEST(Visibility, AHandlerMayDestroyItsObject) {
     EXPECT_EQ(world->find("Box"), nullptr);
 }
 
+// Only renderers whose object has a live behaviour are tested in the pass; the rest answer when asked.
+TEST(Visibility, ARendererWithNoBehaviourAnswersWhenAsked) {
+    auto world = makeWorld(GraphicsMode::Headless);
+    addCamera(*world);
+    MeshRenderer& box = addBox(*world, {0, 0, 10});
+    EXPECT_FALSE(box.isVisible()) << "before its first pass";
+    world->frame(1.0f / 60);
+    EXPECT_TRUE(box.isVisible());
+    box.transform().setPosition({0, 0, -10});
+    EXPECT_FALSE(box.isVisible()) << "worked out now, not at the last pass";
+    box.setEnabled(false);
+    box.transform().setPosition({0, 0, 10});
+    EXPECT_FALSE(box.isVisible()) << "a disabled renderer is never visible";
+}
+
+TEST(Visibility, ABehaviourJoiningASeenRendererHearsItBecomeVisible) {
+    auto world = makeWorld(GraphicsMode::Headless);
+    addCamera(*world);
+    MeshRenderer& box = addBox(*world, {0, 0, 10});
+    world->frame(1.0f / 60);
+    ASSERT_TRUE(box.isVisible());
+    auto& log = box.object().addComponent<VisibilityLog>();  // as a newly enabled renderer would
+    world->frame(1.0f / 60);
+    EXPECT_EQ(log.events, Events{"visible"});
+    log.setEnabled(false);  // nothing live on the object: no longer tested, nothing told
+    box.transform().setPosition({0, 0, -10});
+    world->frame(1.0f / 60);
+    EXPECT_EQ(log.events, Events{"visible"});
+    EXPECT_FALSE(box.isVisible());
+}
+
 }  // namespace ls::test

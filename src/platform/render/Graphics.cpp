@@ -195,10 +195,33 @@ void Graphics::toggleFullscreen() {
 
 // --- the lists -----------------------------------------------------------------------------------
 
-void Graphics::add(Renderer& r) { addOnce(renderers_, &r); }
+void Graphics::add(Renderer& r) {
+    if (r.graphicsSlot_ >= 0) return;
+    r.graphicsSlot_ = int(renderers_.size());
+    renderers_.push_back(&r);
+}
 void Graphics::remove(Renderer& r) {
-    removeFrom(renderers_, &r);
+    if (r.graphicsSlot_ < 0) return;
+    renderers_[size_t(r.graphicsSlot_)] = nullptr;
+    r.graphicsSlot_ = -1;
+    ++rendererHoles_;
     removeFrom(impl_->changed, &r);
+}
+void Graphics::compactRenderers() {
+    if (rendererHoles_ == 0) return;
+    size_t n = 0;
+    for (Renderer* r : renderers_)
+        if (r) {
+            r->graphicsSlot_ = int(n);
+            renderers_[n++] = r;
+        }
+    renderers_.resize(n);
+    rendererHoles_ = 0;
+}
+
+void Graphics::listenersJoined(Object& o) {
+    for (auto& c : o.components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->graphicsSlot_ >= 0) r->visible_ = false;
 }
 void Graphics::add(Camera& c) { addOnce(cameras_, &c); }
 void Graphics::remove(Camera& c) { removeFrom(cameras_, &c); }
@@ -221,55 +244,66 @@ void Graphics::simulateParticles(float dt) {
         if (std::find(particleSystems_.begin(), particleSystems_.end(), p) != particleSystems_.end()) p->simulate(dt);
 }
 
+namespace {
+// Frustum planes (inward) of one camera, from its combined projection-view matrix.
+struct ViewPlanes {
+    vec4 p[6];
+    std::uint32_t mask;
+};
+
+void viewPlanes(const std::vector<Camera*>& cameras, std::vector<ViewPlanes>& out) {
+    out.clear();
+    out.reserve(cameras.size());
+    for (Camera* c : cameras) {
+        glm::mat4 t = glm::transpose(c->projectionMatrix() * c->viewMatrix());
+        out.push_back({{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]}, c->cullingMask});
+    }
+}
+
+bool seenBy(const std::vector<ViewPlanes>& planes, const Renderer& r) {
+    int layer = r.object().layer();
+    vec3 mn, mx;
+    bool boundsMade = false;
+    for (const ViewPlanes& f : planes) {
+        if (!layerIn(f.mask, layer)) continue;
+        if (!boundsMade) {
+            r.worldBounds(mn, mx);
+            boundsMade = true;
+        }
+        bool inside = true;
+        for (const vec4& p : f.p) {
+            vec3 v{p.x >= 0 ? mx.x : mn.x, p.y >= 0 ? mx.y : mn.y, p.z >= 0 ? mx.z : mn.z};
+            if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) {
+                inside = false;
+                break;
+            }
+        }
+        if (inside) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool Graphics::seenByAnyCamera(const Renderer& r) const {
+    std::vector<ViewPlanes> planes;
+    viewPlanes(cameras_, planes);
+    return seenBy(planes, r);
+}
+
 void Graphics::updateVisibility() {
     if (!overlayText_.empty() && world_.time().realtime >= overlayUntil_) overlayText_.clear();
+    compactRenderers();
 
-    struct View {
-        glm::mat4 viewProj;
-        std::uint32_t mask;
-    };
-    std::vector<View> views;
-    views.reserve(cameras_.size());
-    for (Camera* c : cameras_) views.push_back({c->projectionMatrix() * c->viewMatrix(), c->cullingMask});
-
-    // Frustum planes of every camera, once per pass.
-    struct Planes {
-        vec4 p[6];
-        std::uint32_t mask;
-    };
-    std::vector<Planes> planes;
-    planes.reserve(views.size());
-    for (const View& v : views) {
-        glm::mat4 t = glm::transpose(v.viewProj);
-        planes.push_back({{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]}, v.mask});
-    }
+    std::vector<ViewPlanes> planes;
+    viewPlanes(cameras_, planes);
 
     auto& changed = impl_->changed;
     changed.clear();
     for (Renderer* r : renderers_) {
-        int layer = r->object().layer();
-        vec3 mn, mx;
-        bool boundsMade = false, seen = false;
-        for (const Planes& f : planes) {
-            if (!layerIn(f.mask, layer)) continue;
-            if (!boundsMade) {
-                r->worldBounds(mn, mx);
-                boundsMade = true;
-            }
-            bool inside = true;
-            for (const vec4& p : f.p) {
-                vec3 v{p.x >= 0 ? mx.x : mn.x, p.y >= 0 ? mx.y : mn.y, p.z >= 0 ? mx.z : mn.z};
-                if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) {
-                    inside = false;
-                    break;
-                }
-            }
-            if (inside) {
-                seen = true;
-                break;
-            }
-        }
         r->everTested_ = true;
+        // Nothing on the object could hear the change; isVisible() works it out when asked.
+        if (!r->object().hasLiveBehaviours()) continue;
+        bool seen = seenBy(planes, *r);
         if (seen != r->visible_) {
             r->visible_ = seen;
             changed.push_back(r);
@@ -299,6 +333,8 @@ void Graphics::draw() {
     if (mode_ == GraphicsMode::Window && s.window) SDL_GL_GetDrawableSize(s.window, &width_, &height_);
 
     stats_ = {};
+    drawnFrame_ = world_.time().frameCount;
+    compactRenderers();
     s.gl->beginFrame(width_, height_);
     s.sortedCameras = cameras_;
     std::stable_sort(s.sortedCameras.begin(), s.sortedCameras.end(),
@@ -351,10 +387,15 @@ bool writePngChecked(const std::string& path, int w, int h, const std::vector<st
 
 bool Graphics::screenshot(const std::string& path) {
     if (!ok_ || !impl_->gl) return false;
-    bool wanted = drawWanted_;
-    drawWanted_ = true;
-    draw();
-    drawWanted_ = wanted;
+    // The frame just drawn is what the player saw: read it back rather than draw another.
+    const std::int64_t last = world_.time().frameCount - (world_.inFrame() ? 0 : 1);
+    if (drawnFrame_ < 0 || drawnFrame_ != last) {
+        bool wanted = drawWanted_;
+        drawWanted_ = true;
+        draw();
+        drawWanted_ = wanted;
+    }
+    impl_->makeCurrent();
     std::vector<std::uint8_t> rgba;
     impl_->gl->readFrame(rgba);
     int w = impl_->gl->width(), h = impl_->gl->height();

@@ -4,6 +4,7 @@
 
 #include "platform/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class Light;
 class ParticleSystem;
 class TextMesh;
 class RenderSettings;
+class Object;
 enum class GraphicsMode;
 
 struct FrameStats {
@@ -43,14 +45,21 @@ public:
     float pixelScale() const;
     void toggleFullscreen();
 
+    /// Whether an enabled camera sees the renderer now (its layer and bounds).
+    bool seenByAnyCamera(const Renderer& r) const;
+    /// The first behaviour on `o` went live: its renderers start again from unseen (called by the world).
+    void listenersJoined(Object& o);
+
     /// Frame phases (called by the world).
     void simulateParticles(float dt);
     void updateVisibility();
     void draw();
-    /// Draws the current frame (also headless-offscreen) and writes it as a PNG.
+    /// Writes the last frame drawn as a PNG, drawing one first only when the last frame was not
+    /// drawn (offscreen without drawing wanted). Reading back is the only wait for the GL.
     bool screenshot(const std::string& path);
     /// Whether the next frames should be drawn even without a window (a screenshot is pending).
     void setDrawWanted(bool wanted) { drawWanted_ = wanted; }
+    bool drawWanted() const { return drawWanted_; }
     const FrameStats& stats() const { return stats_; }
 
     /// A short overlay line drawn on top of everything (toasts, ad placeholders).
@@ -91,8 +100,13 @@ private:
     std::string error_;
     int width_, height_;
     bool drawWanted_ = false;
+    std::int64_t drawnFrame_ = -1;  // the world's frame count when a frame was last drawn
     FrameStats stats_;
+    // Enabled renderers in the order they were enabled; a removed one leaves a null slot until
+    // the list is compacted at the start of a pass, so adding and removing are O(1).
     std::vector<Renderer*> renderers_;
+    size_t rendererHoles_ = 0;
+    void compactRenderers();
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particleSystems_;

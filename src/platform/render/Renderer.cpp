@@ -120,6 +120,12 @@ void Renderer::onEnable() {
     everTested_ = false;
     world().graphics().add(*this);
 }
+bool Renderer::isVisible() const {
+    if (!isActiveAndEnabled() || !everTested_) return false;
+    if (object().hasLiveBehaviours()) return visible_;
+    return world().graphics().seenByAnyCamera(*this);
+}
+
 void Renderer::onDisable() {
     world().graphics().remove(*this);
     visible_ = false;

@@ -1,5 +1,7 @@
-// Things that draw in the world: mesh renderers with materials. Every renderer has world bounds,
-// tested against every camera each frame; leaving every view raises onBecameInvisible.
+// Things that draw in the world: mesh renderers with materials. Every renderer has world bounds.
+// Renderers whose object has a live behaviour (the only ones that can hear it) are tested against
+// every camera each frame; entering the first view raises onBecameVisible, leaving every view
+// onBecameInvisible. The others are tested only when asked (isVisible).
 #pragma once
 
 #include "platform/Component.h"
@@ -56,8 +58,11 @@ public:
     std::shared_ptr<Material> sharedMaterial;
     bool castShadows = false;
 
-    /// Seen by at least one enabled camera at the last visibility pass.
-    bool isVisible() const { return visible_; }
+    /// Seen by at least one enabled camera: as of the last visibility pass for a renderer whose
+    /// object has a live behaviour, else worked out now. False before its first pass. When the
+    /// first behaviour on its object goes live the renderer starts again from unseen, as a newly
+    /// enabled one does, so that behaviour hears onBecameVisible at the next pass that sees it.
+    bool isVisible() const;
     virtual void worldBounds(vec3& min, vec3& max) const = 0;
 
     bool hasTint() const override { return true; }
@@ -73,6 +78,7 @@ public:
     // Internal: visibility state kept by the visibility pass.
     bool visible_ = false;
     bool everTested_ = false;
+    int graphicsSlot_ = -1;  // index in the drawing service's list while enabled
 
 protected:
     std::shared_ptr<Material> instance_;
