@@ -1,5 +1,7 @@
 #include "world/GroundController.h"
 
+#include <limits>
+
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/PrefabDesc.h"
@@ -52,12 +54,26 @@ void GroundController::GenerateRoomIfRequired() {
     float farthestRoomEndX = 0;
     std::vector<ls::Ref<ls::Object>> roomsToRemove;
     std::erase_if(currentRooms, [](const ls::Ref<ls::Object>& r) { return !ls::isAlive(r); });
+    // The same tests as below, on the same numbers.
+    if (quiet_.known && quiet_.pieces == currentRooms.size() && quiet_.width == w && quiet_.latestStart > z + w &&
+        !(quiet_.earliestEnd < z - w))
+        return;
+    quiet_.known = false;
+    // Nothing is added while a piece starts beyond z + w, nothing removed while every piece ends
+    // at or after z - w: remember how far z may go with neither.
+    float latestStart = -std::numeric_limits<float>::infinity(), earliestEnd = std::numeric_limits<float>::infinity();
+    bool allFloored = true;
     for (auto& room : currentRooms) {
         ls::Object* floor = floorOf(*room);
-        if (!floor) continue;
+        if (!floor) {
+            allFloored = false;
+            continue;
+        }
         float length = floor->transform().localScale().z;
         float roomStartX = room->transform().position().z - 0.5f * length;
         float roomEndX = roomStartX + length;
+        latestStart = std::max(latestStart, roomStartX);
+        earliestEnd = std::min(earliestEnd, roomEndX);
         if (roomStartX > z + w) addRooms = false;
         if (roomEndX < z - w) roomsToRemove.push_back(room);
         farthestRoomEndX = std::max(farthestRoomEndX, roomEndX);
@@ -67,6 +83,8 @@ void GroundController::GenerateRoomIfRequired() {
         world().destroy(*room);
     }
     if (addRooms) AddRoom(farthestRoomEndX);
+    if (!addRooms && roomsToRemove.empty() && allFloored)
+        quiet_ = {true, latestStart, earliestEnd, w, currentRooms.size()};
 }
 
 void GroundController::AddRoom(float farhtestRoomEndX) {

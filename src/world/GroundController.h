@@ -21,4 +21,15 @@ public:
 
     void GenerateRoomIfRequired();
     void AddRoom(float farhtestRoomEndX);
+
+private:
+    // After a check that found nothing to do: the latest start and earliest end of the pieces
+    // laid, so the next checks (every physics step) need not look at each piece again while the
+    // same pieces lie there (they do not move) and the holder has not gone far enough.
+    struct Quiet {
+        bool known = false;
+        float latestStart = 0, earliestEnd = 0;
+        float width = 0;
+        size_t pieces = 0;
+    } quiet_;
 };
