@@ -175,21 +175,32 @@ void Autoplay::fight(float aheadClearance, float bestClearance) {
 
 void Autoplay::handlePanels() {
     if (panelCooldown_ > 0 || tapping_) return;
+    // One walk of the scene finds what the panels show (the bot only presses keys and taps, which
+    // change nothing before the next frame): the 3D buttons by name, in the order a find sees
+    // them, and whether a button with a keyboard shortcut can be pressed.
+    const char* const names[2] = {"resume", "PlayAgain"};
+    ls::Object* named[2] = {nullptr, nullptr};
+    bool shortcut = false;
+    world_.visitObjects([&](ls::Object& o) {
+        if (!o.activeInHierarchy()) return false;
+        for (int k = 0; k < 2; ++k)
+            if (!named[k] && o.name() == names[k]) named[k] = &o;
+        if (!shortcut)
+            for (ls::Button* b : o.getComponents<ls::Button>())
+                if (b->shortcutKey == "Return" && b->isInteractable()) shortcut = true;
+        return named[0] && named[1] && shortcut;
+    });
     // The pause menu and the results screen carry 3D buttons; tap them where they show on screen.
-    for (const char* name : {"resume", "PlayAgain"}) {
-        ls::Object* o = world_.find(name);
+    for (ls::Object* o : named)
         if (shown(o) && tap(*o)) {
             panelCooldown_ = kPanelPause;
             return;
         }
-    }
     // Panels with a keyboard shortcut (the intro, the endless goal, the menus): press it.
-    for (ls::Button* b : world_.findObjectsOfType<ls::Button>())
-        if (b->shortcutKey == "Return" && b->isInteractable()) {
-            pressOnce("Return");
-            panelCooldown_ = kPanelPause;
-            return;
-        }
+    if (shortcut) {
+        pressOnce("Return");
+        panelCooldown_ = kPanelPause;
+    }
 }
 
 bool Autoplay::tap(ls::Object& button) {
