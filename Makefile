@@ -28,11 +28,12 @@ validate: deps
 	@cmake --build build/test -j $(JOBS) --target lanesplitter
 	./build/test/lanesplitter --validate
 
-# Builds and runs the benchmarks (optimised build).
+# Builds and runs the benchmarks (optimised build) in rounds and prints each figure beside its
+# goal (median of rounds, with the range). BENCH_ARGS="--rounds 5" or "--quick" to change that.
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench_*; do echo "== $$b"; SDL_AUDIODRIVER=dummy $$b || exit 1; done
+	@python3 bench/report.py build/bench $(BENCH_ARGS)
 
 # A build with the address and undefined-behaviour sanitizers.
 debug: deps

@@ -80,6 +80,28 @@ void BM_StepBusyRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StepBusyRoad)->Unit(benchmark::kMicrosecond);
 
+// A frame as the game runs it: the game moves every vehicle once (in its update), then the
+// world takes eight fixed steps of 2 ms (the step after a resume). The whole frame's physics is
+// timed; the goal is the share of a 8,000-frames-a-second budget physics may take: ≤ 60 µs.
+void BM_FrameBusyRoad(benchmark::State& state) {
+    Road road;
+    constexpr float kFrame = 1.0f / 60, kFixed = 0.002f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t k = 0; k < road.cars.size(); ++k) {
+            ls::Transform& t = road.cars[k]->transform();
+            t.translate({0, 0, road.speeds[k] * kFrame});
+            if (t.position().z > 1000) t.translate({0, 0, -1000});
+        }
+        ls::vec3 p = road.rider->position();
+        road.rider->setVelocity({p.x > 3 ? -1.0f : 1.0f, 0, 30});
+        if (p.z > 1000) road.rider->setPosition({p.x, 0, -20});
+        state.ResumeTiming();
+        for (int s = 0; s < 8; ++s) road.world.physics().step(kFixed);
+    }
+}
+BENCHMARK(BM_FrameBusyRoad)->Unit(benchmark::kMicrosecond);
+
 // The floor: the same 600 colliders with nothing moving.
 void BM_StepNothingMoving(benchmark::State& state) {
     Road road;

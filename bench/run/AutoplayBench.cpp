@@ -9,6 +9,7 @@
 
 #include "core/RunSettings.h"
 #include "platform/World.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneManager.h"
 
@@ -90,6 +91,63 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
         std::cout << bot.summary() << "\n";
     }
 }
+// Drawing every frame of a 1280×720 offscreen autoplay ride on the highway (ten seconds of play
+// after the scene's first frame). Frames are not waited for; the last one is read back, so the
+// time includes finishing it. Peak resident memory is the process's while drawing.
+void BM_AutoplayDrawn(benchmark::State& state) {
+    for (auto _ : state) {
+        ls::WorldOptions wo;
+        wo.seed = 5;
+        wo.graphics = ls::GraphicsMode::Offscreen;
+        wo.width = 1280;
+        wo.height = 720;
+        ls::World world(wo);
+        if (!world.graphics().ok()) {
+            state.SkipWithError(("no GL: " + world.graphics().error()).c_str());
+            return;
+        }
+        world.graphics().setDrawWanted(true);
+        std::string error;
+        ls::loadSettings(world, "", error);
+        std::vector<ls::SceneProblem> problems;
+        world.scenes().loadBuildList(problems);
+        ls::Options quick;
+        quick.env = 0;
+        quick.mode = 2;
+        const int index = ls::applyQuickPlay(quick);
+        if (!world.scenes().loadNow(index, problems)) {
+            state.SkipWithError("the highway scene does not load");
+            return;
+        }
+        Autoplay bot(world);
+        bot.beforeFrame();
+        world.frame(kFrame);  // uploads and shader builds
+        world.graphics().readPixel(0, 0);
+        const int frames = 600;
+        std::vector<double> costs;
+        costs.reserve(size_t(frames));
+        auto begin = std::chrono::steady_clock::now();
+        for (int k = 0; k < frames; ++k) {
+            auto t0 = std::chrono::steady_clock::now();
+            bot.beforeFrame();
+            world.frame(kFrame);
+            costs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        world.graphics().readPixel(0, 0);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        std::sort(costs.begin(), costs.end());
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["frames_per_s"] = double(frames) / wall;
+        state.counters["median_ms"] = costs[costs.size() / 2];
+        state.counters["p99_ms"] = costs[size_t(double(costs.size()) * 0.99)];
+        state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["triangles"] = world.graphics().stats().triangles;
+        state.counters["draw_calls"] = world.graphics().stats().drawCalls;
+    }
+}
+BENCHMARK(BM_AutoplayDrawn)->Iterations(1)->Unit(benchmark::kSecond);
+
 // highway, snow, desert and city endless; the night city and downtown of the object menu
 BENCHMARK(BM_AutoplayTenMinutes)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(18)->Arg(19)->Iterations(1)->Unit(benchmark::kSecond);
 

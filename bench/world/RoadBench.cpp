@@ -8,7 +8,12 @@
 #include "world/GroundController.h"
 #include "world/trafficCar.h"
 
+#include "platform/scene/SceneManager.h"
+
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,42 @@ void BM_TrafficFrame(benchmark::State& state) {
     for (auto _ : state) w.frame(1.0f / 60);
 }
 BENCHMARK(BM_TrafficFrame)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The same with the game's own vehicles: traffic prefabs of some 29 objects and three colliders
+// each, stepped as a resumed run is (2 ms fixed steps, eight or nine a frame).
+void BM_TrafficFramePrefabs(benchmark::State& state) {
+    ls::World w;
+    w.log().setPrintLevel(ls::LogLevel::Off);
+    w.time().fixedDeltaTime = 0.002f;
+    ls::Object& cam = w.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<ls::Camera>().isMain = true;
+    cam.transform().setPosition({0, 5, -10});
+    const char* kinds[] = {"prefabs/traffic/hatch0.json", "prefabs/traffic/bus0.json", "prefabs/traffic/lorry0.json"};
+    std::vector<ls::Template> templates;
+    for (const char* k : kinds) {
+        ls::Template t = w.scenes().prefab(k);
+        if (!t.prefab) {
+            state.SkipWithError((std::string("no prefab ") + k).c_str());
+            return;
+        }
+        templates.push_back(t);
+    }
+    const int n = int(state.range(0));
+    size_t before = w.objectCount();
+    for (int k = 0; k < n; ++k) {
+        ls::Object* v = w.instantiate(templates[size_t(k) % templates.size()],
+                                      {float(k % 4) * 4 - 6, 0, 40 + float(k) * 12}, ls::quat(1, 0, 0, 0));
+        if (auto* car = v ? v->getComponent<trafficCar>() : nullptr) car->speed = 10;
+    }
+    w.frame(1.0f / 60);
+    size_t colliders = 0;
+    w.forEachObject([&](ls::Object& o) { colliders += o.getComponents<ls::BoxCollider>().size(); });
+    state.counters["objects_per_vehicle"] = double(w.objectCount() - before) / n;
+    state.counters["colliders"] = double(colliders);
+    for (auto _ : state) w.frame(1.0f / 60);
+}
+BENCHMARK(BM_TrafficFramePrefabs)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

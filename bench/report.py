@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks in rounds and prints every figure beside its goal.
+
+    bench/report.py BUILD_DIR [--rounds N] [--quick]
+
+Each benchmark program runs N times (default 3; the machine may be shared, so one run says
+little); a figure is the median of its rounds, shown with the lowest and highest. --quick runs
+the short benchmarks only (no ten-minute rides, no drawn ride). Exits non-zero when a program
+fails, not when a goal is missed: goals are for people to read.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+# (program, benchmark name, figure, goal text, test) — the figure is a counter or "time"
+# (the benchmark's own time per iteration, in its unit). Rows without a goal are still shown.
+FIGURES = [
+    ("bench_autoplay", "BM_AutoplayTenMinutes/4", "frames_per_s", ">= 8000 frames/s", lambda v: v >= 8000),
+    ("bench_autoplay", "BM_AutoplayTenMinutes/4", "median_us", "", None),
+    ("bench_autoplay", "BM_AutoplayTenMinutes/4", "p99_us", "<= 500 us", lambda v: v <= 500),
+    ("bench_autoplay", "BM_AutoplayTenMinutes/4", "peak_rss_MB", "<= 40 MB (headless)", lambda v: v <= 40),
+    ("bench_autoplay", "BM_AutoplayDrawn", "frames_per_s", ">= 120 frames/s", lambda v: v >= 120),
+    ("bench_autoplay", "BM_AutoplayDrawn", "p99_ms", "<= 16.7 ms", lambda v: v <= 16.7),
+    ("bench_autoplay", "BM_AutoplayDrawn", "peak_rss_MB", "<= 150 MB (drawing)", lambda v: v <= 150),
+    ("bench_autoplay", "BM_LoadHighway", "time", "", None),
+    ("bench_scene", "BM_InstantiatePrefab20/1", "time", "<= 30 us", lambda v: v <= 30),
+    ("bench_scene", "BM_InstantiatePrefab20/0", "time", "", None),
+    ("bench_physics", "BM_FrameBusyRoad", "time", "", None),
+    ("bench_physics", "BM_StepBusyRoad", "time", "<= 1000 us", lambda v: v <= 1000),
+    ("bench_physics", "BM_StepNothingMoving", "time", "", None),
+    ("bench_world", "BM_TrafficFramePrefabs/40", "time", "", None),
+    ("bench_world", "BM_TrafficFrame/40", "time", "", None),
+    ("bench_world", "BM_RoadStreamingStep", "time", "", None),
+    ("bench_render", "BM_GameplayFrame", "time", "", None),
+    ("bench_render", "BM_VisibilityPass/1000", "time", "", None),
+]
+
+SLOW = {"BM_AutoplayTenMinutes/4", "BM_AutoplayDrawn"}
+
+
+def run(build, program, names, rounds):
+    """name -> figure -> [value per round]"""
+    pattern = "^(" + "|".join(names) + ")(/[a-z_]+:.*)?$"
+    out = {}
+    for _ in range(rounds):
+        with tempfile.NamedTemporaryFile(suffix=".json") as f:
+            cmd = [os.path.join(build, program), "--benchmark_filter=" + pattern, "--benchmark_out=" + f.name,
+                   "--benchmark_out_format=json"]
+            env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+            r = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, text=True)
+            if r.returncode != 0:
+                sys.stderr.write(r.stderr)
+                raise SystemExit(f"{program} failed")
+            data = json.load(open(f.name))
+        for b in data.get("benchmarks", []):
+            if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+                continue
+            # "BM_X/4/iterations:1" is "BM_X/4" here.
+            name = "/".join(p for p in b["run_name"].split("/") if ":" not in p)
+            fig = out.setdefault(name, {})
+            fig.setdefault("time", []).append((b["real_time"], b["time_unit"]))
+            for k, v in b.items():
+                if isinstance(v, (int, float)) and k not in ("real_time", "cpu_time", "iterations", "repetitions",
+                                                             "repetition_index", "threads", "family_index",
+                                                             "per_family_instance_index"):
+                    fig.setdefault(k, []).append((v, ""))
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--rounds", type=int, default=int(os.environ.get("BENCH_ROUNDS", "3")))
+    ap.add_argument("--quick", action="store_true")
+    a = ap.parse_args()
+
+    wanted = {}
+    for program, name, *_ in FIGURES:
+        if a.quick and name in SLOW:
+            continue
+        wanted.setdefault(program, set()).add(name)
+    results = {p: run(a.build, p, sorted(n), a.rounds) for p, n in wanted.items()}
+
+    print(f"median of {a.rounds} rounds [lowest – highest]")
+    print(f"{'benchmark':34} {'figure':14} {'median':>10} {'range':>23}  goal")
+    for program, name, figure, goal, ok in FIGURES:
+        vals = results.get(program, {}).get(name, {}).get(figure)
+        if not vals:
+            if program in results:
+                print(f"{name:34} {figure:14} {'—':>10} {'(not run)':>23}  {goal}")
+            continue
+        unit = vals[0][1]
+        xs = [v for v, _ in vals]
+        med = statistics.median(xs)
+        verdict = "" if ok is None else ("  met" if ok(med) else "  MISSED")
+        label = figure if not unit else f"time ({unit})"
+        print(f"{name:34} {label:14} {med:10.1f} {f'[{min(xs):.1f} – {max(xs):.1f}]':>23}  {goal}{verdict}")
+
+
+if __name__ == "__main__":
+    main()
