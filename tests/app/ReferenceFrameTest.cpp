@@ -92,7 +92,8 @@ TEST(ReferenceFrame, TheHighwayLooksAsItsReferencePicture) {
     const double share = double(off) / double(now.rgb.size() / 3);
     // A car far ahead covers some 60 blocks of the 57,600: 0.1 % is well below that.
     EXPECT_LT(mean, 1.0) << "mean difference per channel";
-    EXPECT_LT(share, 0.001) << off << " of " << now.rgb.size() / 3 << " blocks differ; the picture is " << shot;
+    EXPECT_LT(share, 0.001) << off << " of " << now.rgb.size() / 3 << " blocks differ; the picture is " << shot
+                            << " (after an intended change of the look, renew the reference: see the top of this file)";
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
