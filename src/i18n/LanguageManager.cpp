@@ -81,7 +81,24 @@ std::string LanguageManager::getLanguageText(const std::string& text) const {
     return type == 1 ? cells[1] : cells[2];
 }
 
-void LanguageManager::changeText() { changeTextPart(world().find("Canvas")); }
+// The gateway that survives scene loads carries a "Canvas" of its own (its logo screen); the
+// interface root to translate is the loaded scene's.
+ls::Object* LanguageManager::sceneCanvas(const ls::World& w) {
+    std::function<ls::Object*(ls::Object&)> search = [&](ls::Object& o) -> ls::Object* {
+        if (!o.activeInHierarchy() || o.destroyed()) return nullptr;
+        if (o.name() == "Canvas") return &o;
+        for (ls::Object* c : o.children())
+            if (ls::Object* found = c ? search(*c) : nullptr) return found;
+        return nullptr;
+    };
+    for (ls::Object* root : w.roots()) {
+        if (!root || root->persistent()) continue;
+        if (ls::Object* found = search(*root)) return found;
+    }
+    return nullptr;
+}
+
+void LanguageManager::changeText() { changeTextPart(sceneCanvas(world())); }
 
 void LanguageManager::changeTextPart(ls::Object* object) {
     const int type = getLanguageType();

@@ -16,6 +16,7 @@
 
 namespace ls {
 class Image;
+class World;
 }
 
 class LanguageManager : public ls::Behaviour {
@@ -48,6 +49,8 @@ public:
     std::string getLanguageText(const std::string& text) const;
     /// Translates the object named "Canvas" and everything under it.
     void changeText();
+    /// The first active "Canvas" of the loaded scene, passing over objects that survive scene loads.
+    static ls::Object* sceneCanvas(const ls::World& w);
     /// Translates `object` and everything under it, inactive objects included.
     void changeTextPart(ls::Object* object);
     /// Swaps the widget's picture for the localised picture of the same name, if there is one.

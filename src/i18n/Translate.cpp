@@ -2,6 +2,7 @@
 
 #include "i18n/LanguageManager.h"
 #include "platform/World.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/Widgets.h"
 
 bool guoneishow::hasshow = false;
@@ -44,6 +45,11 @@ void ItemTransalte::start() {
     if (auto* text = object().getComponent<ls::Text>()) {
         if (m->font && m->font != text->font) text->font = m->font;
         text->text = transstr;
+    }
+    // The world's 3D texts (the in-ride buttons, signs and notices) are read like the interface's.
+    if (auto* mesh = object().getComponent<ls::TextMesh>()) {
+        if (m->font && m->font != mesh->font) mesh->font = m->font;
+        mesh->text = transstr;
     }
     if (auto* image = object().getComponent<ls::Image>(); image && trancsprite) image->sprite = trancsprite;
     if (auto* raw = object().getComponent<ls::RawImage>(); raw && trancsprite && raw->texture != trancsprite->texture)

@@ -5,6 +5,7 @@
 #include "i18n/Translate.h"
 #include "platform/World.h"
 #include "platform/host/ScriptedHost.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,41 @@ TEST_F(LanguageTest, ItemTransalteReplacesAuthoredChineseOnAnEnglishDevice) {
     EXPECT_EQ(img.sprite, replacement);
     EXPECT_EQ(r.texture, replacement->texture);
     EXPECT_EQ(bareImage.sprite->name, "keep");
+}
+
+TEST_F(LanguageTest, ItemTransalteReplacesTheWorldsTextsToo) {
+    auto& m = switcher(0, true);
+    auto& sign = obj("Sign");
+    auto& mesh = sign.addComponent<ls::TextMesh>();
+    mesh.text = "刹车";
+    sign.addComponent<ItemTransalte>().transstr = "BRAKE";
+    frames(1);
+    EXPECT_EQ(mesh.text, "BRAKE");
+    EXPECT_EQ(mesh.font, m.font);
+}
+
+TEST_F(LanguageTest, ChangeTextPassesOverTheCanvasOfObjectsThatSurviveLoads) {
+    auto& m = switcher(1);
+    // The gateway's own canvas comes first in the hierarchy and survives scene loads.
+    auto& gateway = obj("ADManager");
+    gateway.setPersistent(true);
+    auto& gatewayLogo = text("Logo", "PAUSE", &obj("Canvas", &gateway));
+    auto& hidden = obj("Canvas", nullptr, false);
+    auto& hiddenLabel = text("Label", "PAUSE", &hidden);
+    auto& canvas = obj("Canvas");
+    auto& label = text("Label", "PAUSE", &canvas);
+    m.changeText();
+    EXPECT_EQ(label.text, "暂停") << "the loaded scene's active canvas";
+    EXPECT_EQ(gatewayLogo.text, "PAUSE");
+    EXPECT_EQ(hiddenLabel.text, "PAUSE") << "an inactive canvas is not the one";
+    EXPECT_EQ(LanguageManager::sceneCanvas(w()), &canvas);
+
+    // With only the gateway's canvas there is nothing to translate.
+    w().destroy(canvas);
+    frames(1);
+    EXPECT_EQ(LanguageManager::sceneCanvas(w()), nullptr);
+    m.changeText();
+    EXPECT_EQ(gatewayLogo.text, "PAUSE");
 }
 
 TEST_F(LanguageTest, ItemTransalteLeavesTextsOnADeviceOfTheScenesLanguage) {
