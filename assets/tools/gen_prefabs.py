@@ -403,13 +403,15 @@ def lamp(name, x, z, side):
     ])
 
 
-def sign(name, x, z, text):
+def sign(name, x, z, text, english):
+    """A gantry sign; `english` is what it reads on a device whose language is not Chinese."""
     return obj(name, [x, GROUND, z], children=[
         part("PostL", "cylinder", "#8d939b", [-2.5, 3, 0], [0.25, 6, 0.25]),
         part("PostR", "cylinder", "#8d939b", [2.5, 3, 0], [0.25, 6, 0.25]),
         part("Board", "box", "#1b6e3a", [0, 6.2, 0], [6.5, 2.2, 0.15]),
         obj("Text", [0, 6.2, -0.1], comps=[{"type": "TextMesh", "text": text, "characterSize": 1.0,
-                                             "fontSize": 48, "color": "#ffffff"}]),
+                                             "fontSize": 48, "color": "#ffffff"},
+                                            {"type": "ItemTransalte", "transstr": english}]),
     ])
 
 
@@ -486,7 +488,7 @@ def build_road():
         "straight80": road_piece("RoadPiece80", 80, [
             tree("TreeL0", -25, -30, 9), round_tree("TreeL1", -31, 0, 10), tree("TreeL2", -44, 28, 13),
             tree("TreeR0", 26, -25, 10), round_tree("TreeR1", 33, 10, 9), tree("TreeR2", 48, 32, 12),
-            sign("Sign", 22, 0, "高速公路 出口 2 公里"),
+            sign("Sign", 22, 0, "高速公路 出口 2 公里", "HIGHWAY  EXIT 2 km"),
             lamp("LampL", -18.5, -20, -1), lamp("LampR", 18.5, 20, 1)]),
         "bridge60": road_piece("Bridge60", 60, [lamp("LampL", -18.5, 0, -1), lamp("LampR", 18.5, 0, 1)],
                                bridge=True),
