@@ -236,6 +236,8 @@ void MainMenu::Buttons(std::string buttonName) {
         askForInterstitial();
         setActive(MenuCamera, true);
         setActive(mode_selection, true);
+    } else if (buttonName == "garage") {
+        world().scenes().loadScene("garage");
     } else if (buttonName == "moregame") {
         const std::string url = world().config().get("moreGamesUrl");
         if (!url.empty()) world().host().openUrl(url);

@@ -1,6 +1,7 @@
 #include "run/GameDesign.h"
 
 #include "core/RunSettings.h"
+#include "frontend/BIKESelection.h"
 #include "host/ADManager.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -44,6 +45,7 @@ void GameDesign::reflect(ls::TypeBuilder<GameDesign>& t) {
         .field("RatePopUp", &GameDesign::RatePopUp)
         .field("bike", &GameDesign::bike)
         .field("QuadBackBox", &GameDesign::QuadBackBox)
+        .field("garageBikes", &GameDesign::garageBikes)
         .field("objt", &GameDesign::objt)
         .field("watch", &GameDesign::watch)
         .field("hel", &GameDesign::hel)
@@ -134,8 +136,13 @@ void GameDesign::start() {
     watch = level <= 4 ? 30.0f : level <= 7 ? 60.0f : 120.0f;
     hel = watch;
     if (auto* g = Health_remaing.get()) g->fillAmount = 1;
-    activateAt(bike, RunSettings::Quads);
-    activateAt(QuadBackBox, RunSettings::Quads);
+    if (garageBikes.empty()) {
+        activateAt(bike, RunSettings::Quads);
+        activateAt(QuadBackBox, RunSettings::Quads);
+    } else {
+        // The garage's scenes ride the bike chosen there instead of a menu vehicle model.
+        activateAt(garageBikes, BIKESelection::BIKEIndex);
+    }
     if (auto* o = objt.get()) o->object().setActive(false);
     if (RunSettings::timed) {
         setActive(clock_user_can_see, true);

@@ -36,6 +36,9 @@ public:
     ls::Ref<ls::Object> RatePopUp;
     std::vector<ls::Ref<ls::Object>> bike;          // by RunSettings Quads
     std::vector<ls::Ref<ls::Object>> QuadBackBox;   // by RunSettings Quads
+    /// When set (the garage's scenes), the bike shown is this list's entry at the garage's chosen
+    /// bike, and `bike` and `QuadBackBox` are left hidden.
+    std::vector<ls::Ref<ls::Object>> garageBikes;
     ls::Ref<ls::Collider> objt;                     // the time-out obstacle
     float watch = 60;  // seconds left on the countdown
     float hel = 60;    // the countdown's full length, seconds
