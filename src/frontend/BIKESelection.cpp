@@ -82,7 +82,7 @@ void BIKESelection::onEnable() {
 }
 
 void BIKESelection::update() {
-    if (opened_.isNow(world())) return;
+    if (opened_.swallow(world())) return;
     auto& in = world().input();
     const ls::vec3 pointer(in.mousePosition(), 0);
     if (in.getMouseButtonDown(0)) MouseDown(pointer);

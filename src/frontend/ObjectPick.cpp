@@ -2,6 +2,7 @@
 
 #include "platform/Object.h"
 #include "platform/World.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -30,8 +31,22 @@ void setLook(const ls::Ref<ls::Renderer>& renderer, const std::vector<std::share
     r->material().mainTexture = looks[size_t(index)];
 }
 
-void OpenedFrame::mark(ls::World& world) { frame_ = world.time().frameCount; }
+void OpenedFrame::mark(ls::World& world) {
+    frame_ = world.time().frameCount;
+    const auto& in = world.input();
+    pressHeld_ = in.getMouseButton(0) && !in.getMouseButtonUp(0);
+}
 
-bool OpenedFrame::isNow(ls::World& world) const { return frame_ == world.time().frameCount; }
+bool OpenedFrame::swallow(ls::World& world) {
+    if (frame_ == world.time().frameCount) return true;
+    if (!pressHeld_) return false;
+    const auto& in = world.input();
+    if (in.getMouseButtonUp(0)) {
+        pressHeld_ = false;
+        return true;
+    }
+    if (!in.getMouseButton(0)) pressHeld_ = false;
+    return false;
+}
 
 }  // namespace objectpick

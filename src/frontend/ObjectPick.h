@@ -35,15 +35,18 @@ const std::string& hitName(const ls::RaycastHit& hit);
 /// Sets the main texture of `renderer` to `looks[index]`; nothing for a missing renderer or look.
 void setLook(const ls::Ref<ls::Renderer>& renderer, const std::vector<std::shared_ptr<ls::Texture>>& looks, int index);
 
-/// Remembers the frame in which a screen was shown, so the press or release that opened it is not
-/// taken a second time by the screen it opened.
+/// Remembers how a screen was shown, so the press or release that opened it is not taken a second
+/// time by the screen it opened: nothing in the frame it was shown, and when a press opened it,
+/// not that press's release either.
 class OpenedFrame {
 public:
     void mark(ls::World& world);
-    bool isNow(ls::World& world) const;
+    /// Whether this frame's pointer input belongs to the screen that opened this one.
+    bool swallow(ls::World& world);
 
 private:
     std::int64_t frame_ = -1;
+    bool pressHeld_ = false;  // opened while the pointer was down; its release is not ours
 };
 
 }  // namespace objectpick

@@ -66,7 +66,7 @@ bool PurchaseItems::castAt(ls::vec3 position) {
 }
 
 void PurchaseItems::update() {
-    if (opened_.isNow(world())) return;
+    if (opened_.swallow(world())) return;
     auto& in = world().input();
     const ls::vec3 pointer(in.mousePosition(), 0);
     if (in.getMouseButtonUp(0)) released(pointer);

@@ -30,7 +30,7 @@ void buyPopUP::onEnable() {
 }
 
 void buyPopUP::update() {
-    if (opened_.isNow(world())) return;
+    if (opened_.swallow(world())) return;
     auto& in = world().input();
     if (in.getMouseButtonUp(0)) MouseUp(ls::vec3(in.mousePosition(), 0));
 }

@@ -24,7 +24,7 @@ void freeCoinsADpromotion::onEnable() {
 }
 
 void freeCoinsADpromotion::update() {
-    if (opened_.isNow(world())) return;
+    if (opened_.swallow(world())) return;
     auto& in = world().input();
     if (!in.getMouseButtonUp(0)) return;
     if (!objectpick::pick(world(), uiCamera, ls::vec3(in.mousePosition(), 0), objectpick::kRayLength, hit_)) return;

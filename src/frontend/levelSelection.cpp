@@ -40,7 +40,7 @@ void punch(ls::Object& o) { ls::tween::punchScale(o).amount({1, 1, 0}).time(0.3f
 void levelSelection::onEnable() { opened_.mark(world()); }
 
 void levelSelection::update() {
-    if (opened_.isNow(world())) return;
+    if (opened_.swallow(world())) return;
     auto& in = world().input();
     const ls::vec3 pointer(in.mousePosition(), 0);
     if (in.getMouseButtonDown(0)) MouseDown(pointer);

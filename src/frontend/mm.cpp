@@ -50,7 +50,7 @@ void mm::update() {
     }
     if ((in.getMouseButton(0) || in.getMouseButtonUp(0)) && glm::distance(pointer, pressedAt_) > dragPixels) isDrag = true;
     // The press or release that opened this screen belongs to the screen it came from.
-    if (opened_.isNow(world())) return;
+    if (opened_.swallow(world())) return;
     if (in.getMouseButtonDown(0)) MouseDown(ls::vec3(pointer, 0));
     if (in.getMouseButtonUp(0)) MouseUp(ls::vec3(pointer, 0));
     if (in.getKeyUp("Escape")) world().scenes().loadScene(backSceneIndex);
