@@ -1,6 +1,7 @@
 #include "RenderFixture.h"
 
 #include "platform/Assets.h"
+#include "platform/render/Badge.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 
@@ -52,9 +53,52 @@ TEST(Texture, NoiseIsSeededAndStaysBetweenItsColours) {
     EXPECT_LT(lo, hi);  // not flat
 }
 
+// A 40×40 badge with a 4-pixel shadow: the face spans rows 1..35, its corners are rounded by 10.
+TEST(Texture, BadgesHaveARoundedFaceADropShadowAndAnIconOnTop) {
+    const char* plain = R"({"kind": "badge", "width": 40, "height": 40, "colors": ["#ff0000", "#ff0000"], "radius": 10, "shadow": 4})";
+    const char* paused = R"({"kind": "badge", "width": 40, "height": 40, "colors": ["#ff0000", "#ff0000"], "radius": 10,
+                             "shadow": 4, "icon": "pause", "iconSize": 1, "iconColor": "#0000ff"})";
+    auto face = Texture::fromDefinition(plain), icon = Texture::fromDefinition(paused);
+    ASSERT_TRUE(face && icon);
+    EXPECT_FALSE(face->repeat) << "a face is not a tile";
+    struct Probe { int x, y; float alphaAtLeast, alphaAtMost; const char* what; };
+    const Probe probes[] = {
+        {0, 0, 0, 0.01f, "the rounded corner is clear"},
+        {20, 20, 0.99f, 1, "the middle is solid"},
+        {20, 36, 0.05f, 0.5f, "below the face: a faint shadow"},
+        {20, 1, 0.2f, 1, "the top edge is part of the face"},
+    };
+    for (const auto& p : probes) {
+        float a = pixel(*face, p.x, p.y).a;
+        EXPECT_GE(a, p.alphaAtLeast) << p.what;
+        EXPECT_LE(a, p.alphaAtMost) << p.what;
+    }
+    EXPECT_GT(pixel(*face, 20, 20).r, 0.8f);
+    EXPECT_GT(pixel(*face, 20, 3).g, pixel(*face, 20, 20).g + 0.05f) << "a light rim along the top";
+    EXPECT_LT(pixel(*face, 1, 20).r, pixel(*face, 20, 20).r) << "a darker outer edge";
+    // The pause icon's two bars sit left and right of the centre, with a gap between them.
+    EXPECT_TRUE(near(pixel(*icon, 13, 18), kBlue, 0.05f));
+    EXPECT_TRUE(near(pixel(*icon, 26, 18), kBlue, 0.05f));
+    EXPECT_GT(pixel(*icon, 20, 18).r, 0.8f) << "the face shows between the bars";
+}
+
+TEST(Texture, EveryBadgeIconIsInsideItsSquare) {
+    for (const char* name : {"brake", "nitrous", "fire", "missile", "camera", "pause", "coin", "clock", "distance"}) {
+        bool inside = false, outsideAtCorners = true;
+        for (int y = 0; y < 33; ++y)
+            for (int x = 0; x < 33; ++x) inside |= badgeIconDistance(name, vec2(x, y) / 16.0f - 1.0f) < 0;
+        for (vec2 corner : {vec2(-1, -1), vec2(1, -1), vec2(-1, 1), vec2(1, 1)}) outsideAtCorners &= badgeIconDistance(name, corner) > 0;
+        EXPECT_TRUE(inside) << name;
+        EXPECT_TRUE(outsideAtCorners) << name;
+    }
+}
+
 TEST(Texture, BadDefinitionsSayWhy) {
     for (const char* def : {"not json", R"({"kind": "plaid"})", R"({"kind": "solid", "width": 0})",
-                            R"({"kind": "solid", "colors": ["#12"]})", R"({"kind": "solid", "width": 100000})"}) {
+                            R"({"kind": "solid", "colors": ["#12"]})", R"({"kind": "solid", "width": 100000})",
+                            R"({"kind": "badge", "icon": "teapot"})", R"({"kind": "badge", "icon": 3})",
+                            R"({"kind": "badge", "shadow": -1})", R"({"kind": "badge", "iconSize": 2})",
+                            R"({"kind": "badge", "iconColor": "blue-ish"})"}) {
         std::string error;
         EXPECT_FALSE(Texture::fromDefinition(def, &error)) << def;
         EXPECT_FALSE(error.empty()) << def;

@@ -161,7 +161,7 @@ TEST_F(SceneTest, BrokenFilesReportEveryProblemExactlyAndBuildNothing) {
         {"broken/inline_texture_members.json",
          {"broken/inline_texture_members.json:2: bad material definition for MeshRenderer.material: \"width\" must be a whole number (at W.components[0].material)",
           "broken/inline_texture_members.json:3: bad material definition for MeshRenderer.material: \"repeat\" must be true or false (at R.components[0].material)",
-          "broken/inline_texture_members.json:4: bad material definition for MeshRenderer.material: \"kind\" must be a text (stripes, checker, gradient, noise, solid) "
+          "broken/inline_texture_members.json:4: bad material definition for MeshRenderer.material: \"kind\" must be a text (stripes, checker, gradient, noise, solid, badge) "
           "(at K.components[0].material)",
           "broken/inline_texture_members.json:5: bad material definition for MeshRenderer.material: texture size must be 1..4096 pixels (at H.components[0].material)",
           "broken/inline_texture_members.json:6: bad material definition for MeshRenderer.material: \"seed\" must be -2147483648..2147483647 (at S.components[0].material)",

@@ -8,6 +8,7 @@
 #include <stb/stb_image_write.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace ls;
 namespace fs = std::filesystem;
@@ -79,4 +80,24 @@ TEST(Sprites, AFolderGivesItsOwnPicturesByFileName) {
     EXPECT_EQ(inner[0]->width, 16);
     EXPECT_TRUE(loadSpriteFolder(w, "chinese/Textures").empty());
     EXPECT_TRUE(loadSpriteFolder(w, "../..").empty());
+}
+
+TEST(Sprites, ATextureDefinitionDrawsAPictureWhenNoFileIsThere) {
+    PictureFolder f("drawn");
+    fs::create_directories(f.root / "textures/skin");
+    std::ofstream(f.root / "textures/skin/coin.json") << R"({"kind": "badge", "width": 24, "height": 16, "face": false, "icon": "coin", "iconSize": 1})";
+    std::ofstream(f.root / "textures/skin/broken.json") << R"({"kind": "badge", "icon": "teapot"})";
+    World w(f.options());
+    auto coin = w.assets().get<Sprite>("skin/coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->width, 24);
+    EXPECT_EQ(coin->height, 16);
+    const auto& px = coin->texture->rgba;
+    EXPECT_EQ(px[3], 0) << "clear around the coin";
+    size_t mid = (size_t(8) * 24 + 12) * 4;
+    EXPECT_EQ(px[mid + 3], 255);
+    EXPECT_GT(px[mid], px[mid + 2]) << "gold, not grey";
+    auto broken = w.assets().get<Sprite>("skin/broken");
+    ASSERT_NE(broken, nullptr) << "a bad definition falls back to a stand-in";
+    EXPECT_EQ(broken->width, 64);
 }

@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include "platform/Random.h"
+#include "platform/render/Badge.h"
 #include "platform/render/ColorJson.h"
 
 #include <nlohmann/json.hpp>
@@ -106,7 +107,7 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
     };
     std::string kind = "solid";
     if (auto it = j.find("kind"); it != j.end()) {
-        if (!it->is_string()) return fail(error, "\"kind\" must be a text (stripes, checker, gradient, noise, solid)"), nullptr;
+        if (!it->is_string()) return fail(error, "\"kind\" must be a text (stripes, checker, gradient, noise, solid, badge)"), nullptr;
         kind = it->get<std::string>();
     }
     const std::string sizeRange = "texture size must be 1.." + std::to_string(kMaxSide) + " pixels";
@@ -125,8 +126,8 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
     }
     int size = int(std::max(1LL, integer("size", 8, std::numeric_limits<int>::min(), kMaxSide)));
     bool vertical = flag("vertical", false);
-    bool repeat = flag("repeat", true);
-    bool smooth = flag("smooth", kind == "gradient" || kind == "noise");
+    bool repeat = flag("repeat", kind != "badge");
+    bool smooth = flag("smooth", kind == "gradient" || kind == "noise" || kind == "badge");
     long long seed = integer("seed", 1, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     if (!why.empty()) return fail(error, why), nullptr;
 
@@ -159,8 +160,34 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 put(*t, x, y, lerp(a, b, valueNoise(lattice, cols, rows, float(x) / size, float(y) / size)));
+    } else if (kind == "badge") {
+        BadgeStyle style;
+        style.top = a, style.bottom = b;
+        style.face = flag("face", true);
+        auto number = [&](const char* key, float fallback, float lo, float hi) {
+            auto it = j.find(key);
+            if (it == j.end()) return fallback;
+            if (!it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi)) {
+                if (why.empty()) why = std::string("\"") + key + "\" must be a number " + std::to_string(int(lo)) + ".." + std::to_string(int(hi));
+                return fallback;
+            }
+            return float(it->get<double>());
+        };
+        style.radius = number("radius", 12, 0, kMaxSide);
+        style.shadow = number("shadow", 4, 0, 64);
+        style.iconSize = number("iconSize", 0.6f, 0, 1);
+        style.iconY = number("iconY", 0.5f, 0, 1);
+        if (auto it = j.find("icon"); it != j.end()) {
+            if (!it->is_string() || !isBadgeIcon(it->get<std::string>()))
+                return fail(error, std::string("\"icon\" must be one of ") + kBadgeIcons), nullptr;
+            style.icon = it->get<std::string>();
+        }
+        if (auto it = j.find("iconColor"); it != j.end() && !readColor(*it, style.iconColor))
+            return fail(error, "\"iconColor\" must be a colour"), nullptr;
+        if (!why.empty()) return fail(error, why), nullptr;
+        paintBadge(*t, style);
     } else {
-        return fail(error, "unknown texture kind \"" + kind + "\" (stripes, checker, gradient, noise, solid)"), nullptr;
+        return fail(error, "unknown texture kind \"" + kind + "\" (stripes, checker, gradient, noise, solid, badge)"), nullptr;
     }
     return t;
 }

@@ -1,5 +1,6 @@
 target_sources(ls_platform PRIVATE
   src/platform/render/Animation.cpp
+  src/platform/render/Badge.cpp
   src/platform/render/Camera.cpp
   src/platform/render/ColorJson.cpp
   src/platform/render/GlRenderer.cpp

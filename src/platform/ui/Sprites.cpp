@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace ls {
@@ -95,8 +97,9 @@ std::shared_ptr<Sprite> makeStandInSprite(const std::string& name) {
 
 void registerSpriteLoader(World& world) {
     std::string root = world.assets().root() + "/resources/";
+    std::string drawn = world.assets().root() + "/textures/";
     Log* log = &world.log();
-    world.assets().registerLoader("sprite", [root, log](const std::string& name) -> std::shared_ptr<Asset> {
+    world.assets().registerLoader("sprite", [root, drawn, log](const std::string& name) -> std::shared_ptr<Asset> {
         if (!safeRelative(name)) {
             log->once(LogLevel::Warning, "sprite-name:" + name, "sprite \"" + name + "\": not a name inside the resource folder");
             return nullptr;
@@ -106,6 +109,19 @@ void registerSpriteLoader(World& world) {
         if (fs::is_regular_file(path, ec)) {
             if (auto s = loadSpriteFile(path, name)) return s;
             log->once(LogLevel::Warning, "sprite-file:" + path, path + ": not a readable PNG; using a stand-in");
+        }
+        // A picture drawn from a texture definition (the interface skin's faces and icons).
+        std::string definition = drawn + name + ".json";
+        if (fs::is_regular_file(definition, ec)) {
+            std::ifstream in(definition, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            std::string why;
+            if (auto tex = Texture::fromDefinition(text.str(), &why)) {
+                tex->name = name;
+                return spriteOver(std::move(tex), name);
+            }
+            log->once(LogLevel::Warning, "sprite-definition:" + definition, definition + ": " + why + "; using a stand-in");
         }
         return makeStandInSprite(name);
     });
