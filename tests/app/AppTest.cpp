@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace ls {
 namespace {
 
@@ -265,7 +267,9 @@ struct UserFolders {
     std::filesystem::path root;
     std::string oldConfig, oldData;
     bool hadConfig = false, hadData = false;
-    explicit UserFolders(const std::string& name) : root(std::filesystem::path(::testing::TempDir()) / name) {
+    // The process id keeps runs of the suite from different build folders out of each other's way.
+    explicit UserFolders(const std::string& name)
+        : root(std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "config" / "lanesplitter");
         std::filesystem::create_directories(root / "data");
