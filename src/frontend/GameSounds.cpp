@@ -35,6 +35,13 @@ void crash(SynthBuffer& b) {
     // Scattered debris: short bright clinks after the impact.
     const double at[] = {0.12, 0.21, 0.33, 0.47};
     for (size_t k = 0; k < 4; ++k) b.addTone(at[k], 0.08, 2400 + 500.0 * double(k), 0.15, 0.001, 0.02);
+    // Under it all the tyre squeals as the bike goes down, sagging in pitch and fading.
+    for (size_t k = 0; k < b.size(); ++k) {
+        double t = SynthBuffer::time(k);
+        double env = std::min(1.0, t / 0.01) * std::exp(-t / 0.3);
+        double hz = 2100 - 500 * t;
+        b[k] += 0.22 * env * std::sin(2 * kPi * hz * t + 0.8 * std::sin(2 * kPi * 23 * t));
+    }
 }
 
 void brake(SynthBuffer& b) {
@@ -109,6 +116,28 @@ void slide(SynthBuffer& b) {
     }
 }
 
+void wind(SynthBuffer& b) {
+    // A second of airy rush that loops: low-passed noise breathing twice a second (whole periods,
+    // and the noise's ends are blended, so the loop closes without a click).
+    SynthNoise n;
+    b.addNoise(0, 1.0, 700, 1, [](double) { return 1.0; }, n);
+    b.addNoise(0, 1.0, 2600, 0.35, [](double) { return 1.0; }, n);
+    const size_t fade = size_t(0.05 * ls::kSynthRate), size = b.size();
+    for (size_t k = 0; k < fade && k < size; ++k) {
+        double w = double(k) / double(fade);
+        b[k] = b[k] * w + b[size - fade + k] * (1 - w);
+    }
+    for (size_t k = 0; k < size; ++k) b[k] *= 0.85 + 0.15 * std::sin(2 * kPi * 2 * SynthBuffer::time(k));
+}
+
+void whoosh(SynthBuffer& b) {
+    // Air pushed past a car: noise that swells and falls away, with a brighter edge at the peak.
+    SynthNoise n;
+    auto swell = [](double t) { return std::pow(std::sin(kPi * std::min(t / 0.45, 1.0)), 2.0); };
+    b.addNoise(0, 0.45, 900, 1, swell, n);
+    b.addNoise(0, 0.45, 3200, 0.5, [&](double t) { return swell(t) * swell(t); }, n);
+}
+
 // Name, length in seconds, recipe.
 [[maybe_unused]] const bool registered = [] {
     ls::registerClipRecipe("click", 0.04, click);
@@ -121,6 +150,8 @@ void slide(SynthBuffer& b) {
     ls::registerClipRecipe("engine", 1.0, engine);
     ls::registerClipRecipe("music", 4 * kBar, music);
     ls::registerClipRecipe("slide", 0.3, slide);
+    ls::registerClipRecipe("wind", 1.0, wind);
+    ls::registerClipRecipe("whoosh", 0.45, whoosh);
     return true;
 }();
 

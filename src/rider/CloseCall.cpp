@@ -2,6 +2,7 @@
 
 #include "platform/World.h"
 #include "rider/NitrousIndicator.h"
+#include "rider/RideSounds.h"
 #include "run/UIControl.h"
 
 #include <string>
@@ -22,5 +23,7 @@ void CloseCall::onTriggerExit(ls::Collider& other) {
     if (other.object().tag().find("Player") == std::string::npos) return;
     // Only a pass covering more than 20 units of the rider's travel inside the zone counts.
     float d = glm::distance(other.object().transform().position(), entrancePoint);
-    if (d > 20 && UIControl::Static) UIControl::Static->showCoinAwardMessage();
+    if (d <= 20) return;
+    if (UIControl::Static) UIControl::Static->showCoinAwardMessage();
+    if (RideSounds::Static) RideSounds::Static->whoosh();
 }
