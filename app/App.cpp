@@ -4,6 +4,8 @@
 #include "DataDir.h"
 #include "Options.h"
 #include "Paths.h"
+#include "Replay.h"
+#include "ReplayViewer.h"
 #include "Scenario.h"
 
 #include "core/RunSettings.h"
@@ -20,12 +22,15 @@
 #include "platform/input/SdlEvents.h"
 #include "platform/render/Graphics.h"
 #include "platform/scene/SceneManager.h"
+#include "rider/BIKECamera.h"
+#include "run/GamePlayController.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -114,6 +119,12 @@ float configNumber(const Config& c, const char* key) {
             return float(std::strtod(r.fallback, nullptr));
         }
     return 0;
+}
+
+std::string hashText(std::uint64_t h) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", (unsigned long long)h);
+    return buf;
 }
 
 bool isIndex(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
@@ -213,6 +224,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
+    // A recording to play back decides the seed, the scene, the screen and the starting state.
+    std::optional<Recording> replayed;
+    if (!o.replay.empty()) {
+        replayed.emplace();
+        if (!replayed->load(o.replay, error)) {
+            err << "lanesplitter: " << error << "\n";
+            return 2;
+        }
+    }
+
     Scenario scenario;
     bool scripted = !o.scenario.empty();
     if (scripted && !scenario.load(o.scenario, error)) {
@@ -223,7 +244,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     WorldOptions wo;
     wo.assetsRoot = dataDir;
     wo.graphics = o.validate ? GraphicsMode::Headless : o.graphicsMode();
-    wo.seed = o.seed ? *o.seed : scenario.seed().value_or(1);
+    wo.seed = replayed ? replayed->seed : o.seed ? *o.seed : scenario.seed().value_or(1);
+    if (replayed) {
+        wo.width = replayed->width;
+        wo.height = replayed->height;
+    }
     wo.sound = wo.graphics == GraphicsMode::Window;
     World world(wo);
     world.log().setPrintLevel(o.logLevel);
@@ -256,9 +281,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 0;
     }
 
-    // Unattended runs (scenarios, autoplay, runs without a window) never touch the player's saves
+    // Unattended runs (scenarios, autoplay, replays, runs without a window) never touch the player's saves
     // unless a database is named.
-    const bool unattended = scripted || o.autoplay || wo.graphics != GraphicsMode::Window;
+    // A replay brings its own stored keys and keeps them in memory.
+    const bool unattended = scripted || o.autoplay || replayed || wo.graphics != GraphicsMode::Window;
     if (o.settingsDb || !unattended) {
         const std::string db = o.settingsDb ? *o.settingsDb : SettingsStore::defaultPath();
         if (std::string bad = SettingsStore::unusablePath(db); !bad.empty() && o.settingsDb) {
@@ -285,12 +311,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!scripted) world.setHost(std::make_unique<AndroidHost>());
 #else
     // A player at a desktop sees toasts and ad placeholders; headless runs keep the silent host.
-    if (!scripted && wo.graphics != GraphicsMode::Headless) world.setHost(std::make_unique<DesktopHost>(world));
+    // A replay answers as the run's host did, or the same messages would not come back.
+    const bool desktopHost = replayed ? replayed->desktopHost : !scripted && wo.graphics != GraphicsMode::Headless;
+    if (desktopHost) world.setHost(std::make_unique<DesktopHost>(world));
+#endif
+#if defined(__ANDROID__)
+    const bool desktopHost = false;
 #endif
 
     // Which scene: --scene, quick play, the scenario's, or the first of the build list.
     std::optional<Value> scene;
-    if (o.scene)
+    if (replayed)
+        scene = Value(int(replayed->scene));
+    else if (o.scene)
         scene = isIndex(*o.scene) ? Value(int(std::strtol(o.scene->c_str(), nullptr, 10))) : Value(*o.scene);  // checked by parseOptions
     else if (o.quickPlay())
         scene = Value(applyQuickPlay(o));
@@ -299,6 +332,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     else
         scene = Value(0);
 
+    // Runs are recorded when asked, and a player's runs are kept (last and best) unless this is
+    // an unattended run without --replays-dir.
+    const std::string keepDir = o.replaysDir ? *o.replaysDir : (unattended || replayed ? std::string() : defaultReplaysDir());
+    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<Player> player;
     if (scene) {
         if (!world.scenes().loadBuildList(problems)) {
             for (auto& p : problems) err << p.toString() << "\n";
@@ -324,6 +362,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 return 2;
             }
         }
+        if (replayed) {
+            player = std::make_unique<Player>(world, std::move(*replayed));
+            player->prepare();
+        } else if (!o.record.empty() || !keepDir.empty()) {
+            recorder = std::make_unique<Recorder>(world, index, desktopHost);
+        }
         if (!world.scenes().loadNow(index, problems)) {
             // The first problems show what is wrong; --validate lists them all.
             constexpr size_t kShown = 20;
@@ -337,6 +381,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const bool window = wo.graphics == GraphicsMode::Window;
     const bool fixed = o.frameTime || scenario.frameTime() || !window;
     const float fixedDt = o.frameTime ? *o.frameTime : scenario.frameTime().value_or(kWindowFrameTime);
+    ReplayViewer viewer(world, player.get(), window);
     std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(world) : nullptr;
     if (bot && o.randomInput) bot->setRandomInput(wo.seed);
 
@@ -354,10 +399,20 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 dt = elapsed > kWindowFrameTime * kBehindFactor ? elapsed : kWindowFrameTime;
             }
         }
+        if (player) dt = player->beforeFrame();
+        if (recorder) recorder->beforeFrame(dt);
         if (bot) bot->beforeFrame();
         world.frame(dt);
         ++frames;
-        if (window && !fixed) {
+        if (recorder) {
+            recorder->afterFrame();
+            if (recorder->takeRunEnded() && !keepDir.empty()) {
+                std::string why;
+                if (!keepRun(recorder->finish(), keepDir, why)) world.log().warning("the run is not kept: " + why);
+            }
+        }
+        if (player) viewer.afterFrame();
+        if (window && !fixed && !viewer.hurrying()) {
             auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kWindowFrameTime));
             std::this_thread::sleep_until(due);
         }
@@ -375,11 +430,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             limit = *o.frames;
         else if (o.seconds)
             limit = (long long)std::ceil(*o.seconds / double(fixedDt) - 1e-3);
+        else if (player)
+            limit = (long long)player->recording().frames.size();
         else if (!window)
             limit = (long long)std::ceil(kDefaultHeadlessSeconds / double(fixedDt) - 1e-3);
-        while ((limit < 0 || frames < limit) && !world.quitRequested()) {
+        while ((limit < 0 || frames < limit) && !world.quitRequested() && !(player && (player->done() || viewer.stopped()))) {
             if (!o.screenshot.empty() && limit >= 0 && frames + 1 == limit) world.graphics().setDrawWanted(true);
-            frame();
+            for (int k = viewer.framesPerStep(); k > 0 && (limit < 0 || frames < limit); --k) frame();
         }
     }
 
@@ -400,6 +457,26 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << j.dump() << "\n";
     }
     if (bot && wo.graphics != GraphicsMode::Window) out << bot->summary() << "\n";
+    if (recorder && !o.record.empty()) {
+        const Recording rec = recorder->finish();
+        if (!rec.save(o.record, error)) {
+            err << "lanesplitter: " << error << "\n";
+            return std::max(code, 2);
+        }
+        out << "record: " << o.record << ": " << rec.frames.size() << " frames, " << rec.encode().size()
+            << " bytes, final state " << hashText(rec.finalHash) << "\n";
+    }
+    if (player && player->done()) {
+        const std::uint64_t h = stateHash(world);
+        const bool same = h == player->recording().finalHash;
+        out << "replay: " << o.replay << ": " << player->recording().frames.size() << " frames, final state " << hashText(h)
+            << (same ? ", the same as recorded" : "") << "\n";
+        if (!same) {
+            err << "lanesplitter: the replay of " << o.replay << " ends in state " << hashText(h) << ", not in the recorded "
+                << hashText(player->recording().finalHash) << "\n";
+            code = std::max(code, 1);
+        }
+    }
     return code;
 }
 }  // namespace

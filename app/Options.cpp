@@ -55,6 +55,15 @@ Running
   --autoplay            a bot rides the bike; a run without a window prints its summary at the end
   --random-input        with --autoplay: also press random keys, tap anywhere and jolt the tilt
                         (soak runs)
+  --record FILE         record the run (also with --autoplay) into FILE; the state it ends in
+                        is printed as a hash
+  --replay FILE         play a recording back instead of taking input, headless or in a window,
+                        and say whether it ends in the recorded state (exit 1 when it does not);
+                        in a window: 1-4 camera views, F fast-forward, C skip to the crash,
+                        Escape stop
+  --replays-dir DIR     keep the last and the best run of each environment and mode here
+                        (default for play in a window: $XDG_DATA_HOME/lanesplitter/replays;
+                        unattended runs keep none unless this is given)
   --log LEVEL           print log lines from this level up: debug, info, warning (default)
 
 Quick play (straight into a run)
@@ -128,7 +137,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         else if (a == "--validate") o.validate = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--random-input") o.randomInput = true;
-        else if (a == "--scene") {
+        else if (a == "--record") {
+            if (!value(o.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
+        } else if (a == "--replays-dir") {
+            if (!value(v)) return false;
+            o.replaysDir = v;
+        } else if (a == "--scene") {
             if (!value(v)) return false;
             if (v.find_first_not_of("0123456789") == std::string::npos && (!toInt(v, n) || n > kMaxSceneIndex)) {
                 error = "--scene takes a scene name or a build index from 0 to 9999, got " + v;
@@ -198,6 +214,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (o.headless && !o.offscreen && !o.screenshot.empty()) { error = "--screenshot needs --offscreen or a window, not --headless"; return false; }
     if (o.quickPlay() && o.scene) { error = "--scene and quick play (--env, --mode, --level) exclude each other"; return false; }
     if (o.frames && o.seconds) { error = "give --frames or --seconds, not both"; return false; }
+    if (!o.replay.empty() && (o.autoplay || !o.scenario.empty() || o.quickPlay() || o.scene || o.seed))
+        { error = "--replay plays a recording as it was: it takes no --autoplay, --scenario, --scene, --seed or quick play"; return false; }
+    if (!o.record.empty() && !o.scenario.empty()) { error = "--record takes input from a player or the bot, not a --scenario"; return false; }
+    if (!o.record.empty() && !o.replay.empty()) { error = "give --record or --replay, not both"; return false; }
     if (o.randomInput && !o.autoplay) { error = "--random-input goes with --autoplay"; return false; }
     return true;
 }

@@ -30,6 +30,9 @@ struct Options {
     bool validate = false;
     bool autoplay = false;
     bool randomInput = false;              // with --autoplay: mash random keys and taps too
+    std::string record;                    // write a recording of the run here
+    std::string replay;                    // play this recording back instead of taking input
+    std::optional<std::string> replaysDir; // where the last and best runs are kept
     LogLevel logLevel = LogLevel::Warning;
     // Quick play: straight into a run.
     std::optional<int> env;                // row of kEnvironments (core/RunSettings.h)

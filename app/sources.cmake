@@ -5,6 +5,8 @@ add_library(ls_app OBJECT
   app/Paths.cpp
   app/Scenario.cpp
   app/Autoplay.cpp
+  app/Replay.cpp
+  app/ReplayViewer.cpp
   app/DataDir.cpp
   ${LS_BUILD_INFO_CPP}
 )

@@ -6,6 +6,7 @@
 #include "App.h"
 #include "Autoplay.h"
 #include "Options.h"
+#include "Replay.h"
 
 #include "core/RunSettings.h"
 #include "platform/World.h"
@@ -150,6 +151,50 @@ BENCHMARK(BM_AutoplayDrawn)->Iterations(1)->Unit(benchmark::kSecond);
 
 // highway, snow, desert and city endless; the night city and downtown of the object menu
 BENCHMARK(BM_AutoplayTenMinutes)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(18)->Arg(19)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What recording costs: ten simulated minutes of autoplay on the highway, endless, without (0)
+// and with (1) a recording of every frame's input. mean_us is the whole frame, the recorder's
+// own work included; replay_bytes is the size of the ten-minute recording as a file.
+void BM_AutoplayRecording(benchmark::State& state) {
+    const bool recording = state.range(0) != 0;
+    for (auto _ : state) {
+        ls::WorldOptions wo;
+        wo.seed = 5;
+        ls::World world(wo);
+        std::string error;
+        ls::loadSettings(world, "", error);
+        std::vector<ls::SceneProblem> problems;
+        world.scenes().loadBuildList(problems);
+        ls::Options quick;
+        quick.env = 0;
+        quick.mode = 2;
+        const int sceneIndex = ls::applyQuickPlay(quick);
+        std::unique_ptr<ls::Recorder> recorder = recording ? std::make_unique<ls::Recorder>(world, sceneIndex, false) : nullptr;
+        if (!world.scenes().loadNow(sceneIndex, problems)) {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+        Autoplay bot(world);
+        const int frames = kMinutes * 60 * 60;
+        std::vector<double> costs;
+        costs.reserve(size_t(frames));
+        auto begin = std::chrono::steady_clock::now();
+        for (int k = 0; k < frames; ++k) {
+            auto t0 = std::chrono::steady_clock::now();
+            if (recorder) recorder->beforeFrame(kFrame);
+            bot.beforeFrame();
+            world.frame(kFrame);
+            if (recorder) recorder->afterFrame();
+            costs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.counters["mean_us"] = wall * 1e6 / frames;
+        std::sort(costs.begin(), costs.end());
+        state.counters["median_us"] = costs[costs.size() / 2];
+        if (recorder) state.counters["replay_bytes"] = double(recorder->finish().encode().size());
+    }
+}
+BENCHMARK(BM_AutoplayRecording)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Loading the highway scene (its file and every prefab it uses) into a world, once warm: the
 // prefab descriptions and assets are cached after the first load, as they are for a retry.

@@ -137,6 +137,15 @@ void Input::beginFrame(float realDt) {
     // Touches that ended last frame are gone; the rest have been seen once and rest until moved.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
     for (auto& t : touches_) t.phase = Touch::Phase::Stationary;
+    if (onFrameWritten) {
+        Written w{{pending_.begin(), pending_.end()}, acceleration_, orientation_, stickX_, directAcceleration_};
+        onFrameWritten(w);
+        pending_.assign(w.events.begin(), w.events.end());
+        acceleration_ = w.acceleration;
+        orientation_ = w.orientation;
+        stickX_ = w.stickX;
+        directAcceleration_ = w.directAcceleration;
+    }
     while (!pending_.empty()) {
         Event e = std::move(pending_.front());
         pending_.pop_front();

@@ -6,6 +6,7 @@
 #include "platform/Math.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -77,13 +78,27 @@ public:
     static constexpr float kTiltRiseSeconds = 0.25f;  // from level to full tilt while a key is held
     static constexpr float kTiltFallSeconds = 0.15f;  // from full tilt back to level on release
 
-private:
+    /// One write of a source, queued until the next frame begins.
     struct Event {
         enum class Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, TouchDown, TouchMove, TouchUp } kind;
         std::string key;
         vec2 p{0};
         int id = 0;
     };
+    /// What the sources wrote for the frame that is beginning: the queued events and the values
+    /// set directly. A recorder reads it; a replay replaces it with what was recorded.
+    struct Written {
+        std::vector<Event> events;
+        vec3 acceleration{0, 0, -1};
+        DeviceOrientation orientation = DeviceOrientation::FaceUp;
+        float stickX = 0;
+        bool directAcceleration = false;
+    };
+    /// When set, called at the start of every beginFrame with what the sources wrote; whatever
+    /// it leaves in `Written` is what the frame sees.
+    std::function<void(Written&)> onFrameWritten;
+
+private:
     void apply(const Event& e);
     bool tiltKeyHeld(int side) const;
 

@@ -1,0 +1,140 @@
+// Recordings of runs and playing them back. The world is single-threaded and draws from one seeded
+// random source, so a run is reproduced exactly by its seed, its scene, the run settings and stored
+// keys it started with, and what the input sources wrote each frame (keys, pointer, touches, tilt)
+// together with the frame times. A recording ends with a hash of the final state, so playing it
+// back can say whether it came out the same.
+//
+// The file ("LSREPLAY", a format number, the payload and its CRC-32) is compact binary; one from
+// elsewhere is untrusted: every size is bounded and every value checked before it is used.
+#pragma once
+
+#include "platform/input/Input.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ls {
+
+class World;
+
+/// How a run turned out, kept in the file so the best run can be chosen without playing it.
+struct ReplayResult {
+    std::int32_t distance = 0;
+    std::int32_t coins = 0;
+    std::int32_t closeCalls = 0;
+    bool crashed = false;
+};
+
+struct Recording {
+    static constexpr std::uint16_t kFormat = 1;
+    /// Limits on what a file may hold.
+    static constexpr size_t kMaxBytes = 64u << 20;
+    static constexpr std::uint32_t kMaxFrames = 60u * 60 * 60 * 12;  // twelve hours at 60 frames a second
+    static constexpr std::uint32_t kMaxStoredKeys = 4096;
+    static constexpr std::uint32_t kMaxEventsPerFrame = 4096;
+    static constexpr size_t kMaxText = 255;
+
+    struct Frame {
+        float dt = 0;
+        Input::Written input;
+        std::optional<bool> focus;              // the window lost or regained its focus before it
+        std::optional<std::pair<int, int>> screen;  // the screen changed size before it
+    };
+
+    std::uint64_t seed = 1;
+    std::int32_t scene = 0;
+    // The run settings it started with.
+    std::int32_t environment = 0, level = 1, quads = 0;
+    bool endless = false, timed = false, fuel = false, music = true;
+    std::string preferences;
+    float tiltSensitivity = 1, tiltNeutral = 0;
+    std::int32_t width = 1280, height = 720;
+    bool desktopHost = false;
+    std::map<std::string, std::int32_t> store;
+    std::vector<Frame> frames;
+    // Frames (from 0) at which the last run began and at which its rider crashed, if they did.
+    std::optional<std::uint32_t> runStart, crash;
+    ReplayResult result;
+    std::uint64_t finalHash = 0;
+
+    std::string encode() const;
+    /// Reads a file's bytes; false with one line naming `name` and what is wrong.
+    bool decode(const std::string& bytes, const std::string& name, std::string& error);
+    bool load(const std::string& path, std::string& error);
+    /// Writes the file next to its place and moves it there, so a reader never sees half of it.
+    bool save(const std::string& path, std::string& error) const;
+};
+
+/// A hash of what a run's outcome is made of: every object's name, activity and position, the run's
+/// counters, the stored keys and the clock. Reading it changes nothing.
+std::uint64_t stateHash(World& world);
+
+/// Records a run: attach before the first frame, call beforeFrame with each frame's time.
+class Recorder {
+public:
+    /// Takes the starting state (seed, run settings, stored keys) now; call before the scene loads.
+    Recorder(World& world, std::int32_t scene, bool desktopHost);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    void beforeFrame(float dt);
+    /// After each frame: notes when a run begins and when its rider crashes.
+    void afterFrame();
+    /// The recording so far, closed with the current state's hash.
+    Recording finish();
+    const Recording& recording() const { return rec_; }
+    /// Whether a run has just ended: its results were shown (once per run).
+    bool takeRunEnded() { return std::exchange(endedNow_, false); }
+
+private:
+    World& world_;
+    Recording rec_;
+    std::optional<bool> focus_;
+    float dt_ = 0;
+    int width_ = 0, height_ = 0;
+    const void* bike_ = nullptr;
+    bool ended_ = false, resultsShown_ = false, endedNow_ = false;
+};
+
+/// Plays a recording back into a world: before each frame it gives the frame's time and, through
+/// the input, exactly what was written then. Live input is set aside (the viewer reads its keys).
+class Player {
+public:
+    Player(World& world, Recording rec);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    /// Writes the recorded starting state (run settings, stored keys, tilt calibration) into the
+    /// world; call before the scene loads.
+    void prepare();
+    bool done() const { return next_ >= rec_.frames.size(); }
+    std::uint32_t frame() const { return std::uint32_t(next_); }
+    /// The next frame's time; applies the focus and screen changes recorded before it.
+    float beforeFrame();
+    const Recording& recording() const { return rec_; }
+    /// The keys that went down live in the last frame (a window's viewer controls).
+    const std::vector<std::string>& liveKeys() const { return liveKeys_; }
+
+private:
+    World& world_;
+    Recording rec_;
+    size_t next_ = 0;
+    bool replaying_ = false;
+    std::vector<std::string> liveKeys_;
+};
+
+/// Where the last and best runs are kept: `dir`/last-<environment>-<mode>.lsr and best-….lsr.
+std::string keptReplayPath(const std::string& dir, const std::string& which, int environment, int mode);
+/// $XDG_DATA_HOME/lanesplitter/replays (or ~/.local/share/…); "" when neither is set.
+std::string defaultReplaysDir();
+/// Keeps `rec` as the last run of its environment and mode, and as the best when it went farther
+/// than the best kept (or none is kept, or that one cannot be read). Problems go to `error`.
+bool keepRun(const Recording& rec, const std::string& dir, std::string& error);
+
+}  // namespace ls

@@ -1,0 +1,321 @@
+// Recordings: a run played back ends in the state it was recorded in; files from elsewhere are
+// refused with a reason; the last and best runs are kept where they are asked to be.
+#include "App.h"
+#include "Replay.h"
+
+#include "common/GameStatics.h"
+#include "core/RunSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace ls {
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result runApp(std::vector<std::string> args) {
+    resetGameStatics();
+    std::ostringstream out, err;
+    int code = runLanesplitter(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string tempDir(const std::string& name) {
+    std::string dir = ::testing::TempDir() + "/replay-" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The hash after "final state " on the line starting with `prefix`.
+std::string finalState(const std::string& out, const std::string& prefix) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0) {
+            size_t at = line.find("final state ");
+            if (at != std::string::npos) return line.substr(at + 12, 16);
+        }
+    return "";
+}
+
+TEST(Replay, AMinuteOfAutoplayInEachModeReplaysToTheSameState) {
+    for (const char* mode : {"timed", "fuel", "endless"}) {
+        SCOPED_TRACE(mode);
+        const std::string dir = tempDir(std::string("modes-") + mode);
+        const std::string db = dir + "/saves.db", file = dir + "/run.lsr";
+        // A first run leaves stored keys (coins, progress) behind for the recorded one to read.
+        Result warm = runApp({"--headless", "--env", "1", "--mode", mode, "--autoplay", "--seconds", "10", "--settings-db", db});
+        ASSERT_EQ(warm.code, 0) << warm.err;
+        Result rec = runApp({"--headless", "--env", "1", "--mode", mode, "--autoplay", "--seconds", "60", "--seed", "7",
+                             "--settings-db", db, "--record", file});
+        ASSERT_EQ(rec.code, 0) << rec.err;
+        const std::string recorded = finalState(rec.out, "record: ");
+        ASSERT_EQ(recorded.size(), 16u) << rec.out;
+
+        Recording r;
+        std::string error;
+        ASSERT_TRUE(r.load(file, error)) << error;
+        EXPECT_EQ(r.frames.size(), 3600u);
+        EXPECT_FALSE(r.store.empty()) << "the stored keys the run started with are part of the recording";
+
+        Result play = runApp({"--headless", "--replay", file});
+        EXPECT_EQ(play.code, 0) << play.err;
+        EXPECT_EQ(finalState(play.out, "replay: "), recorded) << play.out;
+        EXPECT_NE(play.out.find("the same as recorded"), std::string::npos) << play.out;
+    }
+}
+
+TEST(Replay, RandomInputAndAPlayedBackRunOfItMatch) {
+    const std::string dir = tempDir("random");
+    const std::string file = dir + "/run.lsr";
+    Result rec = runApp({"--headless", "--env", "3", "--mode", "endless", "--autoplay", "--random-input", "--seconds", "30",
+                         "--record", file});
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    Result play = runApp({"--headless", "--replay", file});
+    EXPECT_EQ(play.code, 0) << play.err;
+    EXPECT_EQ(finalState(play.out, "replay: "), finalState(rec.out, "record: "));
+}
+
+TEST(Replay, AChangedInputIsNoticedAtTheEnd) {
+    const std::string dir = tempDir("changed");
+    const std::string file = dir + "/run.lsr";
+    Result rec = runApp({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "20", "--record", file});
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(r.load(file, error)) << error;
+    // Hard right for two seconds in the middle of the ride.
+    for (size_t k = 500; k < 620 && k < r.frames.size(); ++k) {
+        r.frames[k].input.acceleration.x = 1;
+        r.frames[k].input.directAcceleration = true;
+    }
+    ASSERT_TRUE(r.save(file, error)) << error;
+    Result play = runApp({"--headless", "--replay", file});
+    EXPECT_EQ(play.code, 1);
+    EXPECT_NE(play.err.find("not in the recorded"), std::string::npos) << play.err;
+}
+
+Recording sample() {
+    using K = Input::Event::Kind;
+    Recording r;
+    r.seed = 0xFEEDFACE12345678ull;
+    r.scene = 7;
+    r.environment = 2;
+    r.level = 3;
+    r.quads = 1;
+    r.endless = true;
+    r.music = false;
+    r.preferences = "deserte";
+    r.tiltSensitivity = 1.5f;
+    r.tiltNeutral = -0.25f;
+    r.width = 1920;
+    r.height = 886;
+    r.desktopHost = true;
+    r.store = {{"coins", 1200}, {"deserte", -3}, {"highwayt", 2147483647}};
+    Recording::Frame a;
+    a.dt = 1.0f / 60;
+    a.input.events = {{K::KeyDown, "LeftArrow", vec2(0), 0}, {K::KeyUp, "Keypad Enter", vec2(0), 0},
+                      {K::PointerDown, "", vec2(10.5f, -3), 0}, {K::PointerUp, "", vec2(11, 4), 0},
+                      {K::PointerMove, "", vec2(1e5f, 2), 0}, {K::TouchDown, "", vec2(5, 6), 3},
+                      {K::TouchMove, "", vec2(7, 8), -2}, {K::TouchUp, "", vec2(9, 10), 3}};
+    a.focus = false;
+    Recording::Frame b;
+    b.dt = 0.2f;
+    b.input.acceleration = vec3(0.3f, -0.1f, -0.9f);
+    b.input.orientation = DeviceOrientation::LandscapeLeft;
+    b.input.stickX = -0.5f;
+    b.input.directAcceleration = true;
+    b.screen = std::make_pair(800, 600);
+    b.focus = true;
+    r.frames = {a, b, b};
+    r.runStart = 1;
+    r.crash = 2;
+    r.result = {345, 67, 8, true};
+    r.finalHash = 0x0123456789ABCDEFull;
+    return r;
+}
+
+TEST(Replay, EveryPartOfARecordingRoundTrips) {
+    const Recording r = sample();
+    Recording back;
+    std::string error;
+    ASSERT_TRUE(back.decode(r.encode(), "x.lsr", error)) << error;
+    EXPECT_EQ(back.seed, r.seed);
+    EXPECT_EQ(back.scene, r.scene);
+    EXPECT_EQ(back.environment, r.environment);
+    EXPECT_EQ(back.level, r.level);
+    EXPECT_EQ(back.quads, r.quads);
+    EXPECT_EQ(back.endless, r.endless);
+    EXPECT_EQ(back.timed, r.timed);
+    EXPECT_EQ(back.music, r.music);
+    EXPECT_EQ(back.preferences, r.preferences);
+    EXPECT_EQ(back.tiltSensitivity, r.tiltSensitivity);
+    EXPECT_EQ(back.tiltNeutral, r.tiltNeutral);
+    EXPECT_EQ(back.width, r.width);
+    EXPECT_EQ(back.height, r.height);
+    EXPECT_EQ(back.desktopHost, r.desktopHost);
+    EXPECT_EQ(back.store, r.store);
+    ASSERT_EQ(back.frames.size(), r.frames.size());
+    for (size_t k = 0; k < r.frames.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto &x = r.frames[k], &y = back.frames[k];
+        EXPECT_EQ(y.dt, x.dt);
+        EXPECT_EQ(y.input.acceleration, x.input.acceleration);
+        EXPECT_EQ(y.input.orientation, x.input.orientation);
+        EXPECT_EQ(y.input.stickX, x.input.stickX);
+        EXPECT_EQ(y.input.directAcceleration, x.input.directAcceleration);
+        EXPECT_EQ(y.focus, x.focus);
+        EXPECT_EQ(y.screen, x.screen);
+        ASSERT_EQ(y.input.events.size(), x.input.events.size());
+        for (size_t e = 0; e < x.input.events.size(); ++e) {
+            EXPECT_EQ(y.input.events[e].kind, x.input.events[e].kind);
+            EXPECT_EQ(y.input.events[e].key, x.input.events[e].key);
+            EXPECT_EQ(y.input.events[e].p, x.input.events[e].p);
+            EXPECT_EQ(y.input.events[e].id, x.input.events[e].id);
+        }
+    }
+    EXPECT_EQ(back.runStart, r.runStart);
+    EXPECT_EQ(back.crash, r.crash);
+    EXPECT_EQ(back.result.distance, 345);
+    EXPECT_EQ(back.result.closeCalls, 8);
+    EXPECT_TRUE(back.result.crashed);
+    EXPECT_EQ(back.finalHash, r.finalHash);
+}
+
+// Rewrites the payload's checksum, so a change inside it is read rather than caught as damage.
+std::string resealed(std::string bytes) {
+    const size_t head = 14, n = bytes.size() - head - 4;
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= std::uint8_t(bytes[head + i]);
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    c ^= 0xFFFFFFFFu;
+    for (int k = 0; k < 4; ++k) bytes[head + n + size_t(k)] = char((c >> (8 * k)) & 0xFF);
+    return bytes;
+}
+
+TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
+    const std::string good = sample().encode();
+    Recording odd = sample();
+    odd.frames[1].dt = std::nanf("");
+    const std::string nanFrame = odd.encode();
+    odd = sample();
+    odd.environment = 9;
+    const std::string badEnvironment = odd.encode();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    std::string newer = good;
+    newer[8] = 2;
+    std::string flipped = good;
+    flipped[40] = char(flipped[40] ^ 0x10);
+    std::string longer = good + "x";
+    // A frame count of a billion, checksum made good: refused before anything is reserved.
+    std::string manyFrames;
+    {
+        Recording empty;
+        empty.frames.clear();
+        manyFrames = empty.encode();
+    }
+    const std::vector<Case> cases = {
+        {"empty", "", "not a Lane Splitter replay"},
+        {"a text file", "{\"scene\": 1}\n", "not a Lane Splitter replay"},
+        {"a newer format", newer, "made by a newer version"},
+        {"cut short", good.substr(0, good.size() - 9), "cut short"},
+        {"stray bytes after it", longer, "stray bytes"},
+        {"a flipped bit", flipped, "checksum does not match"},
+        {"a frame time that is not a number", nanFrame, "a frame time is out of range"},
+        {"an environment the game lacks", badEnvironment, "the environment is out of range"},
+        {"only a header", good.substr(0, 14), "cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording r;
+        std::string error;
+        EXPECT_FALSE(r.decode(c.bytes, "in.lsr", error));
+        EXPECT_EQ(error.rfind("in.lsr: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_TRUE(r.frames.empty());
+    }
+    // The frame count sits after the stored keys of an otherwise empty recording.
+    std::string huge = manyFrames;
+    const size_t countAt = huge.size() - 4 - 8 - 6 - 1;  // before the run marks, result and hash
+    ASSERT_EQ(huge[countAt], 0);
+    huge.replace(countAt, 1, std::string("\x80\x94\xEB\xDC\x03", 5));  // 1e9 as a varint
+    huge.replace(10, 4, std::string(1, char(huge.size() - 18)) + std::string(3, '\0'));
+    Recording r;
+    std::string error;
+    EXPECT_FALSE(r.decode(resealed(huge), "in.lsr", error));
+    EXPECT_NE(error.find("the number of frames is out of range"), std::string::npos) << error;
+}
+
+TEST(Replay, AMissingFileOrAClashingOptionIsRefused) {
+    Result missing = runApp({"--headless", "--replay", ::testing::TempDir() + "/no-such.lsr"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("cannot be read"), std::string::npos) << missing.err;
+    Result both = runApp({"--headless", "--replay", "x.lsr", "--autoplay"});
+    EXPECT_EQ(both.code, 2);
+    EXPECT_NE(both.err.find("--replay plays a recording as it was"), std::string::npos) << both.err;
+}
+
+TEST(Replay, TheLastRunIsAlwaysKeptAndTheBestOnlyWhenItWentFarther) {
+    const std::string dir = tempDir("kept");
+    RunSettings::chooseEnvironment(1);
+    RunSettings::chooseMode(kEndlessMode);
+    const std::string last = keptReplayPath(dir, "last", 1, kEndlessMode), best = keptReplayPath(dir, "best", 1, kEndlessMode);
+    EXPECT_EQ(last, dir + "/last-snow-endless.lsr");
+    struct Step {
+        int distance;
+        int bestAfter;
+    };
+    // First run, a shorter one, a farther one, an equal one.
+    const std::vector<Step> steps = {{300, 300}, {120, 300}, {450, 450}, {450, 450}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.distance);
+        Recording r = sample();
+        r.result.distance = s.distance;
+        std::string error;
+        ASSERT_TRUE(keepRun(r, dir, error)) << error;
+        Recording l, b;
+        ASSERT_TRUE(l.load(last, error)) << error;
+        ASSERT_TRUE(b.load(best, error)) << error;
+        EXPECT_EQ(l.result.distance, s.distance);
+        EXPECT_EQ(b.result.distance, s.bestAfter);
+    }
+    // A best that cannot be read is replaced rather than kept forever.
+    std::ofstream(best, std::ios::trunc) << "garbage";
+    Recording r = sample();
+    r.result.distance = 5;
+    std::string error;
+    ASSERT_TRUE(keepRun(r, dir, error)) << error;
+    Recording b;
+    ASSERT_TRUE(b.load(best, error)) << error;
+    EXPECT_EQ(b.result.distance, 5);
+    EXPECT_FALSE(std::filesystem::exists(best + ".part"));
+}
+
+TEST(Replay, UnattendedRunsKeepNothingInThePlayersFolder) {
+    const std::string home = tempDir("xdg");
+    const char* was = std::getenv("XDG_DATA_HOME");
+    const std::string saved = was ? was : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    Result r = runApp({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "3"});
+    if (was) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(home + "/lanesplitter"));
+}
+
+}  // namespace
+}  // namespace ls
