@@ -264,4 +264,27 @@ TEST_F(Controls, TheNeedleLagsTowardTheAngleOfTheState) {
     EXPECT_NEAR(z, 88.5f, 3.5f);
 }
 
+TEST_F(Controls, TheChosenBikeNudgesTheNeedleByItsIndexInDegrees) {
+    auto& needle = obj("needle");
+    ui->speedoMeterNeedle = &needle.transform();
+    ui->needleRotations = {30, 60, 90};
+    ui->neddleIndex = 0;
+    // The tremble averages out over a few seconds once the needle has settled.
+    auto settled = [&] {
+        seconds(20);
+        double sum = 0;
+        for (int k = 0; k < 600; ++k) {
+            frames(1);
+            sum += needle.transform().localEulerAngles().z;
+        }
+        return sum / 600;
+    };
+    BIKESelection::BIKEIndex = 0;
+    const double plain = settled();
+    BIKESelection::BIKEIndex = 5;
+    const double nudged = settled();
+    EXPECT_NEAR(nudged - plain, 5.0, 0.6);
+    EXPECT_NEAR(plain, 29.5, 1.0) << "the tremble of -3 to 2 degrees leans half a degree low";
+}
+
 }  // namespace
