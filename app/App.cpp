@@ -8,6 +8,7 @@
 #include "ReplayViewer.h"
 #include "Scenario.h"
 
+#include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
 #include "platform/Config.h"
 #include "platform/Reflection.h"
@@ -175,6 +176,13 @@ bool loadSettings(World& world, const std::string& extraFile, std::string& error
     if (!extraFile.empty() && !layer(extraFile, true)) return false;
     world.input().tiltSensitivity = configNumber(config, "tiltSensitivity");
     world.input().tiltNeutral = configNumber(config, "tiltNeutral");
+    // The player's settings: held to the ranges the settings screen offers, applied at once.
+    std::string notes;
+    PlayerSettings::current() = PlayerSettings::fromConfig(config, &notes);
+    for (size_t at = 0, end; (end = notes.find('\n', at)) != std::string::npos; at = end + 1)
+        log.warning("settings: " + notes.substr(at, end - at));
+    PlayerSettings::filePath() = user;
+    PlayerSettings::current().apply(world);
     return true;
 }
 
@@ -285,6 +293,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // unless a database is named.
     // A replay brings its own stored keys and keeps them in memory.
     const bool unattended = scripted || o.autoplay || replayed || wo.graphics != GraphicsMode::Window;
+    // Only a player's own game writes the player's settings file.
+    if (unattended) PlayerSettings::filePath().clear();
     if (o.settingsDb || !unattended) {
         const std::string db = o.settingsDb ? *o.settingsDb : SettingsStore::defaultPath();
         if (std::string bad = SettingsStore::unusablePath(db); !bad.empty() && o.settingsDb) {
@@ -390,13 +400,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     long long frames = 0;
     auto frame = [&] {
         float dt = fixedDt;
+        // The player's frame-rate cap: 30 or 60 frames a second, or the display's (vertical sync alone).
+        const int cap = PlayerSettings::current().frameCap;
+        const float step = cap == 30 ? 1.0f / 30.0f : kWindowFrameTime;
         if (window) {
             pumpSdlEvents(world);
             if (!fixed) {
                 auto now = Clock::now();
                 float elapsed = std::chrono::duration<float>(now - last).count();
                 last = now;
-                dt = elapsed > kWindowFrameTime * kBehindFactor ? elapsed : kWindowFrameTime;
+                dt = elapsed > step * kBehindFactor ? elapsed : step;
             }
         }
         if (player) dt = player->beforeFrame();
@@ -412,8 +425,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         }
         if (player) viewer.afterFrame();
-        if (window && !fixed && !viewer.hurrying()) {
-            auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kWindowFrameTime));
+        if (window && !fixed && !viewer.hurrying() && cap != 0) {
+            auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
             std::this_thread::sleep_until(due);
         }
     };

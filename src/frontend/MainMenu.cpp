@@ -1,4 +1,5 @@
 #include "frontend/MainMenu.h"
+#include "frontend/SettingsScreen.h"
 
 #include "host/ADManager.h"
 #include "platform/Config.h"
@@ -25,6 +26,7 @@ void MainMenu::reflect(ls::TypeBuilder<MainMenu>& t) {
         .staticField("Quads", &MainMenu::Quads)
         .staticField("isMusic", &MainMenu::isMusic);
     t.field("mainMenuPanel", &MainMenu::mainMenuPanel)
+        .field("settingsPanel", &MainMenu::settingsPanel)
         .field("QuitPanel", &MainMenu::QuitPanel)
         .field("LoadingPanel", &MainMenu::LoadingPanel)
         .field("Quad_panel", &MainMenu::Quad_panel)
@@ -162,7 +164,9 @@ void MainMenu::update() {
 
     if (world().input().getKeyDown("Escape")) {
         if (ls::AudioSource* click = ButtonClick.get()) click->play();
-        if (shown(mainMenuPanel)) {
+        if (shown(settingsPanel)) {
+            if (auto* screen = settingsPanel->getComponent<SettingsScreen>()) screen->Change("back");
+        } else if (shown(mainMenuPanel)) {
             setActive(mainMenuPanel, false);
             setActive(QuitPanel, true);
         } else if (shown(QuitPanel)) {
@@ -254,6 +258,14 @@ void MainMenu::Buttons(std::string buttonName) {
             world().audio().setPaused(true);
             setActive(Musicoff, true);
             setMusicAnimation(true);
+        }
+    } else if (buttonName == "settings") {
+        if (ls::Object* panel = settingsPanel.get()) {
+            setActive(mainMenuPanel, false);
+            if (auto* screen = panel->getComponent<SettingsScreen>())
+                screen->show();
+            else
+                panel->setActive(true);
         }
     } else if (buttonName == "quityes") {
         world().requestQuit();

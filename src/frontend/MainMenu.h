@@ -24,6 +24,7 @@ public:
     // The screens and widgets of the menu scene.
     ls::Ref<ls::Object> mainMenuPanel;
     ls::Ref<ls::Object> QuitPanel;
+    ls::Ref<ls::Object> settingsPanel;   // may be unset
     ls::Ref<ls::Object> LoadingPanel;
     ls::Ref<ls::Object> Quad_panel;
     ls::Ref<ls::Object> Enviro_panel;

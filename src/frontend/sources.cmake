@@ -1,5 +1,6 @@
 target_sources(ls_game PRIVATE
   src/frontend/MainMenu.cpp
+  src/frontend/SettingsScreen.cpp
   src/frontend/BIKESelection.cpp
   src/frontend/TiltTuto.cpp
   src/frontend/SpalshScreen.cpp

@@ -65,6 +65,13 @@ int LanguageManager::languageTypeOfCode(int hostCode) {
     }
 }
 
+void LanguageManager::refreshFromHost(ls::World& world) {
+    LanguageManager* m = _instance.get();
+    if (!m) return;
+    m->languagType = world.host().callActivityInt("getLanguageType");
+    m->changeText();
+}
+
 int LanguageManager::getLanguageType() {
     const LanguageManager* m = _instance.get();
     return m ? languageTypeOfCode(m->languagType) : 2;

@@ -42,6 +42,8 @@ public:
     /// The game's language type of the host's code: 1 Chinese, 2 English, 3 to 8 others (2 for codes
     /// it does not know). Without a switcher the device counts as English.
     static int getLanguageType();
+    /// Asks the host again which language is in use (after the player chose one) and translates the canvas.
+    static void refreshFromHost(ls::World& world);
     static int languageTypeOfCode(int hostCode);
     /// The column of the scene texts as a language type: 2 English, else 1.
     static int sourceType() { return changeType == 2 ? 2 : 1; }

@@ -1,5 +1,6 @@
 #include "rider/BIKECamera.h"
 
+#include "core/PlayerSettings.h"
 #include "platform/World.h"
 #include "run/GamePlayController.h"
 
@@ -25,7 +26,7 @@ void BIKECamera::reflect(ls::TypeBuilder<BIKECamera>& t) {
 void BIKECamera::start() {
     speed = 0.2f;
     Static = this;
-    camIndex = 3;
+    camIndex = PlayerSettings::current().cameraView;
 }
 
 void BIKECamera::lateUpdate() {

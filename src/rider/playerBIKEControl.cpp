@@ -1,5 +1,6 @@
 #include "rider/playerBIKEControl.h"
 
+#include "core/PlayerSettings.h"
 #include "frontend/SoundController.h"
 #include "platform/SettingsStore.h"
 #include "platform/Tween.h"
@@ -253,7 +254,7 @@ void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
     raise(gameEnded);
     // Out of time: the run is over but the rider stays live and standing.
     if (GameDesign::timeend) return;
-    if (ls::Camera* cam = ls::Camera::main(world())) ls::tween::shakePosition(cam->object()).amount({1, 1, 1}).time(0.6f).start();
+    if (ls::Camera* cam = ls::Camera::main(world()); cam && PlayerSettings::current().cameraShake) ls::tween::shakePosition(cam->object()).amount({1, 1, 1}).time(0.6f).start();
     if (body) body->constraints = ls::FreezeAll;
     if (SoundController::Static) {
         SoundController::Static->PlayBIKECrashSound();

@@ -203,6 +203,38 @@ TEST_F(AudioFixture, VoicesStayWithinTheLimitsPerClipAndInAll) {
     EXPECT_TRUE(sources[39]->isPlaying());
 }
 
+TEST(AudioLevels, ThePlayersVolumesScaleTheMixedOutput) {
+    // A music source and an effect source, each a steady quarter of full scale: the mix's peak is
+    // the sum of each at its group's volume (as a share of the peak at full volumes).
+    struct Case {
+        float music, effects, share;
+    };
+    float full = 0;
+    for (Case c : {Case{1, 1, 1}, Case{0.5f, 1, 0.75f}, Case{0, 0.5f, 0.25f}, Case{1, 0, 0.5f}, Case{0, 0, 0}}) {
+        World world;
+        world.audio().setMetering(true);
+        world.audio().setMusicVolume(c.music);
+        world.audio().setEffectsVolume(c.effects);
+        Object& o = world.createObject("Speakers");
+        for (bool music : {true, false}) {
+            auto clip = std::make_shared<AudioClip>();
+            clip->name = music ? "song" : "engine";
+            clip->sampleRate = 8000;
+            clip->samples.assign(8000 * 4, std::int16_t(32767 / 4));
+            auto s = std::make_shared<AudioSource>();
+            s->clip = clip;
+            s->loop = true;
+            s->music = music;
+            o.addComponent(s);
+        }
+        for (int k = 0; k < 90; ++k) world.frame(kDt);
+        const float peak = world.audio().levels().peak;
+        if (c.share == 1) full = peak;
+        ASSERT_GT(full, 0.05f) << "the full mix is heard";
+        EXPECT_NEAR(peak / full, c.share, 0.01f) << "music " << c.music << ", effects " << c.effects;
+    }
+}
+
 TEST(AudioLevels, AHighwayRunRarelyReachesTheLimiter) {
     // Twenty-five seconds of the autoplay rider (music, engine, brakes, nitrous, coins, crashes),
     // mixed off-line exactly as a device would hear it.

@@ -1,6 +1,7 @@
 ls_test_suite(app_tests
   tests/app/AudioTest.cpp
   tests/app/InputTest.cpp
+  tests/app/PlayerSettingsTest.cpp
   tests/app/ScenarioTest.cpp
   tests/app/AppTest.cpp
   tests/app/HighwaySceneTest.cpp

@@ -203,6 +203,13 @@ void Audio::setPaused(bool p) {
 }
 
 void Audio::setMasterVolume(float v) { master_ = std::clamp(v, 0.0f, 1.0f); }
+void Audio::setMusicVolume(float v) { music_ = std::clamp(v, 0.0f, 1.0f); }
+void Audio::setEffectsVolume(float v) { effects_ = std::clamp(v, 0.0f, 1.0f); }
+
+float Audio::gainOf(const AudioSource& s) const {
+    if (s.mute) return 0.0f;
+    return std::clamp(s.volume, 0.0f, 1.0f) * master_ * (s.music ? music_ : effects_);
+}
 
 void Audio::update(float realDt) {
     if (!paused_) {
@@ -232,7 +239,7 @@ void Audio::update(float realDt) {
         std::lock_guard<std::mutex> g(impl_->lock);
         for (Voice& v : impl_->voices) {
             const AudioSource& s = *v.source;
-            v.gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_;
+            v.gain = gainOf(s);
             v.pitch = std::max(s.pitch, 0.0f);
             if (v.main) v.loop = s.loop;
         }
@@ -334,7 +341,7 @@ void Audio::startMain(AudioSource& s) {
     v.clip = s.clip;
     v.main = true;
     v.loop = s.loop;
-    v.gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_;
+    v.gain = gainOf(s);
     v.pitch = std::max(s.pitch, 0.0f);
     impl_->voices.push_back(std::move(v));
 }
@@ -356,7 +363,7 @@ void Audio::startOneShot(AudioSource& s, const std::shared_ptr<AudioClip>& clip,
     v.source = &s;
     v.clip = clip;
     v.oneShotScale = std::max(volumeScale, 0.0f);
-    v.gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_;
+    v.gain = gainOf(s);
     v.pitch = std::max(s.pitch, 0.0f);
     impl_->voices.push_back(std::move(v));
 }
@@ -367,6 +374,7 @@ LS_REGISTER_COMPONENT(AudioSource, Component)
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake).field("mute", &AudioSource::mute)
+        .field("music", &AudioSource::music)
         .op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
 }
 

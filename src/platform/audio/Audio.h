@@ -20,6 +20,13 @@ public:
     /// Overall volume 0..1 (the game's sound switch sets 0 or 1).
     void setMasterVolume(float v);
     float masterVolume() const { return master_; }
+    /// The player's volumes 0..1: sources marked as music, and every other source.
+    void setMusicVolume(float v);
+    void setEffectsVolume(float v);
+    float musicVolume() const { return music_; }
+    float effectsVolume() const { return effects_; }
+    /// What a source sounds at: its volume, the master volume and its group's volume.
+    float gainOf(const AudioSource& s) const;
     /// Advances the timing of every playing source by `realDt` (called once per frame).
     void update(float realDt);
 
@@ -61,6 +68,7 @@ private:
     bool metering_ = false;
     double meterCarry_ = 0;  // frames of output owed to the meter
     float master_ = 1;
+    float music_ = 1, effects_ = 1;
 };
 
 }  // namespace ls

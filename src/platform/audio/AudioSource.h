@@ -20,6 +20,7 @@ public:
     bool loop = false;
     bool playOnAwake = true;
     bool mute = false;
+    bool music = false;  // counts towards the music volume instead of the effects volume
 
     /// Plays `clip` from the start (replacing what this source plays).
     void play();

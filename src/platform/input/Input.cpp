@@ -38,7 +38,8 @@ void Input::setAcceleration(vec3 a) {
 }
 
 void Input::setSensorAcceleration(vec3 raw) {
-    acceleration_ = vec3((raw.x - tiltNeutral) * tiltSensitivity, raw.y, raw.z);
+    rawTilt_ = raw.x;
+    acceleration_ = vec3(tuneTilt(raw.x), raw.y, raw.z);
     directAcceleration_ = true;
     orientation_ = orientationFrom(raw);
 }
@@ -71,7 +72,18 @@ void Input::releaseAll() {
 }
 
 bool Input::tiltKeyHeld(int side) const {
-    return side < 0 ? (getKey("LeftArrow") || getKey("A")) : (getKey("RightArrow") || getKey("D"));
+    if (side < 0) return getKey("LeftArrow") || getKey("A") || (!steerLeft_.empty() && getKey(steerLeft_));
+    return getKey("RightArrow") || getKey("D") || (!steerRight_.empty() && getKey(steerRight_));
+}
+
+float Input::tuneTilt(float raw) const {
+    float x = raw - tiltNeutral;
+    if (deadZone > 0) {
+        // The zone is cut out and the rest stretched, so full tilt stays full tilt.
+        const float dz = std::min(deadZone, 0.9f);
+        x = std::fabs(x) <= dz ? 0.0f : sign(x) * (std::fabs(x) - dz) / (1 - dz);
+    }
+    return x * tiltSensitivity;
 }
 
 void Input::apply(const Event& e) {
@@ -79,7 +91,9 @@ void Input::apply(const Event& e) {
     case Event::Kind::KeyDown:
         if (held_.insert(e.key).second) {
             down_.insert(e.key);
-            if (e.key == "LeftArrow" || e.key == "RightArrow" || e.key == "A" || e.key == "D") directAcceleration_ = false;
+            if (e.key == "LeftArrow" || e.key == "RightArrow" || e.key == "A" || e.key == "D" ||
+                (!steerLeft_.empty() && e.key == steerLeft_) || (!steerRight_.empty() && e.key == steerRight_))
+                directAcceleration_ = false;
         }
         break;
     case Event::Kind::KeyUp:
@@ -174,7 +188,8 @@ void Input::beginFrame(float realDt) {
     }
 
     if (!directAcceleration_) {
-        float x = stickX_ != 0 ? (stickX_ - tiltNeutral) * tiltSensitivity : keyTilt_ * tiltSensitivity;
+        rawTilt_ = stickX_ != 0 ? stickX_ : keyTilt_;
+        float x = stickX_ != 0 ? tuneTilt(stickX_) : keyTilt_ * tiltSensitivity;
         acceleration_ = vec3(x, 0, -1);
     }
 }

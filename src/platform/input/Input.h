@@ -71,10 +71,20 @@ public:
     void releaseAll();
     /// The eased keyboard tilt, -1..1, before sensitivity (tests and the tilt hint).
     float keyTilt() const { return keyTilt_; }
+    /// The tilt reading before calibration: the sensor's, the stick's or the keys' eased tilt.
+    float rawTilt() const { return rawTilt_; }
 
     // Desktop tilt tuning.
     float tiltSensitivity = 1.0f;   // multiplies the eased tilt
     float tiltNeutral = 0.0f;       // calibration: the reading that counts as level
+    float deadZone = 0.0f;          // readings this close to level (after calibration) count as level
+    /// Extra keys that steer left and right, besides the arrows and A/D.
+    void setSteeringKeys(std::string left, std::string right) {
+        steerLeft_ = std::move(left);
+        steerRight_ = std::move(right);
+    }
+    /// A calibrated reading: the neutral taken off, the dead zone cut out, the sensitivity applied.
+    float tuneTilt(float raw) const;
     static constexpr float kTiltRiseSeconds = 0.25f;  // from level to full tilt while a key is held
     static constexpr float kTiltFallSeconds = 0.15f;  // from full tilt back to level on release
 
@@ -113,6 +123,8 @@ private:
     float keyTilt_ = 0;
     float stickX_ = 0;
     bool directAcceleration_ = false;
+    std::string steerLeft_, steerRight_;
+    float rawTilt_ = 0;
 };
 
 }  // namespace ls

@@ -1,0 +1,34 @@
+// The settings screen: rows of "−" / "+" steppers and switches over the player's settings, a page
+// listing the controls, and a reset to the defaults. Every change applies at once and is written to
+// the player's settings file. The screen writes its own texts in the language in use, so switching
+// the language relabels it straight away.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Ref.h"
+
+#include <string>
+
+class SettingsScreen : public ls::Behaviour {
+    LS_COMPONENT(SettingsScreen)
+public:
+    ls::Ref<ls::Object> returnTo;   // shown again when the screen closes (the main panel)
+    ls::Ref<ls::Object> controlsPage;
+
+    void onEnable() override;
+    void update() override;
+
+    /// "music+", "music-", "effects±", "sound", "steering", "sensitivity±", "deadzone±",
+    /// "calibrate", "view", "shake", "quality", "framecap", "language", "controls", "reset", "back".
+    void Change(std::string what);
+    void show();
+
+    /// The label and value texts, refreshed from the settings in use.
+    void refresh();
+
+private:
+    void setText(const std::string& path, const std::string& text);
+    void changed();
+    bool chinese() const;
+};
