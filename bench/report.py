@@ -5,8 +5,9 @@
 
 Each benchmark program runs N times (default 3; the machine may be shared, so one run says
 little); a figure is the median of its rounds, shown with the lowest and highest. --quick runs
-the short benchmarks only (no ten-minute rides, no drawn ride). Exits non-zero when a program
-fails, not when a goal is missed: goals are for people to read.
+the short benchmarks only (no ten-minute rides, no drawn ride). Every benchmark runs in a process
+of its own, so peak memory is its own. Exits non-zero when a program fails, not when a goal is
+missed: goals are for people to read.
 """
 import argparse
 import json
@@ -83,7 +84,12 @@ def main():
         if a.quick and name in SLOW:
             continue
         wanted.setdefault(program, set()).add(name)
-    results = {p: run(a.build, p, sorted(n), a.rounds) for p, n in wanted.items()}
+    # Each benchmark in a process of its own: peak memory is the process's, and one benchmark's
+    # caches and heap must not count for the next.
+    results = {}
+    for p, names in wanted.items():
+        for n in sorted(names):
+            results.setdefault(p, {}).update(run(a.build, p, [n], a.rounds))
 
     print(f"median of {a.rounds} rounds [lowest – highest]")
     print(f"{'benchmark':34} {'figure':14} {'median':>10} {'range':>23}  goal")
