@@ -5,3 +5,6 @@ add_test(NAME assets.generated_prefabs_up_to_date
 add_test(NAME assets.generated_prefabs_check_names_differences
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/assets/gen_check_test.py
           ${CMAKE_SOURCE_DIR}/assets/tools/gen_prefabs.py ${CMAKE_SOURCE_DIR}/assets)
+# Every Chinese text of the scenes and prefabs has its English replacement beside it.
+add_test(NAME assets.chinese_texts_have_english
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/assets/english_texts_test.py ${CMAKE_SOURCE_DIR}/assets)
