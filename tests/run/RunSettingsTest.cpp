@@ -8,6 +8,9 @@
 #include "run/FixedRunChoice.h"
 #include "world/RoadGenerator.h"
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
 
 namespace {
@@ -173,6 +176,34 @@ TEST_F(Choosing, ResetPutsEveryRegisteredStaticBackAsAFreshProcessHasIt) {
     EXPECT_EQ(TotalCoins::staticInstance.get(), nullptr);
     playerBIKEControl::gameEnded.raise(nullptr, ls::EventArgs{});
     EXPECT_EQ(raised, 0) << "the event's handlers are dropped";
+}
+
+TEST(Statics, EveryStaticValueOfTheGameIsInTheTableThatResetsIt) {
+    // A static data member declared in a game header ("static int target;") that is not registered
+    // with staticField or staticEvent would carry one test's run into the next.
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(LS_TEST_DATA).parent_path().parent_path() / "src";
+    std::set<std::string> registered;
+    for (auto& f : ls::staticFieldTable()) registered.insert(f.name.substr(f.name.find("::") + 2));
+    for (auto& r : ls::staticResetTable()) registered.insert(r.name.substr(r.name.find("::") + 2));
+    const std::regex member(R"(^\s*static\s+(?!constexpr|const\b|inline|void|std::function)[\w:<>, *&]+?\s+(\w+)\s*;)");
+    int seen = 0;
+    for (auto& dir : fs::directory_iterator(src)) {
+        if (!dir.is_directory() || dir.path().filename() == "platform") continue;
+        for (auto& e : fs::recursive_directory_iterator(dir.path())) {
+            if (e.path().extension() != ".h") continue;
+            std::ifstream in(e.path());
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n) {
+                std::smatch m;
+                if (!std::regex_search(line, m, member)) continue;
+                ++seen;
+                EXPECT_TRUE(registered.count(m[1])) << e.path().filename().string() << ":" << n << ": static " << m[1]
+                                                    << " is not registered, so nothing resets it";
+            }
+        }
+    }
+    EXPECT_GT(seen, 30);
 }
 
 }  // namespace
