@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Widgets.h"
 #include "rider/BIKECamera.h"
 #include "rider/NitrousIndicator.h"
 #include "rider/coinControl.h"
@@ -255,6 +256,7 @@ void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
     // Out of time: the run is over but the rider stays live and standing.
     if (GameDesign::timeend) return;
     if (ls::Camera* cam = ls::Camera::main(world()); cam && PlayerSettings::current().cameraShake) ls::tween::shakePosition(cam->object()).amount({1, 1, 1}).time(0.6f).start();
+    crashFlourish();
     if (body) body->constraints = ls::FreezeAll;
     if (SoundController::Static) {
         SoundController::Static->PlayBIKECrashSound();
@@ -269,6 +271,17 @@ void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
     currentState = Playerdead;
     if (auto* source = riderAudio(world(), 1)) source->play();
     if (auto* first = object().getComponent<ls::Collider>()) first->setEnabled(false);
+}
+
+void playerBIKEControl::crashFlourish() {
+    for (const char* name : {"CrashSparks", "CrashDebris"})
+        if (ls::Object* fx = object().findChild(name))
+            if (auto* ps = fx->getComponent<ls::ParticleSystem>()) ps->play();
+    if (ls::Object* flash = world().find("CrashFlash"))
+        if (auto* image = flash->getComponent<ls::Image>()) {
+            image->color.a = 0.6f;
+            ls::tween::fadeTo(*flash).alpha(0).time(0.45f).ease(ls::Ease::EaseOutQuad).start();
+        }
 }
 
 void playerBIKEControl::LiveUpdate() {

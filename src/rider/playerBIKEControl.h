@@ -90,6 +90,8 @@ public:
     void bringBikeToGround();
     void showNitrousParticle();
     void hideNitrousParticle();
+    /// Sparks and debris where the bike goes down, and a short white flash over the screen.
+    void crashFlourish();
     void EndMagnetPower();
     void switchoffmagnet();
     void Ps(ls::Object* obj);

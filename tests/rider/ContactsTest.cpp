@@ -2,6 +2,7 @@
 #include "RiderScene.h"
 
 #include "frontend/MainMenu.h"
+#include "platform/render/ParticleSystem.h"
 #include "rider/CloseCall.h"
 #include "world/trafficCar.h"
 
@@ -46,6 +47,38 @@ TEST_F(Contacts, RidingIntoTrafficCrashes) {
     float z = bikeObj->transform().position().z;
     frames(30);
     EXPECT_NEAR(bikeObj->transform().position().z, z, 0.05f) << "the crashed bike stays put";
+}
+
+TEST_F(Contacts, ACrashThrowsSparksAndDebrisAndFlashesTheScreenOnce) {
+    ls::ParticleSystem* fx[2] = {};
+    const char* names[2] = {"CrashSparks", "CrashDebris"};
+    for (int k = 0; k < 2; ++k) {
+        ls::Object& o = w.createObject(names[k], bikeObj);
+        fx[k] = &o.addComponent<ls::ParticleSystem>();
+        fx[k]->playOnAwake = false;
+        fx[k]->looping = false;
+        fx[k]->rate = 0;
+        fx[k]->burst = 5;
+    }
+    ls::Object& flashObj = w.createObject("CrashFlash");
+    auto& flash = flashObj.addComponent<ls::Image>();
+    flash.color = {1, 1, 1, 0};
+    frames(2);
+    EXPECT_EQ(fx[0]->particleCount() + fx[1]->particleCount(), 0) << "nothing before the crash";
+
+    ls::Object& car = w.createObject("Van");
+    car.setTag("trafficCar");
+    car.transform().setPosition({0, 0, 10});
+    car.addComponent<ls::BoxCollider>().size = {2, 2, 4};
+    car.addComponent<trafficCar>().speed = 2;
+    rideUntil([&] { return bike->currentState == Playerdead; });
+    ASSERT_EQ(bike->currentState, Playerdead);
+    w.frame(kFrame);
+    EXPECT_EQ(fx[0]->particleCount(), 5);
+    EXPECT_EQ(fx[1]->particleCount(), 5);
+    EXPECT_GT(flash.color.a, 0.3f) << "the flash shows at once";
+    frames(40);
+    EXPECT_NEAR(flash.color.a, 0, 1e-3f) << "and is gone within a moment";
 }
 
 TEST_F(Contacts, ACrashIntoAVehiclesHullStopsAndTurnsTheWholeVehicle) {
