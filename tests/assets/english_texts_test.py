@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Every Chinese text authored in a scene or prefab carries its English replacement (an ItemTransalte
 with a non-empty transstr on the same object, or, where a prefab use sets the text, an override of
-that object's ItemTransalte.transstr), so that an English device reads English everywhere. A few
-texts are exempt: the ones the game rewrites itself, and the scenes that exist to show Chinese."""
+that object's ItemTransalte.transstr), so that an English device reads English everywhere; and a
+prefab use that sets another label of a prefab with a replacement sets the replacement too or
+switches it off. A few texts are exempt: the ones the game rewrites itself, and the scenes that
+exist to show Chinese."""
 import glob
 import json
 import os
@@ -27,13 +29,18 @@ def problems_of(rel, data, prefab_nodes):
             overrides = o.get("overrides", {})
             for key, value in overrides.items():
                 m = re.fullmatch(r"(.*):(Text|TextMesh)\.text", key)
-                if not m or not isinstance(value, str) or not CJK.search(value):
+                if not m or not isinstance(value, str):
                     continue
                 child = m.group(1)
+                where = here + ("/" + child if child else "")
                 english = overrides.get(child + ":ItemTransalte.transstr")
+                switched_off = overrides.get(child + ":ItemTransalte.enabled") is False
                 has_component = "ItemTransalte" in prefab_nodes(o["prefab"]).get(child, set())
-                if not has_component or not english:
-                    out.append("%s: %s (%s) has no English" % (rel, here + ("/" + child if child else ""), value))
+                if CJK.search(value) and (not has_component or not english or switched_off):
+                    out.append("%s: %s (%s) has no English" % (rel, where, value))
+                elif not CJK.search(value) and has_component and english is None and not switched_off:
+                    # The prefab's placeholder English would cover this label when it first shows.
+                    out.append("%s: %s (%s) keeps the prefab's English; set it or switch it off" % (rel, where, value))
         comps = o.get("components", [])
         types = {c.get("type") for c in comps}
         for c in comps:
@@ -103,9 +110,11 @@ FIXTURE = {"objects": [
     {"name": "Latin", "components": [{"type": "Text", "text": "$15"}]},
     {"prefab": "p.json", "name": "Use", "overrides": {"Label:Text.text": "退出"}},
     {"prefab": "p.json", "name": "Good", "overrides": {"Label:Text.text": "退出", "Label:ItemTransalte.transstr": "Quit"}},
+    {"prefab": "p.json", "name": "Plus", "overrides": {"Label:Text.text": "+"}},
+    {"prefab": "p.json", "name": "Minus", "overrides": {"Label:Text.text": "-", "Label:ItemTransalte.enabled": False}},
 ]}
 found = problems_of("fixture.json", FIXTURE, lambda rel: {"Label": {"Text", "ItemTransalte"}})
-assert [p.split(": ")[1].split(" ")[0] for p in found] == ["Bare", "Empty", "Use/Label"], found
+assert [p.split(": ")[1].split(" ")[0] for p in found] == ["Bare", "Empty", "Use/Label", "Plus/Label"], found
 
 problems = check(sys.argv[1])
 for p in problems:
