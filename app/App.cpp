@@ -11,7 +11,6 @@
 #include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
 #include "platform/Config.h"
-#include "platform/Reflection.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/host/DesktopHost.h"
