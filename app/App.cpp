@@ -23,6 +23,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/scene/SceneManager.h"
 #include "rider/BIKECamera.h"
+#include "run/GameDesign.h"
 #include "run/GamePlayController.h"
 
 #include <algorithm>
@@ -37,6 +38,12 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+
+#ifndef __ANDROID__
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 namespace ls {
 
@@ -120,6 +127,53 @@ float configNumber(const Config& c, const char* key) {
         }
     return 0;
 }
+
+// Starts the game's own executable on the kept recording of the run just ended, once at a time.
+class WatchReplay {
+public:
+    WatchReplay(World& world, std::string dir) : world_(world), dir_(std::move(dir)) {
+        if (!dir_.empty()) GameDesign::watchReplay.add(this, [this] { open(); });
+    }
+    ~WatchReplay() { GameDesign::watchReplay.removeOwner(this); }
+    WatchReplay(const WatchReplay&) = delete;
+    WatchReplay& operator=(const WatchReplay&) = delete;
+
+    void poll() {
+#ifndef __ANDROID__
+        if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) == child_) child_ = 0;
+#endif
+    }
+
+private:
+    void open() {
+        const std::string file = keptReplayPath(dir_, "last", RunSettings::Environment, RunSettings::mode());
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            world_.tellPlayer("No replay of this run is kept.");
+            return;
+        }
+#ifndef __ANDROID__
+        if (child_ > 0) return;
+        const std::string exe = runningExecutable();
+        std::vector<std::string> args{exe, "--replay", file};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (exe.empty() || posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            world_.tellPlayer("The replay viewer could not be started.");
+            return;
+        }
+        child_ = pid;
+#endif
+    }
+
+    World& world_;
+    std::string dir_;
+#ifndef __ANDROID__
+    pid_t child_ = 0;
+#endif
+};
 
 std::string hashText(std::uint64_t h) {
     char buf[17];
@@ -391,6 +445,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const bool fixed = o.frameTime || scenario.frameTime() || !window;
     const float fixedDt = o.frameTime ? *o.frameTime : scenario.frameTime().value_or(kWindowFrameTime);
     ReplayViewer viewer(world, player.get(), window);
+    // "watch replay" on the results screen opens the run just kept in a viewer window of its own;
+    // closing it (or Escape) leaves the player at the results screen as they were.
+    WatchReplay watch(world, window && !keepDir.empty() ? keepDir : std::string());
     std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(world) : nullptr;
     if (bot && o.randomInput) bot->setRandomInput(wo.seed);
 
@@ -424,6 +481,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         }
         if (player) viewer.afterFrame();
+        watch.poll();
         if (window && !fixed && !viewer.hurrying() && cap != 0) {
             auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
             std::this_thread::sleep_until(due);

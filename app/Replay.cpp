@@ -523,14 +523,20 @@ Recorder::~Recorder() {
 void Recorder::beforeFrame(float dt) { dt_ = dt; }
 
 void Recorder::afterFrame() {
-    const Object* bike = world_.findWithTag("Player");
-    if (bike && bike != bike_) {
-        // A new rider: a run begins (its first frame is the one just run).
-        rec_.runStart = std::uint32_t(rec_.frames.size() - 1);
-        rec_.crash.reset();
-        rec_.result = {};
+    // The rider is looked for only while there is none: a run's bike lives until its scene goes.
+    std::shared_ptr<Object> held = bike_.lock();
+    if (!held || held->destroyed()) {
+        held.reset();
+        if (Object* found = world_.findWithTag("Player")) {
+            held = found->shared_from_this();
+            bike_ = held;
+            // A new rider: a run begins (its first frame is the one just run).
+            rec_.runStart = std::uint32_t(rec_.frames.size() - 1);
+            rec_.crash.reset();
+            rec_.result = {};
+        }
     }
-    bike_ = bike;
+    const Object* bike = held.get();
     if (bike) {
         rec_.result.distance = GamePlayController::distanceTravelled;
         rec_.result.coins = GamePlayController::collectedCoinsCounts;

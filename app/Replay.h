@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 namespace ls {
 
 class World;
+class Object;
 
 /// How a run turned out, kept in the file so the best run can be chosen without playing it.
 struct ReplayResult {
@@ -97,7 +99,7 @@ private:
     std::optional<bool> focus_;
     float dt_ = 0;
     int width_ = 0, height_ = 0;
-    const void* bike_ = nullptr;
+    std::weak_ptr<Object> bike_;
     bool ended_ = false, resultsShown_ = false, endedNow_ = false;
 };
 

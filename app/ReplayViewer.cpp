@@ -22,7 +22,10 @@ ReplayViewer::ReplayViewer(World& world, Player* player, bool window) : world_(w
     world.addHook(FramePhase::Audio, [this](float) { placeCamera(); });
     world.addHook(FramePhase::Draw, [this](float) { restoreCamera(); });
     // A recording of a whole session shows its last run: what came before goes by unseen.
-    if (const auto& start = player->recording().runStart; start && *start > 0) skipTo_ = *start;
+    if (const auto& start = player->recording().runStart; start && *start > 0) {
+        skipTo_ = *start;
+        world.graphics().setDrawSkipped(true);
+    }
     world.graphics().showOverlay("replay: 1-4 camera view, F fast-forward, C skip to the crash, Esc stop", kNoticeSeconds * 2);
 }
 
@@ -52,9 +55,13 @@ void ReplayViewer::afterFrame() {
             stopped_ = true;
         }
     }
+    // The frames skipped over are simulated, not drawn; the last one before the mark is drawn.
+    world_.graphics().setDrawSkipped(player_->frame() + 1 < skipTo_);
 }
 
-bool ReplayViewer::hurrying() const { return active_ && (fast_ || player_->frame() < skipTo_); }
+bool ReplayViewer::skipping() const { return active_ && player_->frame() < skipTo_; }
+
+bool ReplayViewer::hurrying() const { return active_ && (fast_ || skipping()); }
 
 void ReplayViewer::tell() {
     std::string line = "replay: " + (view_ ? "view " + std::to_string(*view_ + 1) : std::string("the run's own view"));

@@ -26,16 +26,19 @@ public:
     /// Frames should follow each other without waiting (fast-forward or skipping ahead).
     bool hurrying() const;
     /// How many frames to run before the next wait.
-    int framesPerStep() const { return hurrying() ? kFastFactor : 1; }
+    int framesPerStep() const { return skipping() ? kSkipFrames : fast_ ? kFastFactor : 1; }
     bool stopped() const { return stopped_; }
     /// The chosen view (0-3), or none for the run's own camera.
     const std::optional<int>& view() const { return view_; }
 
     static constexpr int kFastFactor = 4;
+    /// Frames run between two looks at the window while skipping ahead, undrawn.
+    static constexpr int kSkipFrames = 30;
     /// Skipping to the crash stops this many frames before it, so the crash itself is seen.
     static constexpr std::uint32_t kLeadFrames = 90;
 
 private:
+    bool skipping() const;
     void placeCamera();
     void restoreCamera();
     void tell();

@@ -25,6 +25,7 @@
 bool GameDesign::isBrakesOn = false;
 bool GameDesign::timeend = false;
 bool GameDesign::isLevelcomplete = false;
+ls::Event<> GameDesign::watchReplay;
 
 LS_REGISTER_COMPONENT(GameDesign, ls::Behaviour)
 
@@ -52,6 +53,7 @@ void GameDesign::reflect(ls::TypeBuilder<GameDesign>& t) {
         .staticField("isBrakesOn", &GameDesign::isBrakesOn)
         .staticField("timeend", &GameDesign::timeend)
         .staticField("isLevelcomplete", &GameDesign::isLevelcomplete)
+        .staticEvent("watchReplay", &GameDesign::watchReplay)
         .op("StartPanel", &GameDesign::StartPanel)
         .op("PauseGame", &GameDesign::PauseGame)
         .op("resumeGame", &GameDesign::resumeGame)
@@ -291,6 +293,11 @@ void GameDesign::Buttons(std::string BtnName) {
         // The player sees what the award did: the next attempt needs that many coins fewer.
         if (auto* ad = ADManager::_instance.get())
             ad->androidToast("奖励: 下一次目标减少 " + std::to_string(GamePlayController::distanceTravelled) + " 枚硬币");
+    } else if (BtnName == "replay") {
+        if (watchReplay.hasHandlers())
+            watchReplay.raise();
+        else if (auto* ad = ADManager::_instance.get())
+            ad->androidToast("No replay of this run is kept.");
     } else if (BtnName == "next") {
         time.timeScale = 1;
         store.SetInt("distance", 0);

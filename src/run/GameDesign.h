@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
 
@@ -46,6 +47,8 @@ public:
     static bool isBrakesOn;
     static bool timeend;
     static bool isLevelcomplete;
+    /// The results screen's "watch replay": whoever keeps the recordings shows the run just ended.
+    static ls::Event<> watchReplay;
 
     void awake() override;
     void onEnable() override;

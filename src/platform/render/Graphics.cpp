@@ -326,7 +326,7 @@ void Graphics::updateVisibility() {
 }
 
 void Graphics::draw() {
-    if (mode_ == GraphicsMode::Headless || !ok_) return;
+    if (mode_ == GraphicsMode::Headless || !ok_ || drawSkipped_) return;
     if (mode_ == GraphicsMode::Offscreen && !drawWanted_) return;
     Impl& s = *impl_;
     s.makeCurrent();

@@ -59,6 +59,8 @@ public:
     bool screenshot(const std::string& path);
     /// Whether the next frames should be drawn even without a window (a screenshot is pending).
     void setDrawWanted(bool wanted) { drawWanted_ = wanted; }
+    /// While set, frames are simulated without being drawn (a replay skipping ahead).
+    void setDrawSkipped(bool skipped) { drawSkipped_ = skipped; }
     bool drawWanted() const { return drawWanted_; }
     const FrameStats& stats() const { return stats_; }
 
@@ -100,6 +102,7 @@ private:
     std::string error_;
     int width_, height_;
     bool drawWanted_ = false;
+    bool drawSkipped_ = false;
     std::int64_t drawnFrame_ = -1;  // the world's frame count when a frame was last drawn
     FrameStats stats_;
     // Enabled renderers in the order they were enabled; a removed one leaves a null slot until
