@@ -377,7 +377,9 @@ TEST(App, UnattendedRunsLeaveThePlayersSavesAlone) {
                                           std::vector<std::string>{"--headless", "--frames", "3"}}) {
         Result r = runApp(args);
         EXPECT_EQ(r.code, 0) << r.err;
-        if (args[1] == "--autoplay") EXPECT_EQ(r.out.rfind("autoplay: 1 run; last run: distance ", 0), 0u) << r.out;
+        if (args[1] == "--autoplay") {
+            EXPECT_EQ(r.out.rfind("autoplay: 1 run; last run: distance ", 0), 0u) << r.out;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(folders.root / "data" / "lanesplitter" / "settings.db"));
 }

@@ -206,7 +206,9 @@ void expectClean(World& w, const Shape& s, const char* state) {
         EXPECT_TRUE(p.r.x >= 0 && p.r.x + p.r.z <= float(s.w)) << p.name << " leaves the screen";
         for (const Box& c : live) EXPECT_FALSE(overlap(p.r, c.r)) << p.name << " covers " << c.name;
         for (const Box& q : panels(w, s.w, s.h, {"Canvas/CoinsPanel", "Canvas/DistancePanel", "Canvas/Clock"}))
-            if (q.name != p.name) EXPECT_FALSE(overlap(p.r, q.r)) << p.name << " overlaps " << q.name;
+            if (q.name != p.name) {
+                EXPECT_FALSE(overlap(p.r, q.r)) << p.name << " overlaps " << q.name;
+            }
     }
 }
 
