@@ -1,6 +1,8 @@
 #include "Replay.h"
 
+#include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
+#include "platform/Config.h"
 #include "platform/Object.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -244,6 +246,11 @@ std::string Recording::encode() const {
         w.text(k);
         w.sint(v);
     }
+    w.varint(settings.size());
+    for (auto& [k, v] : settings) {
+        w.text(k);
+        w.text(v);
+    }
     w.varint(frames.size());
     Frame last;
     for (const Frame& f : frames) {
@@ -354,6 +361,11 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
         for (size_t k = 0; k < keys; ++k) {
             std::string key = r.text("a stored key");
             store[key] = r.int32("a stored value");
+        }
+        size_t set = size_t(r.varintUpTo(kMaxSettings, "the number of settings"));
+        for (size_t k = 0; k < set; ++k) {
+            std::string key = r.text("a setting's name");
+            settings[key] = r.text("a setting's value");
         }
         size_t count = size_t(r.varintUpTo(kMaxFrames, "the number of frames"));
         // Every frame takes at least its flags byte: a count the payload cannot hold is refused
@@ -500,6 +512,9 @@ Recorder::Recorder(World& world, std::int32_t scene, bool desktopHost) : world_(
     rec_.height = height_ = world.graphics().height();
     rec_.desktopHost = desktopHost;
     rec_.store = world.store().values();
+    Config player;
+    PlayerSettings::current().toConfig(player);
+    for (auto& [k, v] : player.values()) rec_.settings[k] = v.substr(0, Recording::kMaxText);
     world.input().onFrameWritten = [this](Input::Written& w) {
         Recording::Frame f;
         f.dt = dt_;
@@ -587,6 +602,12 @@ void Player::prepare() {
     RunSettings::fuel = rec_.fuel;
     RunSettings::isMusic = rec_.music;
     RunSettings::Prefernces = rec_.preferences;
+    // The recorded player settings hold for the replay only: nothing is saved.
+    Config player;
+    for (auto& [k, v] : rec_.settings) player.set(k, v);
+    PlayerSettings::current() = PlayerSettings::fromConfig(player);
+    PlayerSettings::filePath().clear();
+    PlayerSettings::current().apply(world_);
     world_.input().tiltSensitivity = rec_.tiltSensitivity;
     world_.input().tiltNeutral = rec_.tiltNeutral;
     world_.setStore(SettingsStore::inMemory());

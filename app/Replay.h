@@ -32,11 +32,12 @@ struct ReplayResult {
 };
 
 struct Recording {
-    static constexpr std::uint16_t kFormat = 1;
+    static constexpr std::uint16_t kFormat = 2;
     /// Limits on what a file may hold.
     static constexpr size_t kMaxBytes = 64u << 20;
     static constexpr std::uint32_t kMaxFrames = 60u * 60 * 60 * 12;  // twelve hours at 60 frames a second
     static constexpr std::uint32_t kMaxStoredKeys = 4096;
+    static constexpr std::uint32_t kMaxSettings = 256;
     static constexpr std::uint32_t kMaxEventsPerFrame = 4096;
     static constexpr size_t kMaxText = 255;
 
@@ -57,6 +58,9 @@ struct Recording {
     std::int32_t width = 1280, height = 720;
     bool desktopHost = false;
     std::map<std::string, std::int32_t> store;
+    // The player's own settings (steering, dead zone, camera, quality, keys …) as settings-file
+    // values: they change how input steers and what the camera sees.
+    std::map<std::string, std::string> settings;
     std::vector<Frame> frames;
     // Frames (from 0) at which the last run began and at which its rider crashed, if they did.
     std::optional<std::uint32_t> runStart, crash;
@@ -112,7 +116,7 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    /// Writes the recorded starting state (run settings, stored keys, tilt calibration) into the
+    /// Writes the recorded starting state (run settings, player settings, stored keys, tilt) into the
     /// world; call before the scene loads.
     void prepare();
     bool done() const { return next_ >= rec_.frames.size(); }

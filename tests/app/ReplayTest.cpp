@@ -104,6 +104,19 @@ TEST(Replay, AChangedInputIsNoticedAtTheEnd) {
     EXPECT_NE(play.err.find("not in the recorded"), std::string::npos) << play.err;
 }
 
+TEST(Replay, ThePlayersOwnSettingsTravelWithTheRecording) {
+    const std::string dir = tempDir("settings");
+    const std::string file = dir + "/run.lsr", config = dir + "/settings.json";
+    std::ofstream(config) << R"({"cameraView": 0, "deadZone": 0.3, "tiltSensitivity": 0.5})";
+    Result rec = runApp({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "20", "--config", config,
+                         "--record", file});
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    // Played back where the settings are the defaults: the recorded ones hold.
+    Result play = runApp({"--headless", "--replay", file});
+    EXPECT_EQ(play.code, 0) << play.err;
+    EXPECT_EQ(finalState(play.out, "replay: "), finalState(rec.out, "record: "));
+}
+
 Recording sample() {
     using K = Input::Event::Kind;
     Recording r;
@@ -121,6 +134,7 @@ Recording sample() {
     r.height = 886;
     r.desktopHost = true;
     r.store = {{"coins", 1200}, {"deserte", -3}, {"highwayt", 2147483647}};
+    r.settings = {{"steering", "buttons"}, {"deadZone", "0.1"}};
     Recording::Frame a;
     a.dt = 1.0f / 60;
     a.input.events = {{K::KeyDown, "LeftArrow", vec2(0), 0}, {K::KeyUp, "Keypad Enter", vec2(0), 0},
@@ -164,6 +178,7 @@ TEST(Replay, EveryPartOfARecordingRoundTrips) {
     EXPECT_EQ(back.height, r.height);
     EXPECT_EQ(back.desktopHost, r.desktopHost);
     EXPECT_EQ(back.store, r.store);
+    EXPECT_EQ(back.settings, r.settings);
     ASSERT_EQ(back.frames.size(), r.frames.size());
     for (size_t k = 0; k < r.frames.size(); ++k) {
         SCOPED_TRACE(k);
@@ -218,7 +233,7 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
         const char* says;
     };
     std::string newer = good;
-    newer[8] = 2;
+    newer[8] = char(Recording::kFormat + 1);
     std::string flipped = good;
     flipped[40] = char(flipped[40] ^ 0x10);
     std::string longer = good + "x";
@@ -252,6 +267,7 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     // The frame count sits after the stored keys of an otherwise empty recording.
     std::string huge = manyFrames;
     const size_t countAt = huge.size() - 4 - 8 - 6 - 1;  // before the run marks, result and hash
+    ASSERT_EQ(huge[countAt - 1], 0) << "no settings before it";
     ASSERT_EQ(huge[countAt], 0);
     huge.replace(countAt, 1, std::string("\x80\x94\xEB\xDC\x03", 5));  // 1e9 as a varint
     huge.replace(10, 4, std::string(1, char(huge.size() - 18)) + std::string(3, '\0'));
