@@ -19,11 +19,16 @@ import tempfile
 
 # (program, benchmark name, figure, goal text, test) — the figure is a counter or "time"
 # (the benchmark's own time per iteration, in its unit). Rows without a goal are still shown.
-FIGURES = [
-    ("bench_autoplay", "BM_AutoplayTenMinutes/4", "frames_per_s", ">= 8000 frames/s", lambda v: v >= 8000),
-    ("bench_autoplay", "BM_AutoplayTenMinutes/4", "median_us", "", None),
-    ("bench_autoplay", "BM_AutoplayTenMinutes/4", "p99_us", "<= 500 us", lambda v: v <= 500),
-    ("bench_autoplay", "BM_AutoplayTenMinutes/4", "peak_rss_MB", "<= 40 MB (headless)", lambda v: v <= 40),
+# The soak rides every environment endless (highway 4, snow 7, desert 10, city 13) and the object
+# menu's night city (18) and downtown (19); the goals hold for each.
+SOAKS = [f"BM_AutoplayTenMinutes/{i}" for i in (4, 7, 10, 13, 18, 19)]
+
+FIGURES = [row for soak in SOAKS for row in (
+    ("bench_autoplay", soak, "frames_per_s", ">= 8000 frames/s", lambda v: v >= 8000),
+    ("bench_autoplay", soak, "median_us", "", None),
+    ("bench_autoplay", soak, "p99_us", "<= 500 us", lambda v: v <= 500),
+    ("bench_autoplay", soak, "peak_rss_MB", "<= 40 MB (headless)", lambda v: v <= 40),
+)] + [
     ("bench_autoplay", "BM_AutoplayDrawn", "frames_per_s", ">= 120 frames/s", lambda v: v >= 120),
     ("bench_autoplay", "BM_AutoplayDrawn", "p99_ms", "<= 16.7 ms", lambda v: v <= 16.7),
     ("bench_autoplay", "BM_AutoplayDrawn", "peak_rss_MB", "<= 150 MB (drawing)", lambda v: v <= 150),
@@ -40,7 +45,7 @@ FIGURES = [
     ("bench_render", "BM_VisibilityPass/1000", "time", "", None),
 ]
 
-SLOW = {"BM_AutoplayTenMinutes/4", "BM_AutoplayDrawn"}
+SLOW = set(SOAKS) | {"BM_AutoplayDrawn"}
 
 
 def run(build, program, names, rounds):
@@ -63,6 +68,8 @@ def run(build, program, names, rounds):
             # "BM_X/4/iterations:1" is "BM_X/4" here.
             name = "/".join(p for p in b["run_name"].split("/") if ":" not in p)
             fig = out.setdefault(name, {})
+            if b.get("label"):
+                fig["label"] = b["label"]
             fig.setdefault("time", []).append((b["real_time"], b["time_unit"]))
             for k, v in b.items():
                 if isinstance(v, (int, float)) and k not in ("real_time", "cpu_time", "iterations", "repetitions",
@@ -104,7 +111,9 @@ def main():
         med = statistics.median(xs)
         verdict = "" if ok is None else ("  met" if ok(med) else "  MISSED")
         label = figure if not unit else f"time ({unit})"
-        print(f"{name:34} {label:14} {med:10.1f} {f'[{min(xs):.1f} – {max(xs):.1f}]':>23}  {goal}{verdict}")
+        scene = results[program][name].get("label")
+        shown = f"{name} {scene}" if scene else name
+        print(f"{shown:34} {label:14} {med:10.1f} {f'[{min(xs):.1f} – {max(xs):.1f}]':>23}  {goal}{verdict}")
 
 
 if __name__ == "__main__":
