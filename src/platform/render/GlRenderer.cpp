@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -321,6 +322,10 @@ struct GlRenderer::Impl {
     std::vector<DrawItem> items;
     std::vector<GlyphQuad> glyphs;
     std::map<GLuint, std::map<std::string, GLint>> uniformCache;
+    // Frames handed to the driver and not yet finished, oldest first. Frames are not waited for,
+    // but a software rasteriser that falls behind would otherwise queue frame after frame (and
+    // the memory of each) until the process is hundreds of megabytes big and a frame waits long.
+    std::deque<GLsync> inFlight;
 
     explicit Impl(World& w) : world(w) {}
 
@@ -532,6 +537,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [flags, p] : s.meshVariants) glDeleteProgram(p);
     for (GLuint p : s.flatPrograms) glDeleteProgram(p);
     glDeleteProgram(s.skyProgram);
+    for (GLsync f : s.inFlight) glDeleteSync(f);
 }
 
 bool GlRenderer::init(std::string& error) {
@@ -583,6 +589,13 @@ bool GlRenderer::init(std::string& error) {
 
 void GlRenderer::beginFrame(int w, int h) {
     Impl& s = *impl_;
+    // At most kFramesInFlight frames queued: wait for the oldest to finish before starting another.
+    while (s.inFlight.size() >= size_t(kFramesInFlight)) {
+        GLsync oldest = s.inFlight.front();
+        s.inFlight.pop_front();
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1'000'000'000));
+        glDeleteSync(oldest);
+    }
     w = std::max(1, w);
     h = std::max(1, h);
     if (!s.fbo || w != w_ || h != h_) {
@@ -897,6 +910,13 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderSettings* settings, c
     s.drawSky(v, stats);              // or here, when there was none
     s.drawWorldQuads(v, particles, texts, stats);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::endFrame() {
+    Impl& s = *impl_;
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) s.inFlight.push_back(fence);
+    // Start the rasteriser on this frame now, while the next one is simulated.
+    glFlush();
 }
 
 void GlRenderer::drawInterface(const std::vector<DrawBatch2D>& batches, FrameStats& stats) {

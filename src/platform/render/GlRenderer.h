@@ -39,6 +39,10 @@ public:
                     const std::vector<TextMesh*>& texts, FrameStats& stats);
     /// Screen-space triangles in pixels over the whole frame.
     void drawInterface(const std::vector<DrawBatch2D>& batches, FrameStats& stats);
+    /// Hands the frame to the driver without waiting for it. Frames overlap, at most
+    /// kFramesInFlight at once: beginFrame waits for the oldest when that many are unfinished.
+    void endFrame();
+    static constexpr int kFramesInFlight = 2;
     /// Copies the frame to the window's own framebuffer (drawable size dw × dh).
     void present(int dw, int dh);
     /// Pixels of the frame, first row at the top, 4 bytes each.

@@ -354,7 +354,10 @@ void Graphics::draw() {
 
     if (mode_ == GraphicsMode::Window && s.window) {
         s.gl->present(width_, height_);
+        s.gl->endFrame();
         SDL_GL_SwapWindow(s.window);
+    } else {
+        s.gl->endFrame();
     }
 }
 
