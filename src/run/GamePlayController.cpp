@@ -40,6 +40,7 @@ void GamePlayController::reflect(ls::TypeBuilder<GamePlayController>& t) {
         .field("endlesstargettext", &GamePlayController::endlesstargettext)
         .field("BulletsText", &GamePlayController::BulletsText)
         .field("MissilesText", &GamePlayController::MissilesText)
+        .field("missilesBadge", &GamePlayController::missilesBadge)
         .field("bikeScript", &GamePlayController::bikeScript)
         .field("ds", &GamePlayController::ds)
         .field("LevelCompleteDialogue", &GamePlayController::LevelCompleteDialogue)
@@ -145,6 +146,12 @@ void GamePlayController::update() {
     if (auto* t = MissilesText.get()) {
         const std::string plain = std::to_string(playerBIKEControl::MissilesAmmo);
         if (t->text != plain) t->text = std::to_string(std::clamp(playerBIKEControl::MissilesAmmo, 0, 5));
+    }
+    // The count belongs to the missile button, which is only up while a helicopter is in range.
+    if (ls::Object* badge = missilesBadge.get()) {
+        const ls::Object* button = missileButton(world());
+        const bool up = button && button->activeInHierarchy();
+        if (badge->activeSelf() != up) badge->setActive(up);
     }
 
     setText(coinsText, std::to_string(collectedCoinsCounts));

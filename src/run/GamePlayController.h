@@ -36,6 +36,7 @@ public:
     ls::Ref<ls::Text> endlesstargettext;
     ls::Ref<ls::Text> BulletsText;
     ls::Ref<ls::Text> MissilesText;
+    ls::Ref<ls::Object> missilesBadge;  // may be unset; shown only while the missile button is
     ls::Ref<BIKECamera> bikeScript;
     float ds = 0;  // metres behind distanceTravelled
     ls::Ref<ls::Object> LevelCompleteDialogue;
