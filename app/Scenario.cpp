@@ -88,7 +88,7 @@ bool equalsJson(const Value& a, const json& e, double tol, bool relative) {
 // The keys the game knows; a misspelt key in a script would otherwise press nothing, silently.
 bool isKeyName(const std::string& k) {
     static const std::set<std::string> named{"Escape", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-                                             "Space", "RightControl", "Return", "Tab"};
+                                             "Space", "RightControl", "Return", "Tab", "GamepadB"};
     if (named.count(k)) return true;
     if (k.size() == 1) return (k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= '0' && k[0] <= '9');
     if (k.size() >= 2 && k[0] == 'F' && k.find_first_not_of("0123456789", 1) == std::string::npos) {

@@ -87,7 +87,7 @@ void BIKESelection::update() {
     const ls::vec3 pointer(in.mousePosition(), 0);
     if (in.getMouseButtonDown(0)) MouseDown(pointer);
     if (in.getMouseButtonUp(0)) MouseUp(pointer);
-    if (in.getKeyUp("Escape")) {
+    if (in.getBackUp()) {
         setActive(menuObj, true);
         object().setActive(false);
     }

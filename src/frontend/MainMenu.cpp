@@ -162,7 +162,7 @@ void MainMenu::update() {
         }
     }
 
-    if (world().input().getKeyDown("Escape")) {
+    if (world().input().getBackDown()) {
         if (ls::AudioSource* click = ButtonClick.get()) click->play();
         if (shown(settingsPanel)) {
             if (auto* screen = settingsPanel->getComponent<SettingsScreen>()) screen->Change("back");

@@ -20,7 +20,7 @@ void SpalshScreen::start() {
 void SpalshScreen::update() {
     ls::Input& in = world().input();
     if (in.getMouseButton(0)) loadMenuLevel();
-    if (in.getKey("Escape")) world().requestQuit();
+    if (in.getBack()) world().requestQuit();
 }
 
 // The menu's scene is listed as "mainMenu"; the load by name finds it ignoring case.

@@ -53,7 +53,7 @@ void mm::update() {
     if (opened_.swallow(world())) return;
     if (in.getMouseButtonDown(0)) MouseDown(ls::vec3(pointer, 0));
     if (in.getMouseButtonUp(0)) MouseUp(ls::vec3(pointer, 0));
-    if (in.getKeyUp("Escape")) world().scenes().loadScene(backSceneIndex);
+    if (in.getBackUp()) world().scenes().loadScene(backSceneIndex);
 }
 
 void mm::MouseDown(ls::vec3 position) {

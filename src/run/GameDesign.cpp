@@ -160,7 +160,10 @@ void GameDesign::start() {
 }
 
 void GameDesign::update() {
-    if (!shown(FailPanel) && !shown(CompletePanel) && world().input().getKeyDown("Escape")) {
+    // Escape pauses and resumes; a gamepad's B brakes in the ride and only backs out of the pause.
+    ls::Input& in = world().input();
+    const bool back = in.getKeyDown("Escape") || (shown(pausePanel) && in.getBackDown());
+    if (!shown(FailPanel) && !shown(CompletePanel) && back) {
         if (!shown(pausePanel))
             PauseGame();
         else

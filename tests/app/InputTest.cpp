@@ -210,6 +210,39 @@ TEST_F(SdlFixture, KeyNamesCoverTheGamesKeys) {
     for (auto [code, name] : names) EXPECT_STREQ(sdlKeyName(code), name);
 }
 
+// A pad's B brakes in a ride ("Space") and is the back key of the menus; Back and Start send Escape.
+TEST_F(SdlFixture, AGamepadsBIsTheBrakeAndTheBackKey) {
+    struct Case {
+        Uint8 button;
+        bool space, back;
+    };
+    const Case cases[] = {{SDL_CONTROLLER_BUTTON_B, true, true},
+                          {SDL_CONTROLLER_BUTTON_BACK, false, true},
+                          {SDL_CONTROLLER_BUTTON_START, false, true},
+                          {SDL_CONTROLLER_BUTTON_A, false, false}};
+    for (const Case& c : cases) {
+        World world;
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = c.button;
+        e.cbutton.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+        pumpSdlEvents(world);
+        world.frame(kDt);
+        EXPECT_EQ(world.input().getKeyDown("Space"), c.space) << int(c.button);
+        EXPECT_EQ(world.input().getBackDown(), c.back) << int(c.button);
+        EXPECT_EQ(world.input().getBack(), c.back) << int(c.button);
+        e.type = SDL_CONTROLLERBUTTONUP;
+        e.cbutton.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        pumpSdlEvents(world);
+        world.frame(kDt);
+        EXPECT_EQ(world.input().getBackUp(), c.back) << int(c.button);
+        EXPECT_FALSE(world.input().getBack()) << int(c.button);
+        EXPECT_FALSE(world.input().getKey("Space")) << int(c.button);
+    }
+}
+
 TEST_F(SdlFixture, MouseYIsFlippedToTheBottomLeftOrigin) {
     World world;
     SDL_Event e{};

@@ -29,10 +29,15 @@ public:
 
     // --- what game code reads --------------------------------------------------------------------
     /// Key names: "Escape", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space",
-    /// "RightControl", "Return", "Tab", "A" … "Z", "0" … "9", "F1" … "F12".
+    /// "RightControl", "Return", "Tab", "A" … "Z", "0" … "9", "F1" … "F12", "GamepadB".
     bool getKey(const std::string& key) const;
     bool getKeyDown(const std::string& key) const;
     bool getKeyUp(const std::string& key) const;
+    /// The back key of the menus: Escape (also a gamepad's Back and Start) or a gamepad's B, which
+    /// the pump sends as "GamepadB" besides "Space" (the brake of a ride).
+    bool getBack() const { return getKey("Escape") || getKey("GamepadB"); }
+    bool getBackDown() const { return getKeyDown("Escape") || getKeyDown("GamepadB"); }
+    bool getBackUp() const { return getKeyUp("Escape") || getKeyUp("GamepadB"); }
     /// Whether any key went down in this frame.
     bool anyKeyDown() const { return !down_.empty(); }
     /// The primary pointer (mouse or first touch). Button 0 only.

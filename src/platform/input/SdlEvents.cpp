@@ -34,7 +34,7 @@ PumpState& state() {
 const char* padButtonKey(Uint8 button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return "RightControl";  // nitrous
-    case SDL_CONTROLLER_BUTTON_B: return "Space";         // brake
+    case SDL_CONTROLLER_BUTTON_B: return "Space";         // brake in a ride; also "GamepadB", the back key
     case SDL_CONTROLLER_BUTTON_X: return "Return";
     case SDL_CONTROLLER_BUTTON_BACK:
     case SDL_CONTROLLER_BUTTON_START: return "Escape";
@@ -156,10 +156,14 @@ bool pumpSdlEvents(World& world) {
         case SDL_CONTROLLERBUTTONUP: {
             const char* name = padButtonKey(e.cbutton.button);
             if (!*name) break;
-            if (e.type == SDL_CONTROLLERBUTTONDOWN)
+            const bool b = e.cbutton.button == SDL_CONTROLLER_BUTTON_B;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
                 in.pressKey(name);
-            else
+                if (b) in.pressKey("GamepadB");
+            } else {
                 in.releaseKey(name);
+                if (b) in.releaseKey("GamepadB");
+            }
             break;
         }
         case SDL_WINDOWEVENT:
