@@ -4,6 +4,7 @@
 #include "DataDir.h"
 #include "Options.h"
 #include "Paths.h"
+#include "Ghost.h"
 #include "Replay.h"
 #include "ReplayViewer.h"
 #include "Scenario.h"
@@ -84,6 +85,7 @@ const std::vector<SettingRule>& settingRules() {
         {"tiltSensitivity", Config::Kind::Number, 0, 10, {}, true, "1"},
         {"tiltNeutral", Config::Kind::Number, -1, 1, {}, false, "0"},
         {"developerShortcuts", Config::Kind::Flag, 0, 0, {}, false, "false"},
+        {"ghost", Config::Kind::Flag, 0, 0, {}, false, "true"},
         {"desktopAds", Config::Kind::Text, 0, 0, {"log", "overlay"}, false, "log"},
         {"region", Config::Kind::Text, 0, 0, {"EN", "CN"}},
         {"language", Config::Kind::Text},
@@ -448,6 +450,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // "watch replay" on the results screen opens the run just kept in a viewer window of its own;
     // closing it (or Escape) leaves the player at the results screen as they were.
     WatchReplay watch(world, window && !keepDir.empty() ? keepDir : std::string());
+    // Endless runs in a window race the best kept run of their environment unless "ghost" is false.
+    Ghost ghost(world, window && recorder && world.config().get("ghost", "true") != "false" ? keepDir : std::string());
     std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(world) : nullptr;
     if (bot && o.randomInput) bot->setRandomInput(wo.seed);
 
@@ -475,6 +479,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ++frames;
         if (recorder) {
             recorder->afterFrame();
+            ghost.afterFrame(*recorder);
             if (recorder->takeRunEnded() && !keepDir.empty()) {
                 std::string why;
                 if (!keepRun(recorder->finish(), keepDir, why)) world.log().warning("the run is not kept: " + why);

@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/render/Graphics.h"
+#include "Ghost.h"
 #include "run/EndScoreDisplayer.h"
 #include "run/GamePlayController.h"
 
@@ -295,6 +296,11 @@ std::string Recording::encode() const {
     w.sint(result.coins);
     w.sint(result.closeCalls);
     w.u8(result.crashed ? 1 : 0);
+    w.varint(track.size());
+    for (const vec2& p : track) {
+        w.f32(p.x);
+        w.f32(p.y);
+    }
     w.fixed(finalHash, 8);
 
     Writer file;
@@ -414,6 +420,13 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
         result.coins = r.int32("the coins");
         result.closeCalls = r.int32("the close calls");
         result.crashed = r.flag("the crash");
+        size_t points = size_t(r.varintUpTo(frames.size(), "the length of the track"));
+        if (points > (r.end - r.at) / 8) throw Bad{"it ends in the middle"};
+        track.reserve(points);
+        for (size_t k = 0; k < points; ++k) {
+            const float x = r.f32(-kMaxPoint, kMaxPoint, "a point of the track");
+            track.push_back({x, r.f32(-1e9f, 1e9f, "a point of the track")});
+        }
         finalHash = r.fixed(8);
         if (r.at != r.end) throw Bad{"stray bytes follow the recording"};
     } catch (const Bad& b) {
@@ -471,7 +484,10 @@ bool Recording::save(const std::string& path, std::string& error) const {
 
 std::uint64_t stateHash(World& world) {
     std::uint64_t h = 0xCBF29CE484222325ull;
+    const size_t ghostName = std::strlen(Ghost::kName);
     world.forEachObject([&](Object& o) {
+        // The ghost is only drawn; a run is the same with it or without.
+        if (o.name().compare(0, ghostName, Ghost::kName) == 0) return;
         mixText(h, o.name());
         mixValue(h, o.activeSelf());
         const vec3 p = o.transform().position();
@@ -549,10 +565,14 @@ void Recorder::afterFrame() {
             rec_.runStart = std::uint32_t(rec_.frames.size() - 1);
             rec_.crash.reset();
             rec_.result = {};
+            rec_.track.clear();
+            bikeStartZ_ = held->transform().position().z;
         }
     }
     const Object* bike = held.get();
     if (bike) {
+        const vec3 p = held->transform().position();
+        if (!rec_.track.empty() || std::fabs(p.z - bikeStartZ_) > Recording::kMovedOff) rec_.track.push_back({p.x, p.z});
         rec_.result.distance = GamePlayController::distanceTravelled;
         rec_.result.coins = GamePlayController::collectedCoinsCounts;
         rec_.result.closeCalls = std::max(rec_.result.closeCalls, GamePlayController::CloseCalls);

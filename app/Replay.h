@@ -32,7 +32,7 @@ struct ReplayResult {
 };
 
 struct Recording {
-    static constexpr std::uint16_t kFormat = 2;
+    static constexpr std::uint16_t kFormat = 3;
     /// Limits on what a file may hold.
     static constexpr size_t kMaxBytes = 64u << 20;
     static constexpr std::uint32_t kMaxFrames = 60u * 60 * 60 * 12;  // twelve hours at 60 frames a second
@@ -65,6 +65,10 @@ struct Recording {
     // Frames (from 0) at which the last run began and at which its rider crashed, if they did.
     std::optional<std::uint32_t> runStart, crash;
     ReplayResult result;
+    // Where the last run's bike was (x, z) after each of its frames from the first in which it
+    // moved off (a run waits for the player to start it): the ghost rides it.
+    static constexpr float kMovedOff = 0.5f;  // metres along the road that count as moving off
+    std::vector<vec2> track;
     std::uint64_t finalHash = 0;
 
     std::string encode() const;
@@ -104,6 +108,7 @@ private:
     float dt_ = 0;
     int width_ = 0, height_ = 0;
     std::weak_ptr<Object> bike_;
+    float bikeStartZ_ = 0;
     bool ended_ = false, resultsShown_ = false, endedNow_ = false;
 };
 

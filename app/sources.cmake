@@ -7,6 +7,7 @@ add_library(ls_app OBJECT
   app/Autoplay.cpp
   app/Replay.cpp
   app/ReplayViewer.cpp
+  app/Ghost.cpp
   app/DataDir.cpp
   ${LS_BUILD_INFO_CPP}
 )

@@ -154,6 +154,7 @@ Recording sample() {
     r.runStart = 1;
     r.crash = 2;
     r.result = {345, 67, 8, true};
+    r.track = {{1.5f, 10}, {-2, 20.25f}};
     r.finalHash = 0x0123456789ABCDEFull;
     return r;
 }
@@ -203,6 +204,7 @@ TEST(Replay, EveryPartOfARecordingRoundTrips) {
     EXPECT_EQ(back.result.distance, 345);
     EXPECT_EQ(back.result.closeCalls, 8);
     EXPECT_TRUE(back.result.crashed);
+    EXPECT_EQ(back.track, r.track);
     EXPECT_EQ(back.finalHash, r.finalHash);
 }
 
@@ -266,7 +268,7 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     }
     // The frame count sits after the stored keys of an otherwise empty recording.
     std::string huge = manyFrames;
-    const size_t countAt = huge.size() - 4 - 8 - 6 - 1;  // before the run marks, result and hash
+    const size_t countAt = huge.size() - 4 - 8 - 7 - 1;  // before the run marks, result, track and hash
     ASSERT_EQ(huge[countAt - 1], 0) << "no settings before it";
     ASSERT_EQ(huge[countAt], 0);
     huge.replace(countAt, 1, std::string("\x80\x94\xEB\xDC\x03", 5));  // 1e9 as a varint
