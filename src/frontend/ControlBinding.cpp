@@ -1,5 +1,6 @@
 #include "frontend/ControlBinding.h"
 
+#include "frontend/SettingsScreen.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -33,7 +34,8 @@ void ControlBinding::update() {
             send(releaseOp, releaseArg);
         }
     }
-    if (!buttonName.empty()) {
+    // The settings screen, when open over the ride's buttons, takes the pointer.
+    if (!buttonName.empty() && !SettingsScreen::isOpen(world())) {
         if (in.getMouseButtonDown(0) && !buttonHeld_ && buttonUnderPointer()) {
             buttonHeld_ = true;
             send(pressOp, pressArg);

@@ -164,8 +164,8 @@ void MainMenu::update() {
 
     if (world().input().getBackDown()) {
         if (ls::AudioSource* click = ButtonClick.get()) click->play();
-        if (shown(settingsPanel)) {
-            if (auto* screen = settingsPanel->getComponent<SettingsScreen>()) screen->Change("back");
+        if (SettingsScreen::ownsEscape(world())) {
+            // The settings screen closes itself.
         } else if (shown(mainMenuPanel)) {
             setActive(mainMenuPanel, false);
             setActive(QuitPanel, true);

@@ -39,6 +39,7 @@ constexpr Words kWords[] = {
     {"sensitivity", "倾斜灵敏度", "Tilt sensitivity"},
     {"deadzone", "死区", "Dead zone"},
     {"calibrate", "校准水平", "Calibrate"},
+    {"setLevel", "校准", "Set level"},
     {"view", "起始视角", "Starting view"},
     {"shake", "镜头震动", "Camera shake"},
     {"quality", "画质", "Graphics quality"},
@@ -57,16 +58,26 @@ constexpr Words kWords[] = {
     {"high", "高", "High"},
     {"display", "显示器 (垂直同步)", "Display (vsync)"},
     {"auto", "自动", "Automatic"},
-    {"viewN", "视角 ", "View "},
+    {"viewN", "", ""},
     {"firstPerson", " (第一人称)", " (first person)"},
     {"lean", "倾斜 ", "Lean "},
     {"controlsText",
-     "键盘: 左/右方向键或 A/D 转向, 上方向键加速, 下方向键或空格刹车, F 开火, M 导弹, C 切换视角, Esc 暂停/返回\n"
-     "手柄: 左摇杆或十字键转向, A 加速, B 刹车, X 开始/重玩, Start 或 Back 暂停/返回\n"
-     "触屏: 倾斜手机转向, 点击屏幕上的按钮",
-     "Keyboard: Left/Right arrows or A/D steer, Up nitrous, Down or Space brake, F fire, M missile, C camera, Esc pause/back\n"
-     "Gamepad: left stick or d-pad steer, A nitrous, B brake, X start/play again, Start or Back pause/back\n"
-     "Touch: tilt the phone to steer, tap the on-screen buttons"},
+     "键盘\n"
+     "  转向: 左/右方向键或 A/D    加速: 上方向键或右 Ctrl    刹车: 下方向键或空格\n"
+     "  开火: F    导弹: M    切换视角: C    开始/重玩: 回车    暂停/返回: Esc    全屏: F11\n"
+     "手柄\n"
+     "  转向: 左摇杆或十字键    加速: A    刹车: B    开始/重玩: X\n"
+     "  开火: Y    导弹: RB    切换视角: LB    暂停/返回: Start 或 Back\n"
+     "触屏\n"
+     "  转向: 倾斜手机 (或屏幕按钮, 见转向方式)    其余: 点击屏幕上的按钮",
+     "Keyboard\n"
+     "  Steer: Left/Right arrows or A/D    Nitrous: Up or Right Ctrl    Brake: Down or Space\n"
+     "  Fire: F    Missile: M    Camera: C    Start/play again: Return    Pause/back: Esc    Full screen: F11\n"
+     "Gamepad\n"
+     "  Steer: left stick or d-pad    Nitrous: A    Brake: B    Start/play again: X\n"
+     "  Fire: Y    Missile: RB    Camera: LB    Pause/back: Start or Back\n"
+     "Touch\n"
+     "  Steer: tilt the phone (or the on-screen buttons, see Steering)    The rest: tap the on-screen buttons"},
 };
 
 const char* word(const std::string& key, bool zh) {
@@ -88,15 +99,37 @@ bool SettingsScreen::chinese() const {
     return world().host().callActivityInt("getLanguageType") == 1;
 }
 
-void SettingsScreen::onEnable() { refresh(); }
-
-void SettingsScreen::show() {
-    object().setActive(true);
-    if (ls::Object* page = controlsPage.get()) page->setActive(false);
+void SettingsScreen::onEnable() {
+    open_ = this;
     refresh();
 }
 
+void SettingsScreen::onDisable() {
+    if (open_.get() == this) open_.reset();
+    closedOnFrame_ = world().time().frameCount;
+}
+
+bool SettingsScreen::isOpen(ls::World& world) {
+    if (SettingsScreen* s = open_.get(); s && s->object().activeInHierarchy()) return true;
+    const ls::Object* panel = world.findPath("Canvas/SettingsPanel");
+    return panel && panel->activeInHierarchy();
+}
+
+bool SettingsScreen::ownsEscape(ls::World& world) { return isOpen(world) || closedOnFrame_ == world.time().frameCount; }
+
+void SettingsScreen::show() {
+    object().setActive(true);
+    Change("controlsBack");
+}
+
 void SettingsScreen::update() {
+    // Every frame: the texts follow the language in use, whatever else relabels the canvas.
+    refresh();
+    if (world().input().getBackDown()) {
+        ls::Object* page = controlsPage.get();
+        Change(page && page->activeInHierarchy() ? "controlsBack" : "back");
+        return;
+    }
     // The live lean: what the bike would see from the phone (or keys, or stick) right now.
     const float lean = world().input().acceleration().x;
     const bool zh = chinese();
@@ -124,7 +157,15 @@ void SettingsScreen::refresh() {
     setText("Rows/steering/Value", word(PlayerSettings::steeringName(p.steering), zh));
     setText("Rows/sensitivity/Value", fixed(p.tiltSensitivity, 2) + "×");
     setText("Rows/deadzone/Value", fixed(p.deadZone, 2));
-    setText("Rows/calibrate/Button/Label", word("calibrate", zh));
+    setText("Rows/calibrate/Button/Label", word("setLevel", zh));
+    for (const char* row : {"music", "effects", "steering", "sensitivity", "deadzone", "view", "quality", "framecap", "language"}) {
+        setText(std::string("Rows/") + row + "/Minus/Label", "−");
+        setText(std::string("Rows/") + row + "/Plus/Label", "+");
+    }
+    for (const char* row : {"sound", "shake"}) {
+        setText(std::string("Rows/") + row + "/Minus/Label", "‹");
+        setText(std::string("Rows/") + row + "/Plus/Label", "›");
+    }
     setText("Rows/view/Value", std::string(word("viewN", zh)) + std::to_string(p.cameraView + 1) + (p.cameraView == 3 ? word("firstPerson", zh) : ""));
     setText("Rows/shake/Value", word(p.cameraShake ? "on" : "off", zh));
     setText("Rows/quality/Value", word(PlayerSettings::qualityName(p.quality), zh));
@@ -185,12 +226,14 @@ void SettingsScreen::Change(std::string what) {
         p.language = langs[(k + (s < 0 ? 2 : 1)) % 3];
         p.apply(world());
         LanguageManager::refreshFromHost(world());
-    } else if (what == "controls") {
-        if (ls::Object* page = controlsPage.get()) page->setActive(true);
-        if (ls::Object* rows = object().findChild("Rows")) rows->setActive(false);
-    } else if (what == "controlsBack") {
-        if (ls::Object* page = controlsPage.get()) page->setActive(false);
-        if (ls::Object* rows = object().findChild("Rows")) rows->setActive(true);
+    } else if (what == "controls" || what == "controlsBack") {
+        // The page stands in for the rows and the buttons under them.
+        const bool page = what == "controls";
+        if (ls::Object* p = controlsPage.get()) p->setActive(page);
+        for (const char* name : {"Rows", "Controls", "Reset", "Back"})
+            if (ls::Object* o = object().findChild(name)) o->setActive(!page);
+        refresh();
+        return;
     } else if (what == "reset") {
         p = PlayerSettings{};
     } else if (what == "back") {

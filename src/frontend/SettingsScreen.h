@@ -8,6 +8,7 @@
 #include "platform/Object.h"
 #include "platform/Ref.h"
 
+#include <cstdint>
 #include <string>
 
 class SettingsScreen : public ls::Behaviour {
@@ -16,7 +17,13 @@ public:
     ls::Ref<ls::Object> returnTo;   // shown again when the screen closes (the main panel)
     ls::Ref<ls::Object> controlsPage;
 
+    /// Whether a settings screen is open (it takes the pointer from what lies under it).
+    static bool isOpen(ls::World& world);
+    /// Whether Escape in this frame is the settings screen's: it is open or closed on it just now.
+    static bool ownsEscape(ls::World& world);
+
     void onEnable() override;
+    void onDisable() override;
     void update() override;
 
     /// "music+", "music-", "effects±", "sound", "steering", "sensitivity±", "deadzone±",
@@ -28,6 +35,8 @@ public:
     void refresh();
 
 private:
+    static inline ls::Ref<SettingsScreen> open_;
+    static inline std::int64_t closedOnFrame_ = -1;
     void setText(const std::string& path, const std::string& text);
     void changed();
     bool chinese() const;

@@ -1,5 +1,6 @@
 #include "run/GameDesign.h"
 
+#include "frontend/SettingsScreen.h"
 #include "core/RunSettings.h"
 #include "frontend/BIKESelection.h"
 #include "host/ADManager.h"
@@ -161,9 +162,10 @@ void GameDesign::start() {
 
 void GameDesign::update() {
     // Escape pauses and resumes; a gamepad's B brakes in the ride and only backs out of the pause.
+    // While the settings screen is open over the pause, the back belongs to it.
     ls::Input& in = world().input();
     const bool back = in.getKeyDown("Escape") || (shown(pausePanel) && in.getBackDown());
-    if (!shown(FailPanel) && !shown(CompletePanel) && back) {
+    if (!shown(FailPanel) && !shown(CompletePanel) && back && !SettingsScreen::ownsEscape(world())) {
         if (!shown(pausePanel))
             PauseGame();
         else

@@ -1,5 +1,6 @@
 #include "run/UIControl.h"
 
+#include "frontend/SettingsScreen.h"
 #include "core/RunSettings.h"
 #include "frontend/BIKESelection.h"
 #include "frontend/SoundController.h"
@@ -67,7 +68,7 @@ void UIControl::reflect(ls::TypeBuilder<UIControl>& t) {
 
 namespace {
 
-enum class Btn { PlayAgain, mainmenu, fShare, resume, pauseIngame, NitrousButton, BrakeButton, CameraChangeAngleBtn };
+enum class Btn { PlayAgain, mainmenu, fShare, resume, pauseIngame, NitrousButton, BrakeButton, CameraChangeAngleBtn, settings };
 
 // Built on first use and kept for the process.
 const std::map<std::string, Btn>& buttonNames() {
@@ -75,6 +76,7 @@ const std::map<std::string, Btn>& buttonNames() {
         {"PlayAgain", Btn::PlayAgain},     {"mainmenu", Btn::mainmenu},           {"fShare", Btn::fShare},
         {"resume", Btn::resume},           {"pauseIngame", Btn::pauseIngame},     {"NitrousButton", Btn::NitrousButton},
         {"BrakeButton", Btn::BrakeButton}, {"CameraChangeAngleBtn", Btn::CameraChangeAngleBtn},
+        {"settings", Btn::settings},
     };
     return names;
 }
@@ -104,8 +106,10 @@ void UIControl::onDisable() { playerBIKEControl::gameEnded.removeOwner(this); }
 void UIControl::update() {
     auto& in = world().input();
     const ls::vec3 pointer(in.mousePosition(), 0);
-    if (in.getMouseButtonDown(0)) downState(pointer);
-    if (in.getMouseButtonUp(0)) upState(pointer);
+    // The settings screen, over the pause menu, takes the pointer while it is open.
+    const bool settingsOpen = SettingsScreen::isOpen(world());
+    if (in.getMouseButtonDown(0) && !settingsOpen) downState(pointer);
+    if (in.getMouseButtonUp(0) && !settingsOpen) upState(pointer);
 
     // Once the ride is over its keys do nothing more.
     if (rideOver()) {
@@ -208,6 +212,7 @@ void UIControl::downState(ls::vec3 a) {
             setLook(brakeRenderer, brakeButtonTex, kPressed);
             break;
         case Btn::CameraChangeAngleBtn: setLook(CameraChangeAngleRenderer, CameraChangeAngleText, kPressed); break;
+        case Btn::settings: playClick(); break;
     }
 }
 
@@ -252,6 +257,10 @@ void UIControl::upState(ls::vec3 a) {
                 case Btn::BrakeButton: break;
                 case Btn::CameraChangeAngleBtn:
                     if (auto* cam = BIKECamera::Static.get()) cam->ChangeCamera();
+                    break;
+                case Btn::settings:
+                    if (ls::Object* panel = world().findPath("Canvas/SettingsPanel"))
+                        if (auto* screen = panel->getComponent<SettingsScreen>()) screen->show();
                     break;
             }
         }

@@ -223,7 +223,7 @@ TEST(PlayerSettings, ReboundSteeringKeysSteerAndTheArrowsStillDo) {
 }
 
 // The camera's path for a second after the rider runs into a car.
-std::vector<vec3> cameraAfterCrash(bool shake) {
+std::vector<vec3> cameraAfterCrash(bool shake, int* rumbles = nullptr) {
     resetGameStatics();
     ::MainMenu::timed = true;
     ::MainMenu::CurrentLevel = 1;
@@ -250,6 +250,7 @@ std::vector<vec3> cameraAfterCrash(bool shake) {
         world.frame(kDt);
         path.push_back(cam->object().transform().position());
     }
+    if (rumbles) *rumbles = world.input().rumbleCount();
     resetGameStatics();
     PlayerSettings::current() = {};
     return path;
@@ -265,7 +266,9 @@ TEST(PlayerSettings, WithShakeOffTheCameraOnlyGlidesOnAtACrash) {
         }
         return most;
     };
-    const float still = roughness(cameraAfterCrash(false));
+    int rumbles = -1;
+    const float still = roughness(cameraAfterCrash(false, &rumbles));
+    EXPECT_EQ(rumbles, 1) << "the pad still rumbles at the crash";
     const float shaken = roughness(cameraAfterCrash(true));
     EXPECT_GT(shaken, 0.05f) << "the shake is seen with the switch on";
     EXPECT_LT(still, 0.21f) << "only the glide's own start and stop";

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ls {
@@ -72,6 +73,19 @@ public:
     void touchDown(int id, vec2 p);
     void touchMove(int id, vec2 p);
     void touchUp(int id, vec2 p);
+    /// Asks the gamepads to rumble (those that can); the strongest request of a frame wins.
+    struct Rumble {
+        float strength = 0;  // 0..1
+        float seconds = 0;
+    };
+    void rumble(float strength, float seconds) {
+        if (strength >= pending_rumble_.strength) pending_rumble_ = {strength, seconds};
+        ++rumbles_;
+    }
+    /// The request waiting for the pads, cleared (the event pump takes it).
+    Rumble takeRumble() { return std::exchange(pending_rumble_, Rumble{}); }
+    /// How many rumbles were asked for so far (tests).
+    int rumbleCount() const { return rumbles_; }
     /// Releases every key, the pointer and all touches (focus lost, scene tests).
     void releaseAll();
     /// The eased keyboard tilt, -1..1, before sensitivity (tests and the tilt hint).
@@ -130,6 +144,8 @@ private:
     bool directAcceleration_ = false;
     std::string steerLeft_, steerRight_;
     float rawTilt_ = 0;
+    Rumble pending_rumble_;
+    int rumbles_ = 0;
 };
 
 }  // namespace ls

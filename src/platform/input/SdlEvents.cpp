@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -36,6 +37,9 @@ const char* padButtonKey(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_A: return "RightControl";  // nitrous
     case SDL_CONTROLLER_BUTTON_B: return "Space";         // brake in a ride; also "GamepadB", the back key
     case SDL_CONTROLLER_BUTTON_X: return "Return";
+    case SDL_CONTROLLER_BUTTON_Y: return "F";                 // fire
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "M";     // missile
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "C";      // camera view
     case SDL_CONTROLLER_BUTTON_BACK:
     case SDL_CONTROLLER_BUTTON_START: return "Escape";
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return "UpArrow";
@@ -185,6 +189,12 @@ bool pumpSdlEvents(World& world) {
             break;
         default: break;
         }
+    }
+
+    // A crash (or anything else that asked) shakes every pad that can.
+    if (Input::Rumble r = in.takeRumble(); r.seconds > 0) {
+        const Uint16 low = Uint16(std::clamp(r.strength, 0.0f, 1.0f) * 0xffff), high = Uint16(low / 2);
+        for (auto& [id, pad] : s.pads) SDL_GameControllerRumble(pad, low, high, Uint32(r.seconds * 1000));
     }
 
 #ifdef __ANDROID__
