@@ -394,6 +394,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         scene = Value(applyQuickPlay(o));
     else if (scripted)
         scene = scenario.scene();
+    else if (o.autoplay)
+        scene = Value(applyQuickPlay(o));  // the bot rides; it does not find its way through the menus
     else
         scene = Value(0);
 

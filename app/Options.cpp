@@ -52,7 +52,8 @@ Running
   --seconds S           stop after S seconds of frames
                         (headless and offscreen runs without --frames, --seconds or a scenario
                         stop after 10 s)
-  --autoplay            a bot rides the bike; a run without a window prints its summary at the end
+  --autoplay            a bot rides the bike (quick play when no scene is named); a run without a
+                        window prints its summary at the end
   --random-input        with --autoplay: also press random keys, tap anywhere and jolt the tilt
                         (soak runs)
   --record FILE         record the run (also with --autoplay) into FILE; the state it ends in

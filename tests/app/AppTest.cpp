@@ -371,6 +371,14 @@ TEST(App, BadSettingValuesAreNamedAndReplacedByTheirDefaults) {
     }
 }
 
+TEST(App, AutoplayWithNoSceneNamedRidesQuickPlay) {
+    UserFolders folders("autoplay-quick");
+    Result r = runApp({"--headless", "--autoplay", "--frames", "30", "--dump", "scene.name"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("autoplay: 1 run; last run: distance "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"scene.name\":\"highway\""), std::string::npos) << r.out;
+}
+
 TEST(App, UnattendedRunsLeaveThePlayersSavesAlone) {
     UserFolders folders("unattended");
     for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--autoplay", "--env", "0", "--frames", "30"},
