@@ -511,7 +511,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             limit = (long long)player->recording().frames.size();
         else if (!window)
             limit = (long long)std::ceil(kDefaultHeadlessSeconds / double(fixedDt) - 1e-3);
-        while ((limit < 0 || frames < limit) && !world.quitRequested() && !(player && (player->done() || viewer.stopped()))) {
+        // Random input finds the quit buttons too; a soak rides on through them.
+        while ((limit < 0 || frames < limit) && !(world.quitRequested() && !o.randomInput) &&
+               !(player && (player->done() || viewer.stopped()))) {
             if (!o.screenshot.empty() && limit >= 0 && frames + 1 == limit) world.graphics().setDrawWanted(true);
             for (int k = viewer.framesPerStep(); k > 0 && (limit < 0 || frames < limit); --k) frame();
         }
