@@ -57,11 +57,13 @@ deb: deps
 
 # The whole suite under the address and undefined-behaviour sanitizers (the debug build). Mesa's
 # GL driver keeps allocations in its own globals and is unloaded at exit, which the leak checker
-# then reports with no name to match: the driver is preloaded so it stays mapped, and
-# tests/sanitize/lsan.supp names its leaks and nothing else.
+# then reports with no name to match: the driver is preloaded so it stays mapped (after the
+# sanitizer runtime, which the check of the link order allows), and tests/sanitize/lsan.supp
+# names its leaks and nothing else. Tools the tests start (a shell, a validator) get only the
+# driver, not the sanitizer runtime.
 MESA_DRIVER := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so))
-SANITIZE_PRELOAD := $(if $(MESA_DRIVER),LD_PRELOAD="$(shell c++ -print-file-name=libasan.so) $(MESA_DRIVER)")
-SANITIZE_ENV = SDL_AUDIODRIVER=dummy $(SANITIZE_PRELOAD) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+SANITIZE_PRELOAD := $(if $(MESA_DRIVER),LD_PRELOAD=$(MESA_DRIVER))
+SANITIZE_ENV = SDL_AUDIODRIVER=dummy $(SANITIZE_PRELOAD) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:verify_asan_link_order=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitize/ubsan.supp
 sanitize: debug

@@ -33,5 +33,6 @@ target_include_directories(jvm_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${JN
 target_link_libraries(jvm_host_tests PRIVATE ls_game ls_platform GTest::gtest GTest::gtest_main JNI::JVM)
 # The JVM handles its own faults with signals, which the address sanitizer must let through.
 # (The JVM's own allocations, never freed before exit, are not the game's leaks.)
+# make sanitize preloads the GL driver ahead of the sanitizer runtime, so the link order is not checked.
 gtest_discover_tests(jvm_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-  "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0")
+  "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:verify_asan_link_order=0")
