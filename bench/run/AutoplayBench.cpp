@@ -28,22 +28,29 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kMinutes = 10;
 
+// Readies a world as the game starts an endless ride in `env`: its settings and build list read
+// and the run settings chosen. Returns the build index quick play names.
+int prepareEndlessRide(ls::World& world, int env) {
+    std::string error;
+    ls::loadSettings(world, "", error);
+    std::vector<ls::SceneProblem> problems;
+    world.scenes().loadBuildList(problems);
+    ls::Options quick;
+    quick.env = env;
+    quick.mode = 2;
+    return ls::applyQuickPlay(quick);
+}
+
 void BM_AutoplayTenMinutes(benchmark::State& state) {
     const int sceneIndex = int(state.range(0));
     for (auto _ : state) {
         ls::WorldOptions wo;
         wo.seed = 5;
         ls::World world(wo);
-        std::string error;
-        ls::loadSettings(world, "", error);
-        std::vector<ls::SceneProblem> problems;
-        world.scenes().loadBuildList(problems);
-        ls::Options quick;
         // Endless, so the run never ends by itself; the object menu's scenes choose it themselves.
         const auto choice = gameplaySceneChoice(sceneIndex);
-        quick.env = choice ? choice->environment : 0;
-        quick.mode = 2;
-        ls::applyQuickPlay(quick);
+        prepareEndlessRide(world, choice ? choice->environment : 0);
+        std::vector<ls::SceneProblem> problems;
         if (!world.scenes().loadNow(sceneIndex, problems)) {
             state.SkipWithError("the scene does not load");
             return;
@@ -108,14 +115,8 @@ void BM_AutoplayDrawn(benchmark::State& state) {
             return;
         }
         world.graphics().setDrawWanted(true);
-        std::string error;
-        ls::loadSettings(world, "", error);
+        const int index = prepareEndlessRide(world, 0);
         std::vector<ls::SceneProblem> problems;
-        world.scenes().loadBuildList(problems);
-        ls::Options quick;
-        quick.env = 0;
-        quick.mode = 2;
-        const int index = ls::applyQuickPlay(quick);
         if (!world.scenes().loadNow(index, problems)) {
             state.SkipWithError("the highway scene does not load");
             return;
@@ -161,14 +162,8 @@ void BM_AutoplayRecording(benchmark::State& state) {
         ls::WorldOptions wo;
         wo.seed = 5;
         ls::World world(wo);
-        std::string error;
-        ls::loadSettings(world, "", error);
+        const int sceneIndex = prepareEndlessRide(world, 0);
         std::vector<ls::SceneProblem> problems;
-        world.scenes().loadBuildList(problems);
-        ls::Options quick;
-        quick.env = 0;
-        quick.mode = 2;
-        const int sceneIndex = ls::applyQuickPlay(quick);
         std::unique_ptr<ls::Recorder> recorder = recording ? std::make_unique<ls::Recorder>(world, sceneIndex, false) : nullptr;
         if (!world.scenes().loadNow(sceneIndex, problems)) {
             state.SkipWithError("the scene does not load");
