@@ -150,6 +150,19 @@ TEST_F(Draw, AnOrthographicCameraDrawsWithoutFog) {
     EXPECT_TRUE(near(centre(), {1, 0, 0, 1})) << centre().r << " " << centre().g << " " << centre().b;
 }
 
+TEST_F(Draw, AnOrthographicViewLayersTranslucentFacesByDepthNotDistance) {
+    // A wide red face off to the side is nearer along the view axis, though farther in a straight
+    // line than the small green face in the middle; the red one must be blended last, on top.
+    cam->orthographic = true;
+    cam->orthographicSize = 60;
+    cam->farClip = 1000;
+    addBox(*world, {80, 0, 100}, {1, 0, 0, 0.5f}, "Near").transform().setLocalScale({200, 200, 1});
+    addBox(*world, {0, 0, 120}, {0, 1, 0, 0.5f}, "Deep").transform().setLocalScale({40, 40, 1});
+    frame();
+    Color c = centre();
+    EXPECT_GT(c.r, c.g + 0.15f) << c.r << " " << c.g << " " << c.b;
+}
+
 TEST_F(Draw, TheMainTextureOffsetScrollsThePicture) {
     MeshRenderer& box = addBox(*world, {0, 0, 1.2f}, {1, 1, 1, 1});
     box.transform().setLocalScale({4, 4, 1});

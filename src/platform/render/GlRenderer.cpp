@@ -668,6 +668,14 @@ void GlRenderer::Impl::drawSky(View& v, FrameStats& stats) {
 
 void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& renderers, FrameStats& stats) {
     Frustum frustum(v.viewProj);
+    // How far a translucent face sits from the camera, for drawing far to near. An orthographic
+    // view looks along parallel rays, so what counts there is the depth along the view axis: by
+    // straight-line distance, a face off to the side would sort behind a deeper one in the middle.
+    // (Never below zero: a negative distance marks an opaque item.)
+    auto depthOf = [&v](vec3 centre) {
+        if (v.cam.orthographic) return std::max(0.0f, (v.view * vec4(centre, 1)).z);
+        return glm::length(centre - v.camPos);
+    };
     items.clear();
     for (const Renderer* rd : renderers) {
         if (!((v.cam.cullingMask >> (rd->object().layer() & 31)) & 1u)) continue;
@@ -690,7 +698,7 @@ void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& rend
         it.renderer = rd;
         it.material = m;
         bool transparent = m->transparent || m->color.a < 1;
-        it.distance = transparent ? glm::length((mn + mx) * 0.5f - v.camPos) : -1;
+        it.distance = transparent ? depthOf((mn + mx) * 0.5f) : -1;
         items.push_back(it);
         stats.renderersDrawn++;
     }
