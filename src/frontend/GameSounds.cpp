@@ -138,6 +138,38 @@ void whoosh(SynthBuffer& b) {
     b.addNoise(0, 0.45, 3200, 0.5, [&](double t) { return swell(t) * swell(t); }, n);
 }
 
+// Each pickup kind has a sound of its own, so a rider hears what was taken without looking.
+void pickupMagnet(SynthBuffer& b) {
+    // A magnetic zing: a tone sweeping up under a fast wobble, ending on a bright ping.
+    double phase = 0;
+    for (size_t k = 0; k < b.size(); ++k) {
+        double t = SynthBuffer::time(k);
+        double hz = 300 + 1500 * std::pow(std::min(t / 0.3, 1.0), 1.5);
+        phase += 2 * kPi * hz * (1 + 0.04 * std::sin(2 * kPi * 38 * t)) / ls::kSynthRate;
+        double env = std::min(1.0, t / 0.01) * std::max(0.0, 1 - t / 0.45);
+        b[k] += 0.45 * env * (std::sin(phase) + 0.3 * std::sin(2 * phase));
+    }
+    b.addPluck(0.28, 0.17, noteHz(96), 0.5);
+}
+
+void pickupNitrous(SynthBuffer& b) {
+    // The tank cracking open: a hiss that rises in brightness over a low thump.
+    SynthNoise n;
+    b.addNoise(0, 0.5, 1500, 0.7, [](double t) { return std::min(1.0, t / 0.03) * std::exp(-t / 0.2); }, n);
+    b.addNoise(0.05, 0.45, 5000, 0.35, [](double t) { return std::sin(kPi * t / 0.45); }, n);
+    b.addTone(0, 0.3, 70, 0.8, 0.002, 0.1);
+    b.addPluck(0.04, 0.3, noteHz(67), 0.3);
+    b.addPluck(0.12, 0.3, noteHz(74), 0.3);
+}
+
+void pickupTime(SynthBuffer& b) {
+    // A clock's tick and tock, then a small bell.
+    b.addTone(0, 0.03, 3200, 0.6, 0.001, 0.008);
+    b.addTone(0.12, 0.03, 2400, 0.6, 0.001, 0.008);
+    b.addPluck(0.24, 0.36, noteHz(88), 0.7);
+    b.addPluck(0.24, 0.36, noteHz(100), 0.25);
+}
+
 // Name, length in seconds, recipe.
 [[maybe_unused]] const bool registered = [] {
     ls::registerClipRecipe("click", 0.04, click);
@@ -152,6 +184,9 @@ void whoosh(SynthBuffer& b) {
     ls::registerClipRecipe("slide", 0.3, slide);
     ls::registerClipRecipe("wind", 1.0, wind);
     ls::registerClipRecipe("whoosh", 0.45, whoosh);
+    ls::registerClipRecipe("pickupMagnet", 0.45, pickupMagnet);
+    ls::registerClipRecipe("pickupNitrous", 0.5, pickupNitrous);
+    ls::registerClipRecipe("pickupTime", 0.6, pickupTime);
     return true;
 }();
 

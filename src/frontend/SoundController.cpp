@@ -14,6 +14,9 @@ void SoundController::reflect(ls::TypeBuilder<SoundController>& t) {
         .field("BrakeSound", &SoundController::BrakeSound)
         .field("coinHitSound", &SoundController::coinHitSound)
         .field("pickUpSound", &SoundController::pickUpSound)
+        .field("magnetSound", &SoundController::magnetSound)
+        .field("nitrousSound", &SoundController::nitrousSound)
+        .field("timeBonusSound", &SoundController::timeBonusSound)
         .field("audioSources", &SoundController::audioSources)
         .field("boostAudioControl", &SoundController::boostAudioControl)
         .field("BgSoundsObj", &SoundController::BgSoundsObj);
@@ -23,6 +26,9 @@ void SoundController::reflect(ls::TypeBuilder<SoundController>& t) {
         .op("PlayBIKECrashSound", &SoundController::PlayBIKECrashSound)
         .op("playBrakeSound", &SoundController::playBrakeSound)
         .op("PlayPowerPickUp", &SoundController::PlayPowerPickUp)
+        .op("PlayMagnetPickUp", &SoundController::PlayMagnetPickUp)
+        .op("PlayNitrousPickUp", &SoundController::PlayNitrousPickUp)
+        .op("PlayTimeBonusPickUp", &SoundController::PlayTimeBonusPickUp)
         .op("playCoinHit", &SoundController::playCoinHit)
         .op("PlaySlider", &SoundController::PlaySlider);
 }
@@ -47,6 +53,9 @@ void SoundController::PlayClickSound() { swithAudioSources(clickSound); }
 void SoundController::PlayBIKECrashSound() { swithAudioSources(BIKECrashSound); }
 void SoundController::playBrakeSound() { swithAudioSources(BrakeSound); }
 void SoundController::PlayPowerPickUp() { swithAudioSources(pickUpSound); }
+void SoundController::PlayMagnetPickUp() { swithAudioSources(magnetSound ? magnetSound : pickUpSound); }
+void SoundController::PlayNitrousPickUp() { swithAudioSources(nitrousSound ? nitrousSound : pickUpSound); }
+void SoundController::PlayTimeBonusPickUp() { swithAudioSources(timeBonusSound ? timeBonusSound : pickUpSound); }
 
 void SoundController::playCoinHit() {
     if (auto* source = object().getComponent<ls::AudioSource>()) source->playOneShot(coinHitSound, 1);

@@ -22,7 +22,10 @@ public:
     std::shared_ptr<ls::AudioClip> BIKECrashSound;
     std::shared_ptr<ls::AudioClip> BrakeSound;
     std::shared_ptr<ls::AudioClip> coinHitSound;
-    std::shared_ptr<ls::AudioClip> pickUpSound;
+    std::shared_ptr<ls::AudioClip> pickUpSound;  // the record fanfare, and any pickup without its own
+    std::shared_ptr<ls::AudioClip> magnetSound;
+    std::shared_ptr<ls::AudioClip> nitrousSound;
+    std::shared_ptr<ls::AudioClip> timeBonusSound;
     static ls::Ref<SoundController> Static;
     std::vector<ls::Ref<ls::AudioSource>> audioSources;  // the two shared players
     ls::Ref<ls::AudioSource> boostAudioControl;
@@ -35,6 +38,10 @@ public:
     void PlayBIKECrashSound();
     void playBrakeSound();
     void PlayPowerPickUp();
+    /// Each pickup kind sounds its own; a kind left without a clip falls back to pickUpSound.
+    void PlayMagnetPickUp();
+    void PlayNitrousPickUp();
+    void PlayTimeBonusPickUp();
     void playCoinHit();
     void PlaySlider();
 };

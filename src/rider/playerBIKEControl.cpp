@@ -221,13 +221,13 @@ void playerBIKEControl::onTriggerEnter(ls::Collider& other) {
         raise(switchOnMagnetPower);
         // Each magnet schedules its own end; the earliest one switches the magnet off.
         invoke("EndMagnetPower", magnetPowerTime + float(store.GetInt("MagnetCount", 0)));
-        if (SoundController::Static) SoundController::Static->PlayPowerPickUp();
+        if (SoundController::Static) SoundController::Static->PlayMagnetPickUp();
     } else if (contains(o.name(), "InstantNitrous")) {
         world().destroy(o);
         // No cap here: the reserve is clamped the next time the boost drains it.
         NitrousIndicator::NitrousCount += 30;
         if (NitrousIndicator::Static) NitrousIndicator::Static->UpdateNitrousDisplay();
-        if (SoundController::Static) SoundController::Static->PlayPowerPickUp();
+        if (SoundController::Static) SoundController::Static->PlayNitrousPickUp();
     } else if (o.tag() == "Ammo") {
         ls::Object* scripts = world().find("Scripts");
         GameDesign* design = scripts ? scripts->getComponent<GameDesign>() : nullptr;
@@ -236,6 +236,7 @@ void playerBIKEControl::onTriggerEnter(ls::Collider& other) {
         else
             world().log().once(ls::LogLevel::Warning, "playerBIKEControl.Scripts", "playerBIKEControl: \"Scripts\" has no GameDesign");
         world().destroy(o);
+        if (SoundController::Static) SoundController::Static->PlayTimeBonusPickUp();
     }
 }
 

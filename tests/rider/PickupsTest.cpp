@@ -125,6 +125,43 @@ TEST_F(Pickups, MagnetEnlargesEveryCoinAndCoinsLaidDuringItAndEndsOnTime) {
     EXPECT_EQ(after->size, ls::vec3(1.5f, 1.5f, 0.5f));
 }
 
+TEST_F(Pickups, EachPickupKindSoundsItsOwnClipAndFallsBackToTheSharedOne) {
+    auto named = [](const char* name) {
+        auto c = RiderScene::clip(0.3f);
+        c->name = name;
+        return c;
+    };
+    sound->pickUpSound->name = "shared";
+    sound->magnetSound = named("magnet");
+    sound->nitrousSound = named("nitrous");
+    sound->timeBonusSound = named("time");
+    auto lastPlayed = [&] {
+        std::string last;
+        for (auto* s : {shared0, shared1})
+            if (!s->playedClips().empty() && s->playCount() > 0) last = s->playedClips().back();
+        return last;
+    };
+    struct Case {
+        const char* pickup;
+        const char* tag;
+        const char* heard;
+    };
+    const Case cases[] = {{"CoinMagnet", "Untagged", "magnet"}, {"InstantNitrous", "Untagged", "nitrous"},
+                          {"TimeBonus", "Ammo", "time"}};
+    for (const Case& c : cases) {
+        shared0->playedClips_.clear();
+        shared1->playedClips_.clear();
+        bike->onTriggerEnter(pickup(c.pickup, c.tag, {0, 5, 20}));
+        EXPECT_EQ(lastPlayed(), c.heard) << c.pickup;
+        frames(40);  // both shared sources fall silent again
+    }
+    sound->nitrousSound.reset();
+    shared0->playedClips_.clear();
+    shared1->playedClips_.clear();
+    bike->onTriggerEnter(pickup("InstantNitrous", "Untagged", {0, 5, 20}));
+    EXPECT_EQ(lastPlayed(), "shared") << "a kind without a clip of its own";
+}
+
 TEST_F(Pickups, MagnetLastsTheBaseTimePlusTheBoughtSeconds) {
     coin({0, 3, 500});  // the magnet state is kept by the coins
     for (int bought : {0, 4}) {
