@@ -876,6 +876,16 @@ void GlRenderer::Impl::drawWorldQuads(const View& v, const std::vector<ParticleS
         float k = t->characterSize;
         size_t first = flat.size();
         auto at = [&](float x, float y) { return vec3(m * vec4(x * k, y * k, 0, 1)); };
+        if (t->outlineColor.a > 0 && t->outlineWidth > 0) {
+            Color rim = t->outlineColor;
+            rim.a *= t->color.a;  // fades with the text
+            for (vec2 d : kOutlineDirections) {
+                vec2 o = d * t->outlineWidth;
+                for (const GlyphQuad& g : glyphs)
+                    quad(at(g.min.x + o.x, g.min.y + o.y), at(g.max.x + o.x, g.min.y + o.y), at(g.max.x + o.x, g.max.y + o.y),
+                         at(g.min.x + o.x, g.max.y + o.y), {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, rim);
+            }
+        }
         for (const GlyphQuad& g : glyphs)
             quad(at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y),
                  {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, t->color);

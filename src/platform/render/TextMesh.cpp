@@ -12,7 +12,9 @@ void TextMesh::reflect(TypeBuilder<TextMesh>& t) {
         .field("characterSize", &TextMesh::characterSize)
         .field("fontSize", &TextMesh::fontSize)
         .field("color", &TextMesh::color)
-        .field("anchor", &TextMesh::anchor);
+        .field("anchor", &TextMesh::anchor)
+        .field("outlineColor", &TextMesh::outlineColor)
+        .field("outlineWidth", &TextMesh::outlineWidth);
 }
 void TextMesh::onEnable() { world().graphics().add(*this); }
 void TextMesh::onDisable() { world().graphics().remove(*this); }

@@ -22,6 +22,9 @@ public:
     int fontSize = 32;         // glyph raster size
     Color color = Color::white();
     TextAnchor anchor = TextAnchor::MiddleCenter;
+    // A rim around every glyph, so the text reads over a busy scene; none while transparent.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0.06f;  // em units
 
     bool hasTint() const override { return true; }
     Color tint() const override { return color; }

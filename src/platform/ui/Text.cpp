@@ -10,7 +10,9 @@ void Text::reflect(TypeBuilder<Text>& t) {
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
-        .field("bestFit", &Text::bestFit);
+        .field("bestFit", &Text::bestFit)
+        .field("outlineColor", &Text::outlineColor)
+        .field("outlineWidth", &Text::outlineWidth);
 }
 
 }  // namespace ls

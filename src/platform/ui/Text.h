@@ -22,6 +22,9 @@ public:
     TextAlign alignment = TextAlign::MiddleCenter;
     bool wrap = true;
     bool bestFit = false;        // shrink (never grow) until the text fits its rectangle
+    // A rim around every glyph, so the text reads over a busy 3D scene; none while transparent.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 2;      // reference units
 };
 
 }  // namespace ls

@@ -33,6 +33,11 @@ void installInterface(World& world);
 /// `out` held). Glyph batches have `coverage` set and refer to a font atlas.
 void buildInterfaceDrawList(World& world, int screenWidth, int screenHeight, std::vector<DrawBatch2D>& out);
 
+/// The directions a text's outline is drawn in: each glyph is laid down once per direction, moved
+/// by the outline's width, in the outline's colour, before the glyph itself goes on top.
+inline constexpr vec2 kOutlineDirections[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                               {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+
 struct GlyphQuad {
     vec2 min, max;      // em units, x right, y up, origin at the anchor point
     vec2 uvMin, uvMax;  // atlas coordinates of the min (bottom-left) and max (top-right) corners
