@@ -16,6 +16,7 @@
 
 #include "../common/GameStatics.h"
 #include "frontend/MainMenu.h"
+#include "i18n/Translate.h"
 #include "rider/BIKECamera.h"
 #include "run/GamePlayController.h"
 
@@ -261,6 +262,29 @@ bool fits(World& w, const Text& t, const UiFrame& f) {
         layoutTextBlock(w, t.font.get(), t.text, style, block);
     }
     return block.width <= f.rect.z + 0.5f && block.height <= f.rect.w + 0.5f && style.pixelSize * 2 >= full;
+}
+
+TEST_F(Highway, TheNewRecordBadgeHoldsItsLabelInBothLanguages) {
+    open();
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(world->scenes().loadNow(2, problems));
+    world->frame(kDt);
+    Object* badge = world->findPath("UIWorld/GameEndMenu/ResultsCanvas/Panel/NewSticker");
+    ASSERT_TRUE(badge);
+    Object* label = badge->findChild("Label");
+    ASSERT_TRUE(label);
+    auto* text = label->getComponent<Text>();
+    auto* english = label->getComponent<ItemTransalte>();
+    ASSERT_TRUE(text && english);
+    const int sw = world->graphics().width(), sh = world->graphics().height();
+    const vec4 box = frameOf(*badge, sw, sh).rect;
+    const UiFrame f = frameOf(*label, sw, sh);
+    EXPECT_TRUE(f.rect.x >= box.x && f.rect.x + f.rect.z <= box.x + box.z) << "the label keeps inside the badge";
+    const std::string chinese = text->text;
+    for (const std::string& words : {chinese, english->transstr}) {
+        text->text = words;
+        EXPECT_TRUE(fits(*world, *text, f)) << "\"" << words << "\" spills out of the badge";
+    }
 }
 
 TEST_F(Highway, TheHeadsUpTextsFitTheirBoxesAndTheTargetIsLabelled) {
