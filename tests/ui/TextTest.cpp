@@ -2,6 +2,7 @@
 #include "UiScene.h"
 
 #include "platform/ui/Fonts.h"
+#include "platform/ui/TextPop.h"
 
 using namespace ls;
 
@@ -236,3 +237,41 @@ TEST(Text, FontsResolveByNameWithTheDefaultForUnknownNames) {
     layoutText(w, other.get(), 32, "米", TextAnchor::MiddleCenter, quads);
     EXPECT_EQ(quads.size(), 1u);
 }
+
+TEST(Text, AChangedNumberBouncesOnceAndSettlesOnItsOwnScale) {
+    TextScene s("0");
+    Object& o = s.text->object();
+    o.transform().setLocalScale({2, 2, 1});
+    auto& pop = o.addComponent<TextPop>();
+    pop.scale = 1.5f;
+    pop.seconds = 0.3f;
+    auto peakOver = [&](int frames) {
+        float peak = 0;
+        for (int k = 0; k < frames; ++k) s.frame(), peak = std::max(peak, o.transform().localScale().x);
+        return peak;
+    };
+    EXPECT_FLOAT_EQ(peakOver(30), 2) << "the first text seen does not bounce";
+    s.text->text = "1";
+    EXPECT_NEAR(peakOver(30), 3, 0.05f) << "up to scale × its own scale";
+    EXPECT_EQ(o.transform().localScale(), vec3(2, 2, 1)) << "and back exactly";
+    s.text->text = "";
+    EXPECT_FLOAT_EQ(peakOver(30), 2) << "an emptied text does not bounce";
+
+    // A count rolling up a step each frame keeps it near the top until it stops.
+    for (int k = 2; k < 40; ++k) {
+        s.text->text = std::to_string(k);
+        s.frame();
+        if (k > 10) EXPECT_GT(o.transform().localScale().x, 2.8f) << k;
+    }
+    peakOver(30);
+    EXPECT_EQ(o.transform().localScale(), vec3(2, 2, 1));
+
+    // Switched off mid-bounce, it leaves the object at its own scale.
+    s.text->text = "done";
+    s.frame();
+    s.frame();
+    pop.setEnabled(false);
+    s.frame();
+    EXPECT_EQ(o.transform().localScale(), vec3(2, 2, 1));
+}
+

@@ -13,4 +13,5 @@ target_sources(ls_platform PRIVATE
   src/platform/ui/Slider.cpp
   src/platform/ui/Sprites.cpp
   src/platform/ui/Text.cpp
+  src/platform/ui/TextPop.cpp
 )
