@@ -86,6 +86,7 @@ PlayerSettings PlayerSettings::fromConfig(const ls::Config& c, std::string* note
     held(c, "tiltNeutral", p.tiltNeutral, -1, 1, notes);
     held(c, "cameraView", p.cameraView, 0, 3, notes);
     if (c.values().count("cameraShake")) p.cameraShake = c.getBool("cameraShake", true);
+    if (c.values().count("rumble")) p.rumble = c.getBool("rumble", true);
     p.quality = Quality(word(c, "quality", kQuality, int(p.quality), notes));
     double cap = 0;
     if (number(c, "frameCap", cap)) {
@@ -111,6 +112,7 @@ void PlayerSettings::toConfig(ls::Config& c) const {
     c.set("tiltNeutral", numberText(tiltNeutral));
     c.set("cameraView", std::to_string(cameraView));
     c.set("cameraShake", cameraShake ? "true" : "false");
+    c.set("rumble", rumble ? "true" : "false");
     c.set("quality", qualityName(quality));
     c.set("frameCap", std::to_string(frameCap));
     // "auto" leaves the choice to the host, which reads the member when it is there.
@@ -148,6 +150,7 @@ bool PlayerSettings::save(const std::string& path, std::string& error) const {
     j["tiltNeutral"] = round2(tiltNeutral);
     j["cameraView"] = cameraView;
     j["cameraShake"] = cameraShake;
+    j["rumble"] = rumble;
     j["quality"] = qualityName(quality);
     j["frameCap"] = frameCap;
     if (language == "auto")
@@ -213,6 +216,7 @@ void PlayerSettings::apply(ls::World& world) const {
     in.tiltSensitivity = tiltSensitivity;
     in.tiltNeutral = tiltNeutral;
     in.deadZone = deadZone;
+    in.tiltSteers = steering == Steering::Tilt;
     in.setSteeringKeys(keyLeft, keyRight);
     world.audio().setMusicVolume(musicVolume / 100.0f);
     world.audio().setEffectsVolume(effectsVolume / 100.0f);

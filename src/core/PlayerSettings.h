@@ -23,7 +23,8 @@ struct PlayerSettings {
     float deadZone = 0.0f;          // 0..kMaxDeadZone, in units of gravity
     float tiltNeutral = 0.0f;       // the reading that counts as level, -1..1
     int cameraView = 3;             // the view a run starts in, 0..3 (the camera key steps through them)
-    bool cameraShake = true;        // off: no crash or nitrous shake
+    bool cameraShake = true;        // off: no crash shake, nitrous widening or lean sway
+    bool rumble = true;             // a gamepad's rumble at a crash
     Quality quality = Quality::High;
     int frameCap = 60;              // 30, 60, or 0 for the display's rate with vertical sync
     std::string language = "auto";  // "auto" (the host's answer), "zh" or "en"
@@ -50,8 +51,8 @@ struct PlayerSettings {
     static PlayerSettings& current();
     static std::string& filePath();
 
-    /// Applies the settings at once: tilt tuning, volumes, language. Camera and frame-rate choices
-    /// are read where they are used.
+    /// Applies the settings at once: tilt tuning and whether tilt steers, volumes, language.
+    /// Camera, rumble and frame-rate choices are read where they are used.
     void apply(ls::World& world) const;
 
     static const char* steeringName(Steering s);

@@ -8,6 +8,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -42,6 +44,7 @@ constexpr Words kWords[] = {
     {"setLevel", "校准", "Set level"},
     {"view", "起始视角", "Starting view"},
     {"shake", "镜头震动", "Camera shake"},
+    {"rumble", "手柄震动", "Gamepad rumble"},
     {"quality", "画质", "Graphics quality"},
     {"framecap", "帧率上限", "Frame rate"},
     {"language", "语言", "Language"},
@@ -60,7 +63,6 @@ constexpr Words kWords[] = {
     {"auto", "自动", "Automatic"},
     {"viewN", "", ""},
     {"firstPerson", " (第一人称)", " (first person)"},
-    {"lean", "倾斜 ", "Lean "},
     {"controlsText",
      "键盘\n"
      "  转向: 左/右方向键或 A/D    加速: 上方向键或右 Ctrl    刹车: 下方向键或空格\n"
@@ -92,7 +94,82 @@ std::string fixed(float v, int places) {
     return buf;
 }
 
+// The lean preview: a bike seen from behind, in pixels from the tyre's contact with the road
+// (y up), drawn as overlapping squares along a few strokes so it can be turned to any roll.
+struct Stroke {
+    ls::vec2 a, b;
+    float thick;
+    ls::Color color;
+};
+
+const Stroke kBikeFromBehind[] = {
+    {{0, 3}, {0, 15}, 7, {0.78f, 0.8f, 0.82f, 1}},      // tyre
+    {{0, 16}, {0, 25}, 12, {0.9f, 0.35f, 0.31f, 1}},    // tail and seat
+    {{0, 19}, {0, 19}, 4, {1, 0.82f, 0.29f, 1}},        // tail light
+    {{-15, 29}, {15, 29}, 4, {0.78f, 0.8f, 0.82f, 1}},  // handlebar
+    {{0, 27}, {0, 39}, 10, {0.2f, 0.78f, 1, 1}},        // rider
+    {{-4, 37}, {-13, 30}, 4, {0.2f, 0.78f, 1, 1}},      // arms
+    {{4, 37}, {13, 30}, 4, {0.2f, 0.78f, 1, 1}},
+    {{0, 45}, {0, 48}, 11, {1, 0.82f, 0.29f, 1}},       // helmet
+};
+
+// Full tilt (1) leans the drawn bike this far; stronger readings (a raised sensitivity) hold there.
+constexpr float kPreviewDegreesPerTilt = 30.0f, kPreviewMaxDegrees = 45.0f;
+
 }  // namespace
+
+float SettingsScreen::previewRoll(float lean) {
+    return std::clamp(lean * kPreviewDegreesPerTilt, -kPreviewMaxDegrees, kPreviewMaxDegrees);
+}
+
+void SettingsScreen::drawLean(float lean) {
+    ls::Object* box = object().findChild("Rows/calibrate/Lean");
+    if (!box) return;
+    struct Dot {
+        ls::vec2 at;
+        float size;
+    };
+    static const std::vector<std::pair<Dot, ls::Color>> dots = [] {
+        std::vector<std::pair<Dot, ls::Color>> out;
+        for (const Stroke& s : kBikeFromBehind) {
+            const float len = glm::length(s.b - s.a);
+            const int n = std::max(1, int(std::ceil(len / (s.thick * 0.5f))));
+            for (int k = 0; k <= n; ++k) out.push_back({{s.a + (s.b - s.a) * (float(k) / float(n)), s.thick}, s.color});
+        }
+        return out;
+    }();
+    if (leanParts_.empty()) {
+        // The road stays level; the bike leans over it.
+        auto& road = world().createObject("Road", box);
+        auto& rt = road.addComponent<ls::RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0.5f, 0};
+        rt.anchoredPosition = {0, 2};
+        rt.sizeDelta = {76, 3};
+        auto& line = road.addComponent<ls::Image>();
+        line.color = {1, 1, 1, 0.45f};
+        line.raycastTarget = false;
+        for (const auto& [dot, color] : dots) {
+            auto& o = world().createObject("Part", box);
+            auto& r = o.addComponent<ls::RectTransform>();
+            r.anchorMin = r.anchorMax = {0.5f, 0};
+            r.sizeDelta = {dot.size, dot.size};
+            auto& image = o.addComponent<ls::Image>();
+            image.color = color;
+            image.raycastTarget = false;
+            leanParts_.push_back(&o);
+        }
+    }
+    // Leaning right turns the bike clockwise as the player sees it from behind.
+    const float a = glm::radians(-previewRoll(lean));
+    const float c = std::cos(a), s = std::sin(a);
+    for (size_t k = 0; k < leanParts_.size() && k < dots.size(); ++k) {
+        ls::Object* o = leanParts_[k].get();
+        auto* r = o ? o->getComponent<ls::RectTransform>() : nullptr;
+        if (!r) continue;
+        const ls::vec2 p = dots[k].first.at;
+        r->anchoredPosition = ls::vec2(c * p.x - s * p.y, s * p.x + c * p.y) + ls::vec2(0, 4);
+    }
+}
 
 bool SettingsScreen::chinese() const {
     // The language the host says is in use; the screen follows a switch at once.
@@ -130,13 +207,10 @@ void SettingsScreen::update() {
         Change(page && page->activeInHierarchy() ? "controlsBack" : "back");
         return;
     }
-    // The live lean: what the bike would see from the phone (or keys, or stick) right now.
+    // The live lean: the bike drawn leaning as it would from the phone (or keys, or stick) right now.
     const float lean = world().input().acceleration().x;
-    const bool zh = chinese();
-    std::string bar(9, '-');
-    int at = std::clamp(int(std::lround(lean * 2)) + 4, 0, 8);
-    bar[size_t(at)] = '|';
-    setText("Rows/calibrate/Value", std::string(word("lean", zh)) + fixed(lean, 2) + "  [" + bar + "]");
+    drawLean(lean);
+    setText("Rows/calibrate/Value", (lean > 0.005f ? "+" : "") + fixed(std::fabs(lean) < 0.005f ? 0.0f : lean, 2));
 }
 
 void SettingsScreen::setText(const std::string& path, const std::string& text) {
@@ -149,7 +223,7 @@ void SettingsScreen::refresh() {
     const bool zh = chinese();
     setText("Title", word("title", zh));
     for (const char* row : {"music", "effects", "sound", "steering", "sensitivity", "deadzone", "calibrate", "view", "shake",
-                            "quality", "framecap", "language"})
+                            "rumble", "quality", "framecap", "language"})
         setText(std::string("Rows/") + row + "/Label", word(row, zh));
     setText("Rows/music/Value", std::to_string(p.musicVolume) + "%");
     setText("Rows/effects/Value", std::to_string(p.effectsVolume) + "%");
@@ -162,12 +236,13 @@ void SettingsScreen::refresh() {
         setText(std::string("Rows/") + row + "/Minus/Label", "−");
         setText(std::string("Rows/") + row + "/Plus/Label", "+");
     }
-    for (const char* row : {"sound", "shake"}) {
+    for (const char* row : {"sound", "shake", "rumble"}) {
         setText(std::string("Rows/") + row + "/Minus/Label", "‹");
         setText(std::string("Rows/") + row + "/Plus/Label", "›");
     }
     setText("Rows/view/Value", std::string(word("viewN", zh)) + std::to_string(p.cameraView + 1) + (p.cameraView == 3 ? word("firstPerson", zh) : ""));
     setText("Rows/shake/Value", word(p.cameraShake ? "on" : "off", zh));
+    setText("Rows/rumble/Value", word(p.rumble ? "on" : "off", zh));
     setText("Rows/quality/Value", word(PlayerSettings::qualityName(p.quality), zh));
     setText("Rows/framecap/Value", p.frameCap == 0 ? word("display", zh) : std::to_string(p.frameCap) + " fps");
     setText("Rows/language/Value", p.language == "zh" ? "中文" : p.language == "en" ? "English" : word("auto", zh));
@@ -214,6 +289,8 @@ void SettingsScreen::Change(std::string what) {
         p.cameraView = (p.cameraView + (s < 0 ? 3 : 1)) % 4;
     } else if (what == "shake") {
         p.cameraShake = !p.cameraShake;
+    } else if (what == "rumble") {
+        p.rumble = !p.rumble;
     } else if (int s = step("quality"); s || what == "quality") {
         p.quality = PlayerSettings::Quality((int(p.quality) + (s < 0 ? 2 : 1)) % 3);
     } else if (int s = step("framecap"); s || what == "framecap") {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SettingsScreen : public ls::Behaviour {
     LS_COMPONENT(SettingsScreen)
@@ -27,17 +28,24 @@ public:
     void update() override;
 
     /// "music+", "music-", "effects±", "sound", "steering", "sensitivity±", "deadzone±",
-    /// "calibrate", "view", "shake", "quality", "framecap", "language", "controls", "reset", "back".
+    /// "calibrate", "view", "shake", "rumble", "quality", "framecap", "language", "controls",
+    /// "reset", "back".
     void Change(std::string what);
     void show();
 
     /// The label and value texts, refreshed from the settings in use.
     void refresh();
 
+    /// The roll, in degrees, the lean preview draws the bike at for a tilt the bike sees
+    /// (positive leans right).
+    static float previewRoll(float lean);
+
 private:
     static inline ls::Ref<SettingsScreen> open_;
     static inline std::int64_t closedOnFrame_ = -1;
+    std::vector<ls::Ref<ls::Object>> leanParts_;
     void setText(const std::string& path, const std::string& text);
+    void drawLean(float lean);
     void changed();
     bool chinese() const;
 };

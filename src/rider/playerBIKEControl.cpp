@@ -256,7 +256,7 @@ void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
     raise(gameEnded);
     // Out of time: the run is over but the rider stays live and standing.
     if (GameDesign::timeend) return;
-    world().input().rumble(0.8f, 0.4f);
+    if (PlayerSettings::current().rumble) world().input().rumble(0.8f, 0.4f);
     if (ls::Camera* cam = ls::Camera::main(world()); cam && PlayerSettings::current().cameraShake) ls::tween::shakePosition(cam->object()).amount({1, 1, 1}).time(0.6f).start();
     crashFlourish();
     if (body) body->constraints = ls::FreezeAll;

@@ -5,6 +5,7 @@ target_sources(ls_game PRIVATE
   src/rider/BIKECamera.cpp
   src/rider/CloseCall.cpp
   src/rider/RideSounds.cpp
+  src/rider/SteerButtons.cpp
   src/rider/StopTyreSript.cpp
   src/rider/editSteer.cpp
   src/rider/test.cpp

@@ -3,6 +3,7 @@
 
 #include "core/PlayerSettings.h"
 #include "frontend/MainMenu.h"
+#include "frontend/SettingsScreen.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -12,7 +13,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "rider/playerBIKEControl.h"
+#include "run/GameDesign.h"
 
 #include "../common/GameStatics.h"
 
@@ -223,11 +227,12 @@ TEST(PlayerSettings, ReboundSteeringKeysSteerAndTheArrowsStillDo) {
 }
 
 // The camera's path for a second after the rider runs into a car.
-std::vector<vec3> cameraAfterCrash(bool shake, int* rumbles = nullptr) {
+std::vector<vec3> cameraAfterCrash(bool shake, int* rumbles = nullptr, bool rumble = true) {
     resetGameStatics();
     ::MainMenu::timed = true;
     ::MainMenu::CurrentLevel = 1;
     PlayerSettings::current().cameraShake = shake;
+    PlayerSettings::current().rumble = rumble;
     World world;
     std::vector<SceneProblem> problems;
     EXPECT_TRUE(world.scenes().loadBuildList(problems));
@@ -273,6 +278,171 @@ TEST(PlayerSettings, WithShakeOffTheCameraOnlyGlidesOnAtACrash) {
     EXPECT_GT(shaken, 0.05f) << "the shake is seen with the switch on";
     EXPECT_LT(still, 0.21f) << "only the glide's own start and stop";
     EXPECT_GT(shaken, still * 2);
+}
+
+TEST(PlayerSettings, WithRumbleOffThePadStaysStillAtACrash) {
+    int rumbles = -1;
+    cameraAfterCrash(true, &rumbles, false);
+    EXPECT_EQ(rumbles, 0);
+}
+
+TEST(PlayerSettings, TheSteeringModeDecidesWhetherThePhonesTiltSteers) {
+    struct Case {
+        PlayerSettings::Steering mode;
+        float seen;  // of a phone tilted 0.5 to the right
+    };
+    const Case cases[] = {{PlayerSettings::Steering::Tilt, 0.5f}, {PlayerSettings::Steering::Buttons, 0}, {PlayerSettings::Steering::Keys, 0}};
+    for (const Case& c : cases) {
+        World world;
+        PlayerSettings p;
+        p.steering = c.mode;
+        p.apply(world);
+        Input& in = world.input();
+        in.setSensorAcceleration({0.5f, 0, -1});
+        in.beginFrame(kDt);
+        EXPECT_FLOAT_EQ(in.acceleration().x, c.seen) << PlayerSettings::steeringName(c.mode);
+        EXPECT_EQ(in.deviceOrientation(), DeviceOrientation::FaceUp) << "the reading still says how the phone lies";
+        // The keys steer whatever the mode.
+        in.pressKey("LeftArrow");
+        for (int k = 0; k < 30; ++k) in.beginFrame(kDt);
+        EXPECT_FLOAT_EQ(in.acceleration().x, -1.0f) << PlayerSettings::steeringName(c.mode);
+    }
+}
+
+TEST(PlayerSettings, AHeldSteeringButtonEasesLikeTheSteeringKey) {
+    // The same presses and releases, once by key and once by button, frame by frame.
+    World byKey, byButton;
+    for (World* w : {&byKey, &byButton}) {
+        PlayerSettings p;
+        p.steering = PlayerSettings::Steering::Buttons;
+        p.tiltSensitivity = 1.5f;
+        p.apply(*w);
+    }
+    const int pressAt = 2, releaseAt = 12, pressAgainAt = 20;
+    for (int k = 0; k < 40; ++k) {
+        const bool down = k == pressAt || k == pressAgainAt, up = k == releaseAt;
+        if (down) byKey.input().pressKey("RightArrow"), byButton.input().holdSteerButton(+1, true);
+        if (up) byKey.input().releaseKey("RightArrow"), byButton.input().holdSteerButton(+1, false);
+        byKey.input().beginFrame(kDt);
+        byButton.input().beginFrame(kDt);
+        EXPECT_FLOAT_EQ(byButton.input().acceleration().x, byKey.input().acceleration().x) << "frame " << k;
+    }
+    EXPECT_FLOAT_EQ(byButton.input().acceleration().x, 1.5f) << "held to full tilt, with the sensitivity";
+    byButton.input().releaseAll();
+    for (int k = 0; k < 30; ++k) byButton.input().beginFrame(kDt);
+    EXPECT_FLOAT_EQ(byButton.input().acceleration().x, 0.0f) << "letting go of everything lets go of the buttons";
+}
+
+// The highway's level 1, started and ridden for half a second.
+struct Ride {
+    World world;
+    Object* rider = nullptr;
+    explicit Ride(PlayerSettings settings) {
+        resetGameStatics();
+        ::MainMenu::timed = true;
+        ::MainMenu::CurrentLevel = 1;
+        PlayerSettings::current() = settings;
+        settings.apply(world);
+        std::vector<SceneProblem> problems;
+        EXPECT_TRUE(world.scenes().loadBuildList(problems));
+        EXPECT_TRUE(world.scenes().loadNow(2, problems));
+        world.frame(kDt);
+        world.input().pressKey("Return");
+        world.frame(kDt);
+        world.input().releaseKey("Return");
+        for (int k = 0; k < 30; ++k) world.frame(kDt);
+        rider = world.findWithTag("Player");
+        EXPECT_TRUE(rider);
+    }
+    ~Ride() {
+        resetGameStatics();
+        PlayerSettings::current() = {};
+    }
+    // Where the interface camera sees an object, in screen pixels.
+    vec2 onScreen(const std::string& path) {
+        Object* o = world.findPath(path);
+        Object* eye = world.findPath("UIWorld/UICamera");
+        Camera* cam = eye ? eye->getComponent<Camera>() : nullptr;
+        EXPECT_TRUE(o && cam) << path;
+        if (!o || !cam) return vec2(0);
+        return vec2(cam->worldToScreenPoint(o->transform().position()));
+    }
+};
+
+TEST(PlayerSettings, OnlyTheButtonsModeShowsTheSteeringButtons) {
+    for (auto mode : {PlayerSettings::Steering::Tilt, PlayerSettings::Steering::Buttons, PlayerSettings::Steering::Keys}) {
+        PlayerSettings p;
+        p.steering = mode;
+        Ride ride(p);
+        for (const char* b : {"UIWorld/RideControls/SteerButtons/SteerLeft", "UIWorld/RideControls/SteerButtons/SteerRight"}) {
+            Object* o = ride.world.findPath(b);
+            ASSERT_TRUE(o) << b;
+            EXPECT_EQ(o->activeInHierarchy(), mode == PlayerSettings::Steering::Buttons) << PlayerSettings::steeringName(mode) << " " << b;
+        }
+    }
+}
+
+TEST(PlayerSettings, OneThumbSteersWithAButtonWhileTheOtherBrakes) {
+    PlayerSettings p;
+    p.steering = PlayerSettings::Steering::Buttons;
+    Ride ride(p);
+    ASSERT_TRUE(ride.rider);
+    Input& in = ride.world.input();
+    const float startX = ride.rider->transform().position().x;
+    // The first finger is on the brake (the primary pointer), the second on the left button.
+    in.touchDown(0, ride.onScreen("UIWorld/RideControls/BrakeButton"));
+    in.touchDown(1, ride.onScreen("UIWorld/RideControls/SteerButtons/SteerLeft"));
+    for (int k = 0; k < 30; ++k) ride.world.frame(kDt);
+    EXPECT_FLOAT_EQ(in.acceleration().x, -1.0f);
+    EXPECT_TRUE(in.steerButtonHeld(-1));
+    EXPECT_FALSE(in.steerButtonHeld(+1));
+    EXPECT_TRUE(::GameDesign::isBrakesOn) << "the first finger brakes meanwhile";
+    EXPECT_LT(ride.rider->transform().position().x, startX - 3) << "the bike went left";
+    in.touchUp(1, ride.onScreen("UIWorld/RideControls/SteerButtons/SteerLeft"));
+    for (int k = 0; k < 20; ++k) ride.world.frame(kDt);
+    EXPECT_FALSE(in.steerButtonHeld(-1));
+    EXPECT_FLOAT_EQ(in.acceleration().x, 0.0f) << "back to level on letting go";
+    // A finger on the right button while the ride is paused steers nothing once it resumes hidden.
+    in.touchDown(2, ride.onScreen("UIWorld/RideControls/SteerButtons/SteerRight"));
+    ride.world.frame(kDt);
+    ride.world.frame(kDt);
+    EXPECT_TRUE(in.steerButtonHeld(+1));
+    ride.world.findPath("UIWorld/RideControls")->setActive(false);
+    ride.world.frame(kDt);
+    EXPECT_FALSE(in.steerButtonHeld(+1)) << "hidden controls let go";
+}
+
+TEST(PlayerSettings, TheCalibrationRowDrawsTheBikeLeaningAsThePhoneIsHeld) {
+    resetGameStatics();
+    World world;
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(world.scenes().loadBuildList(problems));
+    ASSERT_TRUE(world.scenes().loadNow(1, problems));
+    world.frame(kDt);
+    Object* panel = world.findPath("Canvas/SettingsPanel");
+    ASSERT_TRUE(panel);
+    panel->getComponent<::SettingsScreen>()->show();
+    // The helmet (the last part drawn) against the tyre's contact with the road (the first).
+    auto helmetOverTyre = [&](float tilt) {
+        world.input().setSensorAcceleration({tilt, 0, -1});
+        world.frame(kDt);
+        Object* lean = world.findPath("Canvas/SettingsPanel/Rows/calibrate/Lean");
+        EXPECT_TRUE(lean && lean->children().size() > 3);
+        if (!lean || lean->children().size() < 3) return vec2(0);
+        auto at = [&](size_t k) { return lean->children()[k]->getComponent<RectTransform>()->anchoredPosition; };
+        return at(lean->children().size() - 1) - at(1);  // 0 is the road
+    };
+    struct Case {
+        float tilt, roll;  // degrees, positive to the right
+    };
+    for (const Case& c : {Case{0, 0}, Case{0.5f, 15}, Case{-0.5f, -15}, Case{1, 30}, Case{-3, -45}}) {
+        const vec2 d = helmetOverTyre(c.tilt);
+        EXPECT_NEAR(glm::degrees(std::atan2(d.x, d.y)), c.roll, 0.5f) << "tilt " << c.tilt;
+        EXPECT_NEAR(glm::length(d), 45.0f, 0.1f) << "the bike keeps its size";
+    }
+    EXPECT_EQ(world.findPath("Canvas/SettingsPanel/Rows/calibrate/Value")->getComponent<Text>()->text, "-3.00") << "the tilt the bike sees, as a number too";
+    PlayerSettings::current() = {};
+    resetGameStatics();
 }
 
 }  // namespace

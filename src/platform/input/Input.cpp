@@ -38,10 +38,17 @@ void Input::setAcceleration(vec3 a) {
 }
 
 void Input::setSensorAcceleration(vec3 raw) {
+    orientation_ = orientationFrom(raw);
+    if (!tiltSteers) return;
     rawTilt_ = raw.x;
     acceleration_ = vec3(tuneTilt(raw.x), raw.y, raw.z);
     directAcceleration_ = true;
-    orientation_ = orientationFrom(raw);
+}
+
+void Input::holdSteerButton(int side, bool held) {
+    bool& b = steerButtons_[side < 0 ? 0 : 1];
+    if (held && !b) directAcceleration_ = false;
+    b = held;
 }
 
 DeviceOrientation Input::orientationFrom(vec3 a) {
@@ -69,11 +76,12 @@ void Input::releaseAll() {
         if (t.phase != Touch::Phase::Ended) touchUp(t.id, t.position);
     if (mouseHeld_) pointerUp(pointer_);
     stickX_ = 0;
+    steerButtons_[0] = steerButtons_[1] = false;
 }
 
 bool Input::tiltKeyHeld(int side) const {
-    if (side < 0) return getKey("LeftArrow") || getKey("A") || (!steerLeft_.empty() && getKey(steerLeft_));
-    return getKey("RightArrow") || getKey("D") || (!steerRight_.empty() && getKey(steerRight_));
+    if (side < 0) return steerButtons_[0] || getKey("LeftArrow") || getKey("A") || (!steerLeft_.empty() && getKey(steerLeft_));
+    return steerButtons_[1] || getKey("RightArrow") || getKey("D") || (!steerRight_.empty() && getKey(steerRight_));
 }
 
 float Input::tuneTilt(float raw) const {

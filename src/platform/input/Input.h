@@ -97,6 +97,13 @@ public:
     float tiltSensitivity = 1.0f;   // multiplies the eased tilt
     float tiltNeutral = 0.0f;       // calibration: the reading that counts as level
     float deadZone = 0.0f;          // readings this close to level (after calibration) count as level
+    /// Whether the device's tilt steers (sensor readings); false leaves steering to the keys, a
+    /// stick and the on-screen steering buttons. The reading still decides the orientation.
+    bool tiltSteers = true;
+    /// An on-screen steering button (side -1 left, +1 right) held or let go. Held buttons steer as
+    /// the steering keys do, eased the same way, from the next frame on.
+    void holdSteerButton(int side, bool held);
+    bool steerButtonHeld(int side) const { return steerButtons_[side < 0 ? 0 : 1]; }
     /// Extra keys that steer left and right, besides the arrows and A/D.
     void setSteeringKeys(std::string left, std::string right) {
         steerLeft_ = std::move(left);
@@ -143,6 +150,7 @@ private:
     float stickX_ = 0;
     bool directAcceleration_ = false;
     std::string steerLeft_, steerRight_;
+    bool steerButtons_[2] = {false, false};
     float rawTilt_ = 0;
     Rumble pending_rumble_;
     int rumbles_ = 0;

@@ -45,10 +45,10 @@ float ring(P p, P c, float r, float width) { return std::abs(sdCircle(p, c, r)) 
 
 }  // namespace
 
-const char* const kBadgeIcons = "brake, nitrous, fire, missile, camera, pause, coin, clock, distance";
+const char* const kBadgeIcons = "brake, nitrous, fire, missile, camera, pause, coin, clock, distance, left, right";
 
 bool isBadgeIcon(const std::string& name) {
-    for (const char* n : {"brake", "nitrous", "fire", "missile", "camera", "pause", "coin", "clock", "distance"})
+    for (const char* n : {"brake", "nitrous", "fire", "missile", "camera", "pause", "coin", "clock", "distance", "left", "right"})
         if (name == n) return true;
     return false;
 }
@@ -105,6 +105,11 @@ float badgeIconDistance(const std::string& icon, vec2 p) {
         return std::max(d, -sdCircle(p, {0, 0.3f}, 0.22f));
     }
     if (icon == "coin") return sdCircle(p, {0, 0}, 0.95f);
+    if (icon == "left" || icon == "right") {  // a broad arrow
+        P q{icon == "left" ? p.x : -p.x, p.y};
+        static const std::array<P, 3> head{P{-0.92f, 0}, P{0.02f, 0.78f}, P{0.02f, -0.78f}};
+        return std::min(sdPolygon(q, head), sdRoundBox(q, {0.42f, 0}, {0.46f, 0.27f}, 0.08f));
+    }
     return 1e9f;
 }
 
