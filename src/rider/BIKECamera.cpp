@@ -2,8 +2,13 @@
 
 #include "core/PlayerSettings.h"
 #include "platform/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "rider/playerBIKEControl.h"
 #include "run/GamePlayController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 LS_REGISTER_COMPONENT(BIKECamera, ls::Behaviour)
@@ -18,7 +23,10 @@ void BIKECamera::reflect(ls::TypeBuilder<BIKECamera>& t) {
         .field("offset", &BIKECamera::offset)
         .field("justOnce", &BIKECamera::justOnce)
         .field("speed", &BIKECamera::speed)
-        .field("camIndex", &BIKECamera::camIndex);
+        .field("camIndex", &BIKECamera::camIndex)
+        .field("swayDegrees", &BIKECamera::swayDegrees)
+        .field("nitrousWidening", &BIKECamera::nitrousWidening)
+        .field("feelSeconds", &BIKECamera::feelSeconds);
     t.staticField("Static", &BIKECamera::Static);
     t.op("ChangeCamera", &BIKECamera::ChangeCamera).op("disableScript", &BIKECamera::disableScript);
 }
@@ -37,6 +45,7 @@ void BIKECamera::lateUpdate() {
     ls::Transform& cam = thisTransform ? *thisTransform : transform();
     offset = OffectTypes[size_t(camIndex)];
     cam.setEulerAngles(camRotations[size_t(camIndex)]);
+    feel(cam);
     if (!GamePlayController::isGameEnded && targetTrans) {
         // x and y are absolute: the camera stays over the road and only keeps pace along z.
         cam.setPosition({offset.x, offset.y, targetTrans->position().z + offset.z});
@@ -56,3 +65,27 @@ void BIKECamera::ChangeCamera() {
 }
 
 void BIKECamera::disableScript() { speed = 0; }
+
+void BIKECamera::feel(ls::Transform& cam) {
+    ls::Camera* lens = cam.object().getComponent<ls::Camera>();
+    if (lens && baseFieldOfView_ < 0) baseFieldOfView_ = lens->fieldOfView;
+    const bool on = PlayerSettings::current().cameraShake;
+    if (!on) {
+        // Switched off: the view holds still at once.
+        sway_ = widening_ = 0;
+    } else {
+        const bool riding = !GamePlayController::isGameEnded;
+        const float lean = riding ? std::clamp(world().input().acceleration().x, -1.0f, 1.0f) : 0.0f;
+        const float boost = riding && playerBIKEControl::isDoubleSpeed > 1 ? 1.0f : 0.0f;
+        const float dt = world().time().deltaTime;
+        const float k = feelSeconds > 0 ? 1 - std::exp(-dt / feelSeconds) : 1.0f;
+        sway_ += (lean - sway_) * k;
+        widening_ += (boost - widening_) * k;
+    }
+    if (sway_ != 0) {
+        // Banks into the lean: a lean to the right rolls the view clockwise.
+        ls::vec3 e = camRotations[size_t(camIndex)];
+        cam.setEulerAngles({e.x, e.y, e.z - sway_ * swayDegrees});
+    }
+    if (lens && baseFieldOfView_ > 0) lens->fieldOfView = baseFieldOfView_ + widening_ * nitrousWidening;
+}

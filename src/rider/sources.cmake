@@ -6,6 +6,7 @@ target_sources(ls_game PRIVATE
   src/rider/CloseCall.cpp
   src/rider/RideSounds.cpp
   src/rider/SteerButtons.cpp
+  src/rider/SpeedStreaks.cpp
   src/rider/StopTyreSript.cpp
   src/rider/editSteer.cpp
   src/rider/test.cpp

@@ -15,6 +15,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "rider/BIKECamera.h"
 #include "rider/playerBIKEControl.h"
 #include "run/GameDesign.h"
 
@@ -410,6 +411,46 @@ TEST(PlayerSettings, OneThumbSteersWithAButtonWhileTheOtherBrakes) {
     ride.world.findPath("UIWorld/RideControls")->setActive(false);
     ride.world.frame(kDt);
     EXPECT_FALSE(in.steerButtonHeld(+1)) << "hidden controls let go";
+}
+
+// The view's field of view and roll over a second of boosting with the bike leaning right.
+struct ViewSample {
+    float fieldOfView;
+    quat rotation;
+};
+std::vector<ViewSample> viewWhileBoostingAndLeaning(bool shake) {
+    PlayerSettings p;
+    p.cameraShake = shake;
+    Ride ride(p);
+    std::vector<ViewSample> out;
+    Camera* cam = Camera::main(ride.world);
+    EXPECT_TRUE(cam);
+    if (!cam) return out;
+    out.push_back({cam->fieldOfView, cam->transform().rotation()});
+    ride.world.input().pressKey("UpArrow");
+    ride.world.input().pressKey("RightArrow");
+    for (int k = 0; k < 60; ++k) {
+        ride.world.frame(kDt);
+        out.push_back({cam->fieldOfView, cam->transform().rotation()});
+    }
+    EXPECT_GT(playerBIKEControl::isDoubleSpeed, 1.0f) << "the nitrous burns";
+    return out;
+}
+
+TEST(PlayerSettings, WithShakeOffTheViewNeitherWidensNorSwaysUnderNitrous) {
+    auto degreesApart = [](quat a, quat b) { return glm::degrees(2 * std::acos(std::min(1.0f, std::fabs(glm::dot(a, b))))); };
+    const std::vector<ViewSample> steady = viewWhileBoostingAndLeaning(false);
+    ASSERT_FALSE(steady.empty());
+    for (const ViewSample& v : steady) {
+        EXPECT_EQ(v.fieldOfView, steady.front().fieldOfView);
+        EXPECT_LT(degreesApart(v.rotation, steady.front().rotation), 1e-3f);
+    }
+    const std::vector<ViewSample> felt = viewWhileBoostingAndLeaning(true);
+    ASSERT_FALSE(felt.empty());
+    EXPECT_EQ(felt.front().fieldOfView, steady.front().fieldOfView) << "the same view before the boost";
+    EXPECT_GT(felt.back().fieldOfView, felt.front().fieldOfView + 8) << "widened under nitrous";
+    EXPECT_GT(degreesApart(felt.back().rotation, felt.front().rotation), 1.5f) << "swayed with the lean";
+    EXPECT_LT(degreesApart(felt.back().rotation, felt.front().rotation), 3.0f) << "but only a little";
 }
 
 TEST(PlayerSettings, TheCalibrationRowDrawsTheBikeLeaningAsThePhoneIsHeld) {
