@@ -178,7 +178,7 @@ TEST_F(AssetFiles, EachRendererGetsItsOwnMaterialInstance) {
 }
 
 TEST(Mesh, PrimitivesAreUnitSizedCentredAndWoundOutward) {
-    for (const char* name : {"box", "cylinder", "sphere", "capsule", "cone", "plane", "quad", "wedge"})
+    for (const char* name : {"box", "cylinder", "sphere", "capsule", "cone", "plane", "quad", "wedge", "bevelBox", "tyre"})
         for (bool flat : {false, true}) {
             auto m = Mesh::primitive(name, flat);
             ASSERT_TRUE(m) << name;

@@ -130,6 +130,47 @@ void roundShape(Builder& b, float r, float h) {
     lathe(b, profile, normals);
 }
 
+// A wheel's tyre about y: tread and sidewalls joined by bevelled shoulders, open in the middle
+// (radius 0.3) where a rim sits.
+void tyre(Builder& b) {
+    const vec2 shoulder = glm::normalize(vec2(1, 1));
+    lathe(b, {{0.3f, -0.5f}, {0.43f, -0.5f}, {0.5f, -0.36f}, {0.5f, 0.36f}, {0.43f, 0.5f}, {0.3f, 0.5f}},
+          {{0, -1}, {shoulder.x, -shoulder.y}, {1, -0.2f}, {1, 0.2f}, shoulder, {0, 1}});
+}
+
+// A flat polygon from its corners in order round the edge.
+void polygon(Builder& b, std::initializer_list<vec3> corners, vec3 n) {
+    std::uint32_t first = std::uint32_t(b.m.positions.size());
+    for (vec3 p : corners) b.vertex(p, n, {p.x + 0.5f, 0.5f - p.y});
+    for (std::uint32_t k = 2; k < corners.size(); ++k) b.triangle(first, first + k - 1, first + k);
+}
+
+// A unit box with its edges and corners cut off, so a body reads rounded without many faces.
+void bevelBox(Builder& b) {
+    constexpr float h = 0.5f, i = 0.5f - 0.09f;
+    auto axisPoint = [](int a, float va, float vb, float vc) {
+        vec3 p;
+        p[a] = va, p[(a + 1) % 3] = vb, p[(a + 2) % 3] = vc;
+        return p;
+    };
+    for (int a = 0; a < 3; ++a)
+        for (float s : {-1.0f, 1.0f}) {
+            vec3 n(0);
+            n[a] = s;
+            polygon(b, {axisPoint(a, s * h, -i, -i), axisPoint(a, s * h, i, -i), axisPoint(a, s * h, i, i), axisPoint(a, s * h, -i, i)}, n);
+            // The cut edges that run along this axis.
+            for (float t : {-1.0f, 1.0f}) {
+                vec3 e = glm::normalize(axisPoint(a, 0, s, t));
+                polygon(b, {axisPoint(a, -i, s * h, t * i), axisPoint(a, i, s * h, t * i), axisPoint(a, i, s * i, t * h),
+                            axisPoint(a, -i, s * i, t * h)}, e);
+            }
+        }
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f})
+                polygon(b, {{x * h, y * i, z * i}, {x * i, y * h, z * i}, {x * i, y * i, z * h}}, glm::normalize(vec3(x, y, z)));
+}
+
 std::shared_ptr<Mesh> make(const std::string& name) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
@@ -138,6 +179,10 @@ std::shared_ptr<Mesh> make(const std::string& name) {
         box(b);
     else if (name == "wedge")
         wedge(b);
+    else if (name == "bevelBox")
+        bevelBox(b);
+    else if (name == "tyre")
+        tyre(b);
     else if (name == "cylinder")
         cylinder(b);
     else if (name == "cone")

@@ -25,7 +25,8 @@ public:
     /// Counts changes, so the backend knows when to upload the mesh again.
     std::uint64_t version = 0;
 
-    /// A primitive by name: "box", "cylinder", "sphere", "capsule", "cone", "plane", "quad", "wedge";
+    /// A primitive by name: "box", "cylinder", "sphere", "capsule", "cone", "plane", "quad", "wedge",
+    /// "bevelBox" (a box with cut edges), "tyre" (a ring with bevelled shoulders, open in the middle);
     /// shared and made once per name and shading. nullptr for an unknown name.
     static std::shared_ptr<const Mesh> primitive(const std::string& name, bool flatShading = false);
     /// Recomputes the bounds from the positions.
