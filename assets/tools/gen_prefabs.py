@@ -118,12 +118,15 @@ def box_collider(size, center=None, trigger=False):
 
 
 def wheel(name, pos, radius, width, tyre="#1c1c1e", rim="#b8bcc4"):
-    """A wheel that spins about its own x axis; the tyre's axis lies along x."""
+    """A wheel that spins about its own x axis; the tyre's axis lies along x. A faceted tyre with
+    bevelled shoulders round a rim, and a bar across the rim so the turning shows."""
     d = radius * 2
+    tyre_part = part("Tyre", "tyre", tyre, [0, 0, 0], [d, width, d], rot=[0, 0, 90])
+    tyre_part["components"][0]["flatShading"] = True
     return obj(name, pos, children=[
-        part("Tyre", "cylinder", tyre, [0, 0, 0], [d, width, d], rot=[0, 0, 90]),
-        part("Rim", "cylinder", rim, [0, 0, 0], [d * 0.62, width * 1.06, d * 0.62], rot=[0, 0, 90]),
-        part("Spoke", "box", "#5a5e66", [0, 0, 0], [width * 1.1, d * 0.9, d * 0.12]),
+        tyre_part,
+        part("Rim", "cylinder", rim, [0, 0, 0], [d * 0.62, width * 0.9, d * 0.62], rot=[0, 0, 90]),
+        part("Spoke", "box", "#5a5e66", [0, 0, 0], [width * 0.96, d * 0.56, d * 0.1]),
     ])
 
 
@@ -164,64 +167,90 @@ def car_wheels(xs, zs, r, w):
     return out
 
 
+# Lamps shine: their emission is near full so the renderer can make them glow.
+HEAD_LAMP, HEAD_GLOW = "#fffbe8", "#fff0c0"
+TAIL_LAMP, TAIL_GLOW = "#ff3020", "#e01208"
+TRIM = "#2a2c30"  # bumpers, mirrors, grilles
+
+
 def lights(width, length, y_front, y_back):
     hw = width / 2 - 0.35
     return [
-        part("HeadL", "box", "#fffbe0", [-hw, y_front, length / 2 + 0.01], [0.45, 0.22, 0.05], emission="#fff2b0"),
-        part("HeadR", "box", "#fffbe0", [hw, y_front, length / 2 + 0.01], [0.45, 0.22, 0.05], emission="#fff2b0"),
-        part("TailL", "box", "#d01010", [-hw, y_back, -length / 2 - 0.01], [0.45, 0.2, 0.05], emission="#a00000"),
-        part("TailR", "box", "#d01010", [hw, y_back, -length / 2 - 0.01], [0.45, 0.2, 0.05], emission="#a00000"),
+        part("HeadL", "box", HEAD_LAMP, [-hw, y_front, length / 2 + 0.01], [0.45, 0.22, 0.06], emission=HEAD_GLOW),
+        part("HeadR", "box", HEAD_LAMP, [hw, y_front, length / 2 + 0.01], [0.45, 0.22, 0.06], emission=HEAD_GLOW),
+        part("TailL", "box", TAIL_LAMP, [-hw, y_back, -length / 2 - 0.01], [0.45, 0.2, 0.06], emission=TAIL_GLOW),
+        part("TailR", "box", TAIL_LAMP, [hw, y_back, -length / 2 - 0.01], [0.45, 0.2, 0.06], emission=TAIL_GLOW),
     ]
+
+
+def bumpers(width, length, y, rear_y=None, depth=0.22):
+    """Rounded bumpers across the front and the back."""
+    return [
+        part("Bumper", "bevelBox", TRIM, [0, y, length / 2 + depth / 2 - 0.05], [width * 1.02, 0.3, depth]),
+        part("RearBumper", "bevelBox", TRIM, [0, y if rear_y is None else rear_y, -length / 2 - depth / 2 + 0.05],
+             [width * 1.02, 0.3, depth]),
+    ]
+
+
+def mirrors(width, y, z, paint):
+    """A wing mirror each side: a short arm and a head in the paint, its glass facing back."""
+    out = []
+    for side, tag in ((-1, "L"), (1, "R")):
+        x = side * (width / 2 + 0.16)
+        out.append(part("Mirror" + tag, "bevelBox", paint, [x, y, z], [0.26, 0.2, 0.12]))
+        out.append(part("MirrorArm" + tag, "box", TRIM, [side * (width / 2 + 0.03), y - 0.05, z], [0.14, 0.05, 0.06]))
+    return out
 
 
 def shape_sedan(paint):
     W, L = 2.6, 6.0
     parts = [
-        part("Body", "box", paint, [0, 0.95, 0], [W, 0.9, L]),
-        part("Cabin", "box", paint, [0, 1.78, -0.35], [W * 0.88, 0.8, 3.0]),
+        part("Body", "bevelBox", paint, [0, 0.95, 0], [W, 0.9, L]),
+        part("Cabin", "bevelBox", paint, [0, 1.78, -0.35], [W * 0.88, 0.8, 3.0]),
         part("Windscreen", "wedge", GLASS, [0, 1.78, 1.55], [W * 0.86, 0.78, 0.9], rot=[0, 180, 0]),
         part("RearScreen", "wedge", GLASS, [0, 1.78, -2.2], [W * 0.86, 0.75, 0.75]),
         part("Windows", "box", GLASS, [0, 1.82, -0.35], [W * 0.9, 0.5, 2.6]),
-        part("Bumper", "box", "#2a2a2a", [0, 0.6, L / 2], [W, 0.3, 0.2]),
-    ] + lights(W, L, 1.05, 1.1) + car_wheels(W / 2 - 0.15, [1.9, -1.9], 0.55, 0.4)
+    ] + bumpers(W, L, 0.6) + mirrors(W * 0.88, 1.55, 1.05, paint) + lights(W, L, 1.05, 1.1) + \
+        car_wheels(W / 2 - 0.15, [1.9, -1.9], 0.55, 0.4)
     return W, L, 2.2, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
 
 
 def shape_hatch(paint):
     W, L = 2.45, 4.9
     parts = [
-        part("Body", "box", paint, [0, 0.95, 0], [W, 0.9, L]),
-        part("Cabin", "box", paint, [0, 1.8, -0.55], [W * 0.9, 0.85, 2.9]),
+        part("Body", "bevelBox", paint, [0, 0.95, 0], [W, 0.9, L]),
+        part("Cabin", "bevelBox", paint, [0, 1.8, -0.55], [W * 0.9, 0.85, 2.9]),
         part("Windscreen", "wedge", GLASS, [0, 1.8, 1.35], [W * 0.88, 0.82, 0.9], rot=[0, 180, 0]),
         part("Windows", "box", GLASS, [0, 1.85, -0.55], [W * 0.92, 0.5, 2.5]),
         part("Spoiler", "box", "#222222", [0, 2.25, -1.95], [W * 0.8, 0.08, 0.4]),
-    ] + lights(W, L, 1.05, 1.2) + car_wheels(W / 2 - 0.15, [1.55, -1.55], 0.52, 0.38)
+    ] + bumpers(W, L, 0.6) + mirrors(W * 0.9, 1.55, 0.8, paint) + lights(W, L, 1.05, 1.2) + car_wheels(W / 2 - 0.15, [1.55, -1.55], 0.52, 0.38)
     return W, L, 2.25, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
 
 
 def shape_suv(paint):
     W, L = 2.85, 6.0
     parts = [
-        part("Body", "box", paint, [0, 1.25, 0], [W, 1.3, L]),
-        part("Cabin", "box", paint, [0, 2.35, -0.45], [W * 0.92, 0.95, 3.9]),
+        part("Body", "bevelBox", paint, [0, 1.25, 0], [W, 1.3, L]),
+        part("Cabin", "bevelBox", paint, [0, 2.35, -0.45], [W * 0.92, 0.95, 3.9]),
         part("Windscreen", "wedge", GLASS, [0, 2.35, 1.85], [W * 0.9, 0.93, 0.7], rot=[0, 180, 0]),
         part("Windows", "box", GLASS, [0, 2.4, -0.45], [W * 0.94, 0.55, 3.5]),
         part("RoofRack", "box", "#1a1a1a", [0, 2.88, -0.45], [W * 0.8, 0.1, 3.2]),
         part("Guard", "box", "#1a1a1a", [0, 0.8, L / 2 + 0.1], [W * 0.8, 0.5, 0.2]),
-    ] + lights(W, L, 1.45, 1.5) + car_wheels(W / 2 - 0.1, [2.0, -2.0], 0.7, 0.5)
+        part("RearBumper", "bevelBox", TRIM, [0, 0.75, -L / 2 - 0.06], [W * 1.02, 0.32, 0.24]),
+    ] + mirrors(W * 0.92, 2.05, 1.4, paint) + lights(W, L, 1.45, 1.5) + car_wheels(W / 2 - 0.1, [2.0, -2.0], 0.7, 0.5)
     return W, L, 2.9, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
 
 
 def shape_van(paint):
     W, L = 2.9, 7.0
     parts = [
-        part("Body", "box", paint, [0, 1.85, -0.4], [W, 2.9, L - 0.8]),
-        part("Nose", "box", paint, [0, 1.0, L / 2 - 0.4], [W, 1.2, 0.8]),
+        part("Body", "bevelBox", paint, [0, 1.85, -0.4], [W, 2.9, L - 0.8]),
+        part("Nose", "bevelBox", paint, [0, 1.0, L / 2 - 0.4], [W, 1.2, 0.8]),
         part("Windscreen", "wedge", GLASS, [0, 2.35, L / 2 - 0.55], [W * 0.92, 1.3, 0.5], rot=[0, 180, 0]),
         part("SideWindowL", "box", GLASS, [-W / 2 - 0.01, 2.5, 2.2], [0.04, 0.7, 1.2]),
         part("SideWindowR", "box", GLASS, [W / 2 + 0.01, 2.5, 2.2], [0.04, 0.7, 1.2]),
         part("Logo", "box", "#ffffff", [W / 2 + 0.02, 2.0, -1.0], [0.03, 0.8, 2.6]),
-    ] + lights(W, L, 1.1, 1.2) + car_wheels(W / 2 - 0.1, [2.4, -2.3], 0.6, 0.45)
+    ] + bumpers(W, L, 0.55) + mirrors(W, 2.2, L / 2 - 0.9, paint) + lights(W, L, 1.1, 1.2) + car_wheels(W / 2 - 0.1, [2.4, -2.3], 0.6, 0.45)
     return W, L, 3.3, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
 
 
@@ -229,7 +258,7 @@ def shape_pickup(paint):
     W, L = 2.8, 6.4
     parts = [
         part("Chassis", "box", "#2a2a2a", [0, 0.85, 0], [W * 0.95, 0.5, L]),
-        part("Cab", "box", paint, [0, 1.75, 1.2], [W, 1.6, 3.0]),
+        part("Cab", "bevelBox", paint, [0, 1.75, 1.2], [W, 1.6, 3.0]),
         part("Windscreen", "wedge", GLASS, [0, 2.1, 2.75], [W * 0.9, 0.8, 0.5], rot=[0, 180, 0]),
         part("CabWindows", "box", GLASS, [0, 2.2, 1.2], [W * 1.01, 0.5, 2.0]),
         part("BedFloor", "box", paint, [0, 1.15, -1.75], [W, 0.2, 2.9]),
@@ -237,33 +266,34 @@ def shape_pickup(paint):
         part("BedR", "box", paint, [W / 2 - 0.08, 1.5, -1.75], [0.16, 0.6, 2.9]),
         part("Tailgate", "box", paint, [0, 1.5, -L / 2 + 0.1], [W, 0.6, 0.16]),
         part("Cargo", "box", "#8a6a3a", [0, 1.6, -1.6], [1.5, 0.7, 1.4]),
-    ] + lights(W, L, 1.3, 1.4) + car_wheels(W / 2 - 0.1, [2.0, -2.0], 0.68, 0.5)
+    ] + bumpers(W, L, 0.75) + mirrors(W, 2.0, 2.2, paint) + lights(W, L, 1.3, 1.4) + car_wheels(W / 2 - 0.1, [2.0, -2.0], 0.68, 0.5)
     return W, L, 2.6, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
 
 
 def shape_lorry(paint):
     W, L = 3.1, 14.0
     parts = [
-        part("Cab", "box", paint, [0, 2.1, 5.4], [W, 2.8, 3.2]),
+        part("Cab", "bevelBox", paint, [0, 2.1, 5.4], [W, 2.8, 3.2]),
         part("Windscreen", "box", GLASS, [0, 2.7, 7.01], [W * 0.85, 1.1, 0.05]),
         part("Grille", "box", "#202020", [0, 1.3, 7.01], [W * 0.7, 0.8, 0.06]),
         part("Chassis", "box", "#1e1e1e", [0, 0.9, -0.5], [W * 0.8, 0.5, L - 1.0]),
-        part("Trailer", "box", "#e8e8e8", [0, 2.75, -1.6], [W + 0.1, 3.3, 10.4]),
+        part("Trailer", "bevelBox", "#e8e8e8", [0, 2.75, -1.6], [W + 0.1, 3.3, 10.4]),
         part("TrailerBand", "box", paint, [0, 1.3, -1.6], [W + 0.14, 0.3, 10.4]),
-    ] + lights(W, L, 1.2, 1.3) + car_wheels(W / 2 - 0.15, [5.2, -3.5, -5.4], 0.7, 0.55)
+        part("Bumper", "bevelBox", TRIM, [0, 0.75, L / 2 - 0.05], [W * 1.02, 0.36, 0.24]),
+    ] + mirrors(W, 2.9, 6.7, TRIM) + lights(W, L, 1.2, 1.3) + car_wheels(W / 2 - 0.15, [5.2, -3.5, -5.4], 0.7, 0.55)
     return W, L, 4.4, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R", "Wheel2L", "Wheel2R"]
 
 
 def shape_bus(paint):
     W, L = 3.2, 14.0
     parts = [
-        part("Body", "box", paint, [0, 2.0, 0], [W, 3.0, L]),
+        part("Body", "bevelBox", paint, [0, 2.0, 0], [W, 3.0, L]),
         part("Roof", "box", "#f0f0f0", [0, 3.6, 0], [W * 0.95, 0.2, L * 0.95]),
         part("WindowsL", "box", GLASS, [-W / 2 - 0.01, 2.55, -0.3], [0.04, 1.0, L * 0.8]),
         part("WindowsR", "box", GLASS, [W / 2 + 0.01, 2.55, -0.3], [0.04, 1.0, L * 0.8]),
         part("Windscreen", "box", GLASS, [0, 2.4, L / 2 + 0.01], [W * 0.9, 1.6, 0.05]),
         part("Sign", "box", "#ffb000", [0, 3.2, L / 2 + 0.02], [W * 0.6, 0.35, 0.04], emission="#553a00"),
-    ] + lights(W, L, 1.0, 1.1) + car_wheels(W / 2 - 0.15, [4.6, -4.6], 0.65, 0.5)
+    ] + bumpers(W, L, 0.6) + mirrors(W, 2.9, L / 2 - 0.3, TRIM) + lights(W, L, 1.0, 1.1) + car_wheels(W / 2 - 0.15, [4.6, -4.6], 0.65, 0.5)
     return W, L, 3.7, parts, ["Wheel0L", "Wheel0R", "Wheel1L", "Wheel1R"]
 
 
@@ -341,13 +371,17 @@ COIN_Y = -1.8  # coin groups are placed at y = 3; the coins float at the rider's
 
 
 def coin(name, x, z):
+    # A bright bevelled rim that catches the light as the coin spins, round a gold face with a mark.
+    rim = part("Rim", "tyre", "#ffd84a", [0, 0, 0], [1.36, 0.24, 1.36], rot=[90, 0, 0], emission="#a87800")
+    rim["components"][0]["flatShading"] = True
     return obj(name, [x, COIN_Y, z], tag="coin", layer=L_PICKUPS, comps=[
         {"type": "coinControl"},
         box_collider([1.6, 1.8, 1.6], trigger=True),
         {"type": "Animation", "clipName": "spin", "kind": "spin", "axis": [0, 1, 0], "speed": 220},
     ], children=[
-        part("Face", "cylinder", "#ffc61a", [0, 0, 0], [1.3, 0.18, 1.3], rot=[90, 0, 0], emission="#6a4a00"),
-        part("Inner", "cylinder", "#ffe066", [0, 0, 0], [0.8, 0.22, 0.8], rot=[90, 0, 0], emission="#7a5a10"),
+        rim,
+        part("Inner", "cylinder", "#ffc61a", [0, 0, 0], [0.86, 0.16, 0.86], rot=[90, 0, 0], emission="#6a4a00"),
+        part("Mark", "box", "#fff2b0", [0, 0, 0], [0.16, 0.5, 0.22], emission="#9a7a20"),
     ])
 
 
