@@ -175,21 +175,22 @@ void Autoplay::fight(float aheadClearance, float bestClearance) {
 
 void Autoplay::handlePanels() {
     if (panelCooldown_ > 0 || tapping_) return;
-    // One walk of the scene finds what the panels show (the bot only presses keys and taps, which
-    // change nothing before the next frame): the 3D buttons by name, in the order a find sees
-    // them, and whether a button with a keyboard shortcut can be pressed.
-    const char* const names[2] = {"resume", "PlayAgain"};
+    // What the panels show, found in hierarchy order as a find sees it (the bot only presses keys
+    // and taps, which change nothing before the next frame): the 3D buttons by name, and whether a
+    // button with a keyboard shortcut can be pressed. The objects that could answer are gathered
+    // by one walk of the tree and looked at again only when the tree changes.
+    if (panelTreeVersion_ != world_.treeVersion()) gatherPanelCandidates();
     ls::Object* named[2] = {nullptr, nullptr};
     bool shortcut = false;
-    world_.visitObjects([&](ls::Object& o) {
-        if (!o.activeInHierarchy()) return false;
+    for (const PanelCandidate& c : panelCandidates_) {
+        if (c.object->destroyed() || !c.object->activeInHierarchy()) continue;
         for (int k = 0; k < 2; ++k)
-            if (!named[k] && o.name() == names[k]) named[k] = &o;
+            if (!named[k] && c.named[k]) named[k] = c.object;
         if (!shortcut)
-            for (ls::Button* b : o.getComponents<ls::Button>())
-                if (b->shortcutKey == "Return" && b->isInteractable()) shortcut = true;
-        return named[0] && named[1] && shortcut;
-    });
+            for (const ls::Button* b : c.buttons)
+                if (!b->destroyed() && b->shortcutKey == "Return" && b->isInteractable()) shortcut = true;
+        if (named[0] && named[1] && shortcut) break;
+    }
     // The pause menu and the results screen carry 3D buttons; tap them where they show on screen.
     for (ls::Object* o : named)
         if (shown(o) && tap(*o)) {
@@ -201,6 +202,19 @@ void Autoplay::handlePanels() {
         pressOnce("Return");
         panelCooldown_ = kPanelPause;
     }
+}
+
+void Autoplay::gatherPanelCandidates() {
+    panelCandidates_.clear();
+    panelTreeVersion_ = world_.treeVersion();
+    const ls::TypeInfo& buttonType = ls::Button::staticType();
+    // Inactive objects too: they may show later without the tree changing.
+    world_.forEachObject([&](ls::Object& o) {
+        PanelCandidate c{&o, {o.name() == "resume", o.name() == "PlayAgain"}, {}};
+        for (const auto& comp : o.components())
+            if (comp->type().isA(buttonType)) c.buttons.push_back(static_cast<ls::Button*>(comp.get()));
+        if (c.named[0] || c.named[1] || !c.buttons.empty()) panelCandidates_.push_back(std::move(c));
+    });
 }
 
 bool Autoplay::tap(ls::Object& button) {

@@ -11,6 +11,7 @@
 namespace ls {
 class World;
 class Object;
+class Button;
 }
 
 class Autoplay {
@@ -36,6 +37,7 @@ private:
     };
 
     void handlePanels();
+    void gatherPanelCandidates();
     void ride(ls::Object& bike);
     void fight(float aheadClearance, float bestClearance);
     void countCombat();
@@ -92,4 +94,12 @@ private:
     bool tapping_ = false;
     float tapX_ = 0, tapY_ = 0;
     int panelCooldown_ = 0;      // frames to wait before acting on a panel again
+    // Objects that may be a panel's button, in hierarchy order, as of the tree version gathered.
+    struct PanelCandidate {
+        ls::Object* object;
+        bool named[2];  // "resume", "PlayAgain"
+        std::vector<ls::Button*> buttons;
+    };
+    std::vector<PanelCandidate> panelCandidates_;
+    std::uint64_t panelTreeVersion_ = ~0ull;
 };

@@ -60,6 +60,16 @@ void Transform::setRotation(quat q) {
     setLocalRotation(parent ? glm::inverse(parent->transform_.rotation()) * q : q);
 }
 
+void Transform::setPositionAndRotation(vec3 p, quat q) {
+    Object* parent = object_->parent_;
+    const vec3 localPosition = parent ? vec3(parent->transform_.worldToLocal() * vec4(p, 1)) : p;
+    const quat localRotation = glm::normalize(parent ? glm::inverse(parent->transform_.rotation()) * q : q);
+    if (localPosition == localPosition_ && localRotation == localRotation_) return;
+    localPosition_ = localPosition;
+    localRotation_ = localRotation;
+    changed();
+}
+
 void Transform::setEulerAngles(vec3 e) { setRotation(eulerToQuat(e)); }
 
 void Transform::translate(vec3 delta, Space space) {
@@ -116,6 +126,11 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     world_->refreshActivation(*this);
+}
+
+void Object::setName(std::string n) {
+    name_ = std::move(n);
+    world_->treeChanged();
 }
 
 void Object::setParent(Object* parent, bool keepWorld) {

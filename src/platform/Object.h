@@ -39,6 +39,9 @@ public:
     vec3 lossyScale() const;
     void setPosition(vec3 p);
     void setRotation(quat q);
+    /// Both at once: the same values as setPosition then setRotation, told as one change (and
+    /// none when the pose is already this one).
+    void setPositionAndRotation(vec3 p, quat q);
     void setEulerAngles(vec3 e);
 
     vec3 forward() const { return rotation() * kForward; }
@@ -90,7 +93,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
     void setTag(std::string t);
     bool compareTag(const std::string& t) const { return tag_ == t; }

@@ -84,6 +84,7 @@ void World::refuseWhileWalking(const char* change, const std::string& name) cons
 
 Object& World::createObject(const std::string& name, Object* parent) {
     refuseWhileWalking("created", name);
+    ++treeVersion_;
     auto o = std::make_shared<Object>(*this, name);
     Object& ref = *o;
     objects_.push_back(std::move(o));
@@ -97,6 +98,7 @@ Object& World::createObject(const std::string& name, Object* parent) {
 }
 
 void World::componentAdded(Component& c) {
+    ++treeVersion_;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
     if (batchDepth_ > 0)
         batchAwake_.push_back(&c);
@@ -169,6 +171,7 @@ void World::refreshActivation(Object& o) {
 }
 
 void World::objectReparented(Object& o, Object* oldParent) {
+    ++treeVersion_;
     auto& from = oldParent ? oldParent->children_ : roots_;
     from.erase(std::remove(from.begin(), from.end(), &o), from.end());
     (o.parent_ ? o.parent_->children_ : roots_).push_back(&o);
@@ -203,6 +206,7 @@ void World::destroyScene() {
 void World::freeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
+    ++treeVersion_;
     // Snapshot first: hooks below may destroy or create more, which waits for the next frame.
     std::vector<Object*> gone;
     std::vector<Component*> told;
@@ -274,6 +278,7 @@ Object* World::find(const std::string& name) const {
 }
 
 void World::retagged(Object& o, const std::string& oldTag) {
+    ++treeVersion_;
     if (oldTag != "Untagged")
         if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second, &o);
     if (o.tag_ != "Untagged") tagged_[o.tag_].push_back(&o);

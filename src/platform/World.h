@@ -112,6 +112,11 @@ public:
     /// The same, until `fn` returns true.
     void visitObjects(const std::function<bool(Object&)>& fn) const;
     size_t objectCount() const { return objects_.size(); }
+    /// Changes whenever the tree's shape or contents change: an object created, renamed, retagged,
+    /// moved under another parent or freed, a component added or freed. Activation, poses and
+    /// other fields leave it alone. What was found by walking the tree stays good while this stays the same.
+    std::uint64_t treeVersion() const { return treeVersion_; }
+    void treeChanged() { ++treeVersion_; }
 
     /// Calls operation `name` on every component of `o` that has it; none is fine.
     void sendMessage(Object& o, const std::string& name, const Value& arg = {});
@@ -217,6 +222,7 @@ private:
     int batchDepth_ = 0;
     bool anyDestroyed_ = false;
     mutable int walking_ = 0;  // forEachObject calls under way
+    std::uint64_t treeVersion_ = 0;
     double fixedAccumulator_ = 0;
     bool quit_ = false;
     bool inFrame_ = false;

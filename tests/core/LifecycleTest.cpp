@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct Lifecycle : ::testing::Test {
@@ -158,6 +160,37 @@ TEST_F(Lifecycle, FindsByTagFollowTheTreeThroughRetaggingReparentingAndDestroyin
     w.frame(1.0f / 60);
     EXPECT_TRUE(w.findObjectsWithTag("car").empty());
     EXPECT_EQ(names(w.findObjectsWithTag("Untagged")), (std::vector<std::string>{"root", "c1", "plain"}));
+}
+
+// What a walk of the tree found stays good while the tree version holds: every change of shape or
+// contents moves it, activation and field changes do not.
+TEST_F(Lifecycle, TheTreeVersionMovesWithEveryChangeAWalkWouldSeeAndOnlyThen) {
+    auto& a = w.createObject("a");
+    auto& b = w.createObject("b");
+    auto& c = w.createObject("c", &a);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"create", [&] { w.createObject("d"); }, true},
+        {"rename", [&] { c.setName("c2"); }, true},
+        {"reparent", [&] { c.setParent(&b); }, true},
+        {"add a component", [&] { b.addComponent<Recorder>().journal = &j; }, true},
+        {"deactivate", [&] { a.setActive(false); }, false},
+        {"activate", [&] { a.setActive(true); }, false},
+        {"move", [&] { a.transform().setPosition({1, 2, 3}); }, false},
+        {"retag", [&] { a.setTag("Player"); }, true},
+        {"mark destroyed", [&] { w.destroy(c); }, false},
+        {"free at the end of the frame", [&] { w.frame(0.01f); }, true},
+        {"a frame with nothing freed", [&] { w.frame(0.01f); }, false},
+    };
+    for (const Case& k : cases) {
+        const auto before = w.treeVersion();
+        k.change();
+        EXPECT_EQ(w.treeVersion() != before, k.moves) << k.what;
+    }
 }
 
 TEST_F(Lifecycle, ReparentingKeepsTheWorldPosition) {

@@ -52,6 +52,33 @@ TEST(Transforms, WorldValuesFollowParents) {
     expectNear(c.transform().forward(), {0, 0, 1});
 }
 
+// Physics writes a body's pose back with one call: it must land exactly where the two separate
+// calls land (replays depend on it), and tell a change only when the pose changes.
+TEST(Transforms, SettingPositionAndRotationTogetherEqualsSettingThemApart) {
+    ls::World w;
+    auto& p = w.createObject("p");
+    p.transform().setPosition({3, -1, 50});
+    p.transform().setEulerAngles({10, 70, -5});
+    p.transform().setLocalScale({2, 0.5f, 1});
+    auto& apart = w.createObject("apart", &p);
+    auto& together = w.createObject("together", &p);
+    auto& below = w.createObject("below", &together);
+    const ls::vec3 pos{4.25f, 0.75f, 61.5f};
+    const ls::quat rot = ls::eulerToQuat({3, 200, 17});
+    apart.transform().setPosition(pos);
+    apart.transform().setRotation(rot);
+    together.transform().setPositionAndRotation(pos, rot);
+    EXPECT_EQ(together.transform().localPosition(), apart.transform().localPosition());
+    EXPECT_EQ(together.transform().localRotation(), apart.transform().localRotation());
+
+    const auto version = together.transform().version(), belowVersion = below.transform().version();
+    together.transform().setPositionAndRotation(pos, rot);
+    EXPECT_EQ(together.transform().version(), version) << "the same pose again is no change";
+    together.transform().setPositionAndRotation(pos + ls::vec3(0, 0, 1), rot);
+    EXPECT_NE(together.transform().version(), version);
+    EXPECT_NE(below.transform().version(), belowVersion) << "children move with it";
+}
+
 TEST(Blends, LerpClampsItsFactor) {
     EXPECT_FLOAT_EQ(ls::lerp(0, 10, 1.7f), 10);
     EXPECT_FLOAT_EQ(ls::lerp(0, 10, -1), 0);

@@ -478,8 +478,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         for (auto& b : bodies) {
             if (!b->body) continue;
             const btTransform& t = b->body->getWorldTransform();
-            b->transform->setPosition(gl(t.getOrigin()));
-            b->transform->setRotation(gl(t.getRotation()));
+            b->transform->setPositionAndRotation(gl(t.getOrigin()), gl(t.getRotation()));
             b->version = b->transform->version();
             b->rb->velocity_ = gl(b->body->getLinearVelocity());
             b->rb->angularVelocity_ = gl(b->body->getAngularVelocity());
