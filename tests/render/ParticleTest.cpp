@@ -3,6 +3,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 
+#include <functional>
+
 namespace ls::test {
 
 namespace {
@@ -122,6 +124,70 @@ TEST(Particles, LocalSpaceParticlesFollowTheEmitter) {
     world->frame(0.1f);
     ASSERT_EQ(ps.particleCount(), 1);
     EXPECT_NEAR(glm::length(ps.particles()[0].position), 0, 1e-4);  // kept relative to the emitter
+}
+
+// A system that strikes nothing works out where its particles are only when asked; it must show
+// what a system stepping every particle shows: the same particles dying on the same steps, at the
+// same places up to rounding, through changes of step length, gravity, lifetime and cap, and
+// when collision is switched on and off again.
+TEST(Particles, ALookedAtSystemShowsWhatAFullySteppedOneShows) {
+    auto world = makeWorld(GraphicsMode::Headless);
+    auto make = [&](bool stepped) -> ParticleSystem& {
+        ParticleSystem& ps = addEmitter(*world, {1, 2, 3});
+        ps.rate = 240;
+        ps.burst = 7;
+        ps.duration = 0.7f;
+        ps.lifetime = 0.9f;
+        ps.speed = 6;
+        ps.spread = 40;
+        ps.gravity = {0, -9.81f, 0};
+        ps.maxParticles = 150;
+        // Collision with an empty mask strikes nothing but takes the step-by-step path.
+        ps.collision = stepped;
+        ps.collisionMask = 0;
+        ps.transform().setEulerAngles({-60, 20, 0});
+        return ps;
+    };
+    ParticleSystem& stepped = make(true);
+    ParticleSystem& looked = make(false);
+    struct Phase {
+        int frames;
+        float fixedStep;
+        std::function<void(ParticleSystem&)> change;
+    };
+    const std::vector<Phase> phases = {
+        {40, 0.02f, [](ParticleSystem&) {}},
+        {40, 0.002f, [](ParticleSystem&) {}},                                  // eight steps a frame
+        {30, 0.002f, [](ParticleSystem& ps) { ps.gravity = {1, 2, 0}; }},
+        {30, 0.01f, [](ParticleSystem& ps) { ps.lifetime = 0.3f; }},           // the young die first
+        {20, 0.01f, [](ParticleSystem& ps) { ps.maxParticles = 40; }},
+        {20, 0.01f, [&](ParticleSystem& ps) { ps.collision = &ps == &looked ? true : ps.collision; }},
+        {20, 0.01f, [&](ParticleSystem& ps) { ps.collision = &ps == &looked ? false : ps.collision; }},
+        {90, 0.02f, [](ParticleSystem& ps) { ps.stop(); }},                    // all die, then empty
+        {20, 0.02f, [](ParticleSystem& ps) { ps.play(); }},
+    };
+    int frame = 0, seen = 0;
+    for (const Phase& ph : phases) {
+        world->time().fixedDeltaTime = ph.fixedStep;
+        ph.change(stepped);
+        ph.change(looked);
+        for (int k = 0; k < ph.frames; ++k, ++frame) {
+            world->frame(1.0f / 60);
+            ASSERT_EQ(looked.particleCount(), stepped.particleCount()) << "frame " << frame;
+            const auto& a = stepped.particles();
+            const auto& b = looked.particles();
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                ASSERT_EQ(b[i].age, a[i].age) << "frame " << frame << ", particle " << i;
+                ASSERT_EQ(b[i].life, a[i].life);
+                ASSERT_NEAR(glm::distance(b[i].position, a[i].position), 0, 1e-3f) << "frame " << frame;
+                ASSERT_NEAR(glm::distance(b[i].velocity, a[i].velocity), 0, 1e-3f) << "frame " << frame;
+            }
+            seen = std::max(seen, int(a.size()));
+        }
+    }
+    EXPECT_GT(seen, 100);  // the comparison saw a full system, not an empty one
+    EXPECT_GT(stepped.particleCount(), 0);
 }
 
 }  // namespace ls::test

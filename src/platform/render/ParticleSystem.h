@@ -35,7 +35,7 @@ public:
     void play();
     void stop();
     bool isPlaying() const { return playing_; }
-    int particleCount() const { return int(particles_.size()); }
+    int particleCount() const { return int(flying_ ? ages_.size() - head_ : particles_.size()); }
 
     void onEnable() override;
     void onDisable() override;
@@ -48,11 +48,36 @@ public:
     };
     /// Advances the particles by `dt` (called by the drawing service every fixed step).
     void simulate(float dt);
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const {
+        if (stale_) refreshFlights();
+        return particles_;
+    }
 
 private:
     void emit(int count);
-    std::vector<Particle> particles_;
+    // A system that strikes nothing is only ever looked at: each step ages its particles (so
+    // deaths and counts fall on the same steps as a full update), while where they are is worked
+    // out in closed form from their start and the step clock when someone looks.
+    struct Flight {
+        vec3 position, velocity;  // at emission
+        double clock, area;       // the step clock's sums just before its first step
+    };
+    void simulateFlights(float dt);
+    void beginFlights();
+    void refreshFlights() const;
+    void endFlights();
+    void clearFlights();
+    mutable std::vector<Particle> particles_;  // while flying, what particles() last showed
+    // While flying, one entry each per particle from `head_` on, oldest first; ages and lives
+    // side by side so a step's ageing is one pass over plain numbers.
+    std::vector<Flight> flights_;
+    std::vector<float> ages_, lives_;
+    size_t head_ = 0;
+    bool flying_ = false;
+    mutable bool stale_ = false;
+    double clock_ = 0;  // seconds of steps since the flights' epoch
+    double area_ = 0;   // the sum of step × clock after it: gravity's share of the distance
+    vec3 flightGravity_{0};
     Random random_{0x9a71c1e5};  // its own source, so effects never shift the game's random draws
     bool playing_ = false;
     float emitAccumulator_ = 0;
