@@ -43,9 +43,13 @@ FIGURES = [row for soak in SOAKS for row in (
     ("bench_world", "BM_RoadStreamingStep", "time", "", None),
     ("bench_render", "BM_GameplayFrame", "time", "", None),
     ("bench_render", "BM_VisibilityPass/1000", "time", "", None),
+    # Needs a display (DISPLAY, an Xvfb one will do); without one the rows say "not run".
+    ("bench_framecap", "BM_WindowFrameCap", "fps_cap60", "~ 60 frames/s (window)", None),
+    ("bench_framecap", "BM_WindowFrameCap", "fps_cap30", "~ 30 frames/s (window)", None),
+    ("bench_framecap", "BM_WindowFrameCap", "cap60_over_cap30", ">= 1.8 (30 halves it)", lambda v: v >= 1.8),
 ]
 
-SLOW = set(SOAKS) | {"BM_AutoplayDrawn"}
+SLOW = set(SOAKS) | {"BM_AutoplayDrawn", "BM_WindowFrameCap"}
 
 
 def run(build, program, names, rounds):
