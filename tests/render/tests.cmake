@@ -6,5 +6,6 @@ ls_test_suite(render_tests
   tests/render/AnimationTest.cpp
   tests/render/AssetTest.cpp
   tests/render/DrawTest.cpp
+  tests/render/DetailTest.cpp
   tests/render/DemoSceneTest.cpp
 )

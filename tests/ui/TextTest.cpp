@@ -16,7 +16,7 @@ int maxCoverage(const Texture& atlas, const Vertex2D* quad) {
     int y0 = int(lo.y * float(atlas.height)), y1 = int(hi.y * float(atlas.height));
     int best = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) best = std::max(best, int(atlas.rgba[(size_t(y) * size_t(atlas.width) + size_t(x)) * 4 + 3]));
+        for (int x = x0; x < x1; ++x) best = std::max(best, int(atlas.alpha[size_t(y) * size_t(atlas.width) + size_t(x)]));
     return best;
 }
 

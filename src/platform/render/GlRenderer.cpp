@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -280,6 +281,7 @@ struct DrawItem {
     const Renderer* renderer;
     const Material* material;
     float distance;  // from the camera, for transparent ordering
+    float nearest;   // nearest point of the bounds from the camera, for drawing opaque near to far
 };
 
 // Frustum planes (inward) from a combined projection-view matrix (GL clip space, z in -w..w).
@@ -319,7 +321,12 @@ struct GlRenderer::Impl {
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::vector<Instance> instances;
     std::vector<FlatVertex> flat;
-    std::vector<DrawItem> items;
+    std::vector<DrawItem> items, reordered;
+    struct Run {
+        float nearest;
+        size_t begin, end;
+    };
+    std::vector<Run> runs;  // opaque batches while they are put in order
     std::vector<GlyphQuad> glyphs;
     std::map<GLuint, std::map<std::string, GLint>> uniformCache;
     // Frames handed to the driver and not yet finished, oldest first. Frames are not waited for,
@@ -336,6 +343,12 @@ struct GlRenderer::Impl {
         bool fogged = false;
         glm::mat4 view{1}, viewProj{1};
         vec3 camPos{0};
+        // Screen pixels per world unit at one unit from the camera, for the level of detail (0
+        // for orthographic views, which always draw the finest).
+        float pixelsPerUnit = 0;
+        // Beyond this distance a fully fogged renderer is all fog colour, next to nothing against
+        // the sky behind it: it is not drawn. (Over a solid background it would stand out.)
+        float fogEnd = std::numeric_limits<float>::infinity();
         bool skyPending = false;  // the sky gradient is still to be drawn behind what is there
     };
     /// The lights the mesh programs take, colours already scaled by intensity.
@@ -425,18 +438,41 @@ struct GlRenderer::Impl {
     }
 
     GLuint gpuTexture(const Texture* t) {
-        if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < size_t(t->width) * t->height * 4) return whiteTex;
-        GpuTexture& g = textures[t->uid];
+        if (!t || t->width <= 0 || t->height <= 0) return whiteTex;
+        const size_t pixels = size_t(t->width) * size_t(t->height);
+        const bool alphaOnly = !t->alpha.empty();
+        const bool hasPixels = alphaOnly ? t->alpha.size() >= pixels : t->rgba.size() >= pixels * 4;
+        auto found = textures.find(t->uid);
+        const bool current = found != textures.end() && found->second.version == t->version && found->second.w == t->width &&
+                             found->second.h == t->height;
+        if (!current && !hasPixels) return found != textures.end() && found->second.id ? found->second.id : whiteTex;
+        GpuTexture& g = found != textures.end() ? found->second : textures[t->uid];
         bool fresh = !g.id;
         if (fresh) glGenTextures(1, &g.id);
         glBindTexture(GL_TEXTURE_2D, g.id);
-        if (fresh || g.version != t->version || g.w != t->width || g.h != t->height) {
+        if (!current || fresh) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+            if (alphaOnly)
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, t->alpha.data());
+            else
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+            // One channel reads as white with that alpha.
+            const GLint swizzle[4] = {alphaOnly ? GL_ONE : GL_RED, alphaOnly ? GL_ONE : GL_GREEN, alphaOnly ? GL_ONE : GL_BLUE,
+                                      alphaOnly ? GL_RED : GL_ALPHA};
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
             g.version = t->version;
             g.w = t->width;
             g.h = t->height;
             fresh = true;
+            // The driver has its own copy now.
+            if (!t->keepPixels) {
+                auto* owned = const_cast<Texture*>(t);
+                std::vector<std::uint8_t>().swap(owned->rgba);
+                std::vector<std::uint8_t>().swap(owned->alpha);
+            }
         }
         if (fresh || g.repeat != t->repeat || g.smooth != t->smooth) {
             GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE, filter = t->smooth ? GL_LINEAR : GL_NEAREST;
@@ -687,10 +723,22 @@ void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& rend
         static const Material kDefault;
         const Material* m = rd->drawnMaterial();
         if (!m) m = &kDefault;
+        const ShaderMode mode = shaderMode(*m);
+        // Nearest point of the bounds: wholly past the fog's end, all of it is the fog's colour.
+        const float nearest = glm::length(glm::max(glm::max(mn - v.camPos, v.camPos - mx), vec3(0)));
+        if (nearest > v.fogEnd && m->fog >= 1 && mode != ShaderMode::Sky) continue;
+        const Mesh* mesh = &mr->meshData();
+        if (!mesh->lods.empty() && v.pixelsPerUnit > 0) {
+            // The radius of the curves on screen, seen from the nearest point of the bounds.
+            const glm::mat4 toWorld = rd->transform().localToWorld();
+            float radius = 0;
+            for (int a = 0; a < 3; ++a) radius = std::max(radius, mesh->curveRadius[a] * glm::length(vec3(toWorld[a])));
+            mesh = &mesh->forScreenRadius(radius * v.pixelsPerUnit / std::max(nearest, v.cam.nearClip));
+        }
         DrawItem it;
-        it.key.mesh = &mr->meshData();
+        it.key.mesh = mesh;
         it.key.texture = m->mainTexture.get();
-        it.key.mode = shaderMode(*m);
+        it.key.mode = mode;
         vec2 off = m->textureOffset("_MainTex"), sc = m->textureScale("_MainTex");
         it.key.uv = {off.x, off.y, sc.x, sc.y};
         it.key.wave = it.key.mode == ShaderMode::Grass ? m->getVector("_WaveAndDistance") : vec4(0);
@@ -699,6 +747,7 @@ void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& rend
         it.material = m;
         bool transparent = m->transparent || m->color.a < 1;
         it.distance = transparent ? depthOf((mn + mx) * 0.5f) : -1;
+        it.nearest = nearest;
         items.push_back(it);
         stats.renderersDrawn++;
     }
@@ -708,8 +757,27 @@ void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& rend
         int ga = group(a), gb = group(b);
         if (ga != gb) return ga < gb;
         if (ga == 2) return a.distance > b.distance;
-        return a.key < b.key;
+        if (a.key < b.key) return true;
+        if (b.key < a.key) return false;
+        return ga == 1 && a.nearest < b.nearest;
     });
+    // Opaque batches go out nearest first, so the depth test spares the rasteriser most of what
+    // lies behind them (the road under the traffic, the hills behind the trees).
+    auto opaqueBegin = std::find_if(items.begin(), items.end(), [&](const DrawItem& d) { return group(d) == 1; });
+    auto opaqueEnd = std::find_if(opaqueBegin, items.end(), [&](const DrawItem& d) { return group(d) == 2; });
+    runs.clear();
+    for (auto k = opaqueBegin; k != opaqueEnd;) {
+        auto end = std::find_if(k, opaqueEnd, [&](const DrawItem& d) { return !(d.key == k->key); });
+        runs.push_back({k->nearest, size_t(k - items.begin()), size_t(end - items.begin())});
+        k = end;
+    }
+    if (runs.size() > 1) {
+        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+        reordered.assign(items.begin(), opaqueBegin);
+        for (const Run& r : runs) reordered.insert(reordered.end(), items.begin() + long(r.begin), items.begin() + long(r.end));
+        reordered.insert(reordered.end(), opaqueEnd, items.end());
+        items.swap(reordered);
+    }
 }
 
 void GlRenderer::Impl::uploadInstances() {
@@ -918,8 +986,11 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderSettings* settings, c
     // interface's 3D buttons in a pixel-sized space, where "distance" would only wash them out.
     v.fogged = v.settings->fog && !cam.orthographic;
     v.view = cam.viewMatrix();
-    v.viewProj = cam.projectionMatrix() * v.view;
+    const glm::mat4 projection = cam.projectionMatrix();
+    v.viewProj = projection * v.view;
     v.camPos = cam.transform().position();
+    if (!cam.orthographic) v.pixelsPerUnit = 0.5f * float(vh) * projection[1][1];
+    if (v.fogged && cam.clearFlags == CameraClear::Skybox) v.fogEnd = v.settings->fogEnd;
     v.skyPending = cam.clearFlags == CameraClear::Skybox;
 
     s.clearView(cam, *v.settings);

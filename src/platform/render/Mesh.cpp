@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <cmath>
 #include <map>
 #include <numbers>
 
@@ -9,10 +10,21 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kSegments = 24;  // around curved primitives
-constexpr int kRings = 12;     // pole to pole on spheres and capsule ends
+constexpr int kRings = 12;     // pole to pole on spheres and capsule ends (even)
+
+// The coarser versions of curved primitives: segments around, rings pole to pole. A circle of n
+// segments strays r·(1 − cos(π/n)) inside the true one; each level is drawn while that stays
+// under half a pixel (the finest, kSegments, is drawn above the first level's limit).
+struct LodLevel {
+    int segments, rings;
+};
+constexpr LodLevel kLodLevels[] = {{12, 6}, {6, 4}};
+constexpr float kLodTolerancePixels = 0.5f;
 
 struct Builder {
     Mesh& m;
+    int segments = kSegments;
+    int rings = kRings;
     std::uint32_t vertex(vec3 p, vec3 n, vec2 uv) {
         m.positions.push_back(p);
         m.normals.push_back(n);
@@ -71,19 +83,20 @@ void wedge(Builder& b) {
 
 // A surface of revolution about y from a profile of (radius, height) points with their normals.
 void lathe(Builder& b, const std::vector<vec2>& profile, const std::vector<vec2>& profileNormals) {
+    const int segments = b.segments;
     std::uint32_t first = std::uint32_t(b.m.positions.size());
     size_t rows = profile.size();
     for (size_t r = 0; r < rows; ++r)
-        for (int s = 0; s <= kSegments; ++s) {
-            float a = 2 * kPi * float(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2 * kPi * float(s) / segments;
             vec3 dir{std::sin(a), 0, std::cos(a)};
             vec3 p = dir * profile[r].x + vec3(0, profile[r].y, 0);
             vec3 n = glm::normalize(dir * profileNormals[r].x + vec3(0, profileNormals[r].y, 0));
-            b.vertex(p, n, {float(s) / kSegments, 1 - (profile[r].y + 0.5f)});
+            b.vertex(p, n, {float(s) / segments, 1 - (profile[r].y + 0.5f)});
         }
-    auto at = [&](size_t r, int s) { return first + std::uint32_t(r * (kSegments + 1) + s); };
+    auto at = [&](size_t r, int s) { return first + std::uint32_t(r * (segments + 1) + s); };
     for (size_t r = 0; r + 1 < rows; ++r)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             if (profile[r].x > 1e-6f || profile[r + 1].x > 1e-6f) {
                 b.triangle(at(r, s), at(r + 1, s), at(r + 1, s + 1));
                 b.triangle(at(r, s), at(r + 1, s + 1), at(r, s + 1));
@@ -92,14 +105,15 @@ void lathe(Builder& b, const std::vector<vec2>& profile, const std::vector<vec2>
 }
 
 void disc(Builder& b, float y, float radius, float ny) {
+    const int segments = b.segments;
     std::uint32_t c = b.vertex({0, y, 0}, {0, ny, 0}, {0.5f, 0.5f});
     std::uint32_t first = std::uint32_t(b.m.positions.size());
-    for (int s = 0; s <= kSegments; ++s) {
-        float a = 2 * kPi * float(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+        float a = 2 * kPi * float(s) / segments;
         b.vertex({std::sin(a) * radius, y, std::cos(a) * radius}, {0, ny, 0},
                  {0.5f + 0.5f * std::sin(a), 0.5f - 0.5f * std::cos(a)});
     }
-    for (int s = 0; s < kSegments; ++s) b.triangle(c, first + s, first + s + 1);
+    for (int s = 0; s < segments; ++s) b.triangle(c, first + s, first + s + 1);
 }
 
 void cylinder(Builder& b) {
@@ -116,14 +130,15 @@ void cone(Builder& b) {
 
 // Sphere and capsule: half-spheres of radius r at heights ±h, joined by a straight band.
 void roundShape(Builder& b, float r, float h) {
+    const int rings = b.rings;
     std::vector<vec2> profile, normals;
-    for (int k = 0; k <= kRings / 2; ++k) {
-        float a = -kPi / 2 + kPi * float(k) / kRings;
+    for (int k = 0; k <= rings / 2; ++k) {
+        float a = -kPi / 2 + kPi * float(k) / rings;
         profile.push_back({r * std::cos(a), -h + r * std::sin(a)});
         normals.push_back({std::cos(a), std::sin(a)});
     }
-    for (int k = kRings / 2; k <= kRings; ++k) {
-        float a = -kPi / 2 + kPi * float(k) / kRings;
+    for (int k = rings / 2; k <= rings; ++k) {
+        float a = -kPi / 2 + kPi * float(k) / rings;
         profile.push_back({r * std::cos(a), h + r * std::sin(a)});
         normals.push_back({std::cos(a), std::sin(a)});
     }
@@ -171,27 +186,32 @@ void bevelBox(Builder& b) {
                 polygon(b, {{x * h, y * i, z * i}, {x * i, y * h, z * i}, {x * i, y * i, z * h}}, glm::normalize(vec3(x, y, z)));
 }
 
-std::shared_ptr<Mesh> make(const std::string& name) {
+std::shared_ptr<Mesh> make(const std::string& name, int segments = kSegments, int rings = kRings) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
-    Builder b{*m};
+    Builder b{*m, segments, rings};
     if (name == "box" || name == "cube")
         box(b);
     else if (name == "wedge")
         wedge(b);
     else if (name == "bevelBox")
         bevelBox(b);
-    else if (name == "tyre")
+    else if (name == "tyre") {
         tyre(b);
-    else if (name == "cylinder")
+        m->curveRadius = {0.5f, 0, 0.5f};
+    } else if (name == "cylinder") {
         cylinder(b);
-    else if (name == "cone")
+        m->curveRadius = {0.5f, 0, 0.5f};
+    } else if (name == "cone") {
         cone(b);
-    else if (name == "sphere")
+        m->curveRadius = {0.5f, 0, 0.5f};
+    } else if (name == "sphere") {
         roundShape(b, 0.5f, 0);
-    else if (name == "capsule")
+        m->curveRadius = vec3(0.5f);
+    } else if (name == "capsule") {
         roundShape(b, 0.25f, 0.25f);
-    else if (name == "plane") {
+        m->curveRadius = vec3(0.25f);
+    } else if (name == "plane") {
         b.face({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0.5f, 0.5f);
         m->twoSided = true;
     } else if (name == "quad") {
@@ -241,11 +261,26 @@ void Mesh::makeFlat() {
     ++version;
 }
 
+const Mesh& Mesh::forScreenRadius(float pixels) const {
+    const Mesh* chosen = this;
+    for (const Lod& l : lods)
+        if (pixels < l.belowPixels) chosen = l.mesh.get();
+    return *chosen;
+}
+
 std::shared_ptr<const Mesh> Mesh::primitive(const std::string& name, bool flatShading) {
     static std::map<std::pair<std::string, bool>, std::shared_ptr<const Mesh>> cache;
     auto key = std::make_pair(name, flatShading);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto m = make(name);
+    if (m && m->curveRadius != vec3(0)) {
+        for (const LodLevel& level : kLodLevels) {
+            auto coarse = make(name, level.segments, level.rings);
+            if (flatShading) coarse->makeFlat();
+            float belowPixels = kLodTolerancePixels / (1 - std::cos(kPi / float(level.segments)));
+            m->lods.push_back({std::move(coarse), belowPixels});
+        }
+    }
     if (m && flatShading) m->makeFlat();
     cache[key] = m;
     return m;

@@ -1,5 +1,6 @@
 // Pictures: textures (GPU images, loaded from files or generated from data) and sprites (a named
-// rectangle of a texture). Headless, textures keep their size and pixels but make no GPU copy.
+// rectangle of a texture). Headless, textures keep their size and pixels but make no GPU copy;
+// drawing, most let their pixels go once uploaded.
 #pragma once
 
 #include "platform/Assets.h"
@@ -17,6 +18,12 @@ public:
     static const char* assetKind() { return "texture"; }
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // width × height × 4, first row at the top
+    /// Alpha-only pictures (glyph atlases) keep one byte a pixel here instead of `rgba`, and
+    /// draw as white with that alpha.
+    std::vector<std::uint8_t> alpha;
+    /// Whether the pixels stay after the drawing backend has its copy: pictures painted again
+    /// (glyph atlases) keep them; the others let them go, keeping their size and settings.
+    bool keepPixels = false;
     bool repeat = true;
     bool smooth = true;
     unsigned gpuId = 0;              // set by the drawing backend

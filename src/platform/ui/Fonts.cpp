@@ -197,8 +197,8 @@ SizedAtlas& atlasFor(FontFace& f, int pixelSize) {
         tex->height = kAtlasFirstHeight;
         tex->repeat = false;
         tex->smooth = true;
-        tex->rgba.assign(size_t(kAtlasWidth) * kAtlasFirstHeight * 4, 0);
-        for (size_t k = 0; k < tex->rgba.size(); k += 4) tex->rgba[k] = tex->rgba[k + 1] = tex->rgba[k + 2] = 255;
+        tex->keepPixels = true;  // glyphs go in as they are first met
+        tex->alpha.assign(size_t(kAtlasWidth) * kAtlasFirstHeight, 0);
         slot->texture = std::move(tex);
     }
     return *slot;
@@ -215,10 +215,8 @@ bool reserve(SizedAtlas& a, int w, int h, int& x, int& y) {
     }
     while (a.penY + h + 1 > t.height) {
         if (t.height >= kAtlasMaxHeight) return false;
-        size_t old = t.rgba.size();
         t.height *= 2;
-        t.rgba.resize(size_t(t.width) * size_t(t.height) * 4, 0);
-        for (size_t k = old; k < t.rgba.size(); k += 4) t.rgba[k] = t.rgba[k + 1] = t.rgba[k + 2] = 255;
+        t.alpha.resize(size_t(t.width) * size_t(t.height), 0);
     }
     x = a.penX;
     y = a.penY;
@@ -260,7 +258,7 @@ const Glyph& glyphFor(World& world, FontFace& f, SizedAtlas& a, char32_t cp) {
         for (int col = 0; col < w; ++col) {
             unsigned char cover = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[col >> 3] >> (7 - (col & 7))) & 1) * 255
                                                                        : src[col];
-            t.rgba[(size_t(y + row) * size_t(t.width) + size_t(x + col)) * 4 + 3] = cover;
+            t.alpha[size_t(y + row) * size_t(t.width) + size_t(x + col)] = cover;
         }
     }
     markChanged(t);
