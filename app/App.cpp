@@ -331,6 +331,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "lanesplitter: " << error << "\n";
         return 2;
     }
+    // Each scene comes in from black over a third of a second, so a change of screen is not a jump cut.
+    world.graphics().setSceneFade(0.3f);
 
     std::vector<SceneProblem> problems;
     if (o.validate) {

@@ -163,6 +163,17 @@ TEST_F(Draw, AnOrthographicViewLayersTranslucentFacesByDepthNotDistance) {
     EXPECT_GT(c.r, c.g + 0.15f) << c.r << " " << c.g << " " << c.b;
 }
 
+TEST_F(Draw, AFadeCoversTheFrameAndLetsItShowThrough) {
+    addBox(*world, {0, 0, 5}, {1, 0, 0, 1});
+    world->graphics().fadeIn(0.5f, {1, 1, 1, 1});
+    frame();
+    EXPECT_GT(centre().g, 0.9f) << "white all but covers the red box";
+    for (int k = 0; k < 14; ++k) frame();
+    EXPECT_TRUE(centre().g > 0.3f && centre().g < 0.7f) << centre().g;
+    for (int k = 0; k < 20; ++k) frame();
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+}
+
 TEST_F(Draw, TheMainTextureOffsetScrollsThePicture) {
     MeshRenderer& box = addBox(*world, {0, 0, 1.2f}, {1, 1, 1, 1});
     box.transform().setLocalScale({4, 4, 1});

@@ -5,6 +5,7 @@
 #include "platform/Assets.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -521,6 +522,30 @@ TEST_F(SceneTest, ScenesLoadByIndexAndByName) {
     EXPECT_EQ(world.scenes().currentIndex(), 2);
     EXPECT_EQ(world.scenes().currentName(), "secondAgain");
     EXPECT_NE(world.findPath("Level"), nullptr);
+}
+
+TEST_F(SceneTest, EachStartedSceneFadesInFromBlackWhenScenesFade) {
+    const float dt = 1.0f / 60;
+    world.scenes().loadScene(0);
+    world.frame(dt);
+    EXPECT_EQ(world.graphics().fadeCover(), 0) << "no fade unless asked for";
+
+    world.graphics().setSceneFade(0.3f);
+    auto coverAfter = [&](float seconds) {
+        for (int k = 0; k < int(std::lround(seconds / dt)); ++k) world.frame(dt);
+        return world.graphics().fadeCover();
+    };
+    world.scenes().loadScene(1);
+    EXPECT_GT(coverAfter(dt), 0.95f) << "the first frame of the new scene is all but covered";
+    EXPECT_NEAR(coverAfter(0.15f - dt), 0.5f, 0.1f) << "half way";
+    EXPECT_EQ(coverAfter(0.2f), 0) << "and gone after its third of a second";
+
+    world.scenes().loadScene(1);  // the same scene again is a new start
+    EXPECT_GT(coverAfter(dt), 0.95f);
+    coverAfter(0.5f);
+    world.scenes().loadScene(3);  // a scene with problems starts nothing, so nothing fades
+    EXPECT_EQ(coverAfter(dt), 0);
+    EXPECT_EQ(world.scenes().currentIndex(), 1);
 }
 
 TEST_F(SceneTest, ANameFoundOnlyIgnoringCaseLoadsItsOneSceneAndSeveralAreRefused) {

@@ -8,6 +8,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/UiDraw.h"
 
 #include <SDL.h>
@@ -292,6 +293,10 @@ bool Graphics::seenByAnyCamera(const Renderer& r) const {
 
 void Graphics::updateVisibility() {
     if (!overlayText_.empty() && world_.time().realtime >= overlayUntil_) overlayText_.clear();
+    if (const std::uint64_t starts = world_.scenes().sceneStarts(); starts != scenesSeen_) {
+        scenesSeen_ = starts;
+        if (sceneFade_ > 0) fadeIn(sceneFade_);
+    }
     compactRenderers();
 
     std::vector<ViewPlanes> planes;
@@ -349,6 +354,14 @@ void Graphics::draw() {
         buildOverlayText(world_, overlayText_, {width_ * 0.5f, height_ * 0.12f}, px, Color::white(), text);
         // The overlay text comes with its own dark backing box.
         for (auto& b : text) s.batches.push_back(std::move(b));
+    }
+    if (float cover = fadeCover(); cover > 0) {
+        DrawBatch2D fade;
+        Color c = fadeFrom_;
+        c.a *= cover;
+        const vec2 lo{0, 0}, hi{float(width_), float(height_)};
+        for (vec2 p : {lo, vec2(hi.x, lo.y), hi, lo, hi, vec2(lo.x, hi.y)}) fade.triangles.push_back({p, {0, 0}, c});
+        s.batches.push_back(std::move(fade));
     }
     s.gl->drawInterface(s.batches, stats_);
 
@@ -409,6 +422,20 @@ Color Graphics::readPixel(int x, int y) {
     if (!ok_ || !impl_->gl) return Color::black();
     impl_->makeCurrent();
     return impl_->gl->readPixel(x, y);
+}
+
+void Graphics::fadeIn(float seconds, Color from) {
+    fadeFrom_ = from;
+    fadeStart_ = world_.time().realtime;
+    fadeSeconds_ = std::max(0.0f, seconds);
+}
+
+float Graphics::fadeCover() const {
+    if (!(fadeSeconds_ > 0)) return 0;
+    double t = (world_.time().realtime - fadeStart_) / fadeSeconds_;
+    if (t >= 1) return 0;
+    float u = float(std::max(0.0, t));
+    return 1 - u * u * (3 - 2 * u);  // eased at both ends
 }
 
 void Graphics::showOverlay(const std::string& text, float seconds) {

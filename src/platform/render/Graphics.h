@@ -69,6 +69,13 @@ public:
     /// The overlay line showing now (empty when none).
     const std::string& overlayText() const { return overlayText_; }
 
+    /// Covers the screen with `from` and lets the frame show through over `seconds` of real time.
+    void fadeIn(float seconds, Color from = {0, 0, 0, 1});
+    /// Fades every scene in like that when it starts (0, the default: no fade).
+    void setSceneFade(float seconds) { sceneFade_ = seconds; }
+    /// How much of the fade's colour covers the screen now, 0..1.
+    float fadeCover() const;
+
     /// The colour of one pixel of the last drawn frame (origin bottom left); black when nothing draws.
     Color readPixel(int x, int y);
 
@@ -117,6 +124,10 @@ private:
     std::vector<RenderSettings*> settings_;
     std::string overlayText_;
     double overlayUntil_ = 0;  // real seconds
+    float sceneFade_ = 0;
+    std::uint64_t scenesSeen_ = 0;  // scene starts already faded in
+    Color fadeFrom_{0, 0, 0, 1};
+    double fadeStart_ = 0, fadeSeconds_ = 0;  // real seconds
 };
 
 }  // namespace ls

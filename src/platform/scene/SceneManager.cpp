@@ -188,6 +188,7 @@ bool SceneManager::loadNow(int buildIndex, std::vector<SceneProblem>& problems) 
     currentIndex_ = entry.index;
     currentName_ = entry.name;
     startScene(world_, *d);
+    ++sceneStarts_;
     impl_->loading = wasLoading;
     if (!wasLoading) drainPending();
     return true;
@@ -278,6 +279,7 @@ void SceneManager::perform(Request& r) {
     currentIndex_ = r.entry.index;
     currentName_ = r.entry.name;
     startScene(world_, *r.prepared);
+    ++sceneStarts_;
     impl_->loading = false;
     finishAsync(r.async, true);
 }

@@ -65,6 +65,8 @@ public:
     bool loadNow(int buildIndex, std::vector<SceneProblem>& problems);
 
     int currentIndex() const { return currentIndex_; }
+    /// How many scenes have started so far (a reload of the same scene counts again).
+    std::uint64_t sceneStarts() const { return sceneStarts_; }
     const std::string& currentName() const { return currentName_; }
 
     /// Builds the objects of a scene file (relative to assets/) into the world, without unloading.
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<SceneEntry> build_;
     int currentIndex_ = -1;
+    std::uint64_t sceneStarts_ = 0;
     std::string currentName_;
 };
 
