@@ -45,10 +45,10 @@ float ring(P p, P c, float r, float width) { return std::abs(sdCircle(p, c, r)) 
 
 }  // namespace
 
-const char* const kBadgeIcons = "brake, nitrous, fire, missile, camera, pause, coin, clock, distance, left, right";
+const char* const kBadgeIcons = "brake, nitrous, fire, missile, camera, pause, coin, clock, distance, left, right, bike";
 
 bool isBadgeIcon(const std::string& name) {
-    for (const char* n : {"brake", "nitrous", "fire", "missile", "camera", "pause", "coin", "clock", "distance", "left", "right"})
+    for (const char* n : {"brake", "nitrous", "fire", "missile", "camera", "pause", "coin", "clock", "distance", "left", "right", "bike"})
         if (name == n) return true;
     return false;
 }
@@ -109,6 +109,20 @@ float badgeIconDistance(const std::string& icon, vec2 p) {
         P q{icon == "left" ? p.x : -p.x, p.y};
         static const std::array<P, 3> head{P{-0.92f, 0}, P{0.02f, 0.78f}, P{0.02f, -0.78f}};
         return std::min(sdPolygon(q, head), sdRoundBox(q, {0.42f, 0}, {0.46f, 0.27f}, 0.08f));
+    }
+    if (icon == "bike") {  // a rider crouched on a motorbike, speeding to the right, with wind lines behind
+        float d = std::min(ring(p, {-0.56f, -0.46f}, 0.28f, 0.13f), ring(p, {0.58f, -0.46f}, 0.28f, 0.13f));
+        d = std::min(d, sdCircle(p, {-0.56f, -0.46f}, 0.07f));
+        d = std::min(d, sdCircle(p, {0.58f, -0.46f}, 0.07f));
+        static const std::array<P, 7> body{P{-0.62f, -0.36f}, P{-0.4f, -0.02f}, P{0.02f, 0.06f}, P{0.36f, 0.02f},
+                                           P{0.62f, -0.12f}, P{0.5f, -0.34f}, P{-0.05f, -0.3f}};
+        d = std::min(d, sdPolygon(p, body));
+        d = std::min(d, sdSegment(p, {0.36f, 0.0f}, {0.58f, -0.44f}, 0.05f));   // the fork
+        d = std::min(d, sdSegment(p, {-0.18f, 0.12f}, {0.14f, 0.42f}, 0.14f));  // the rider's back, low
+        d = std::min(d, sdSegment(p, {0.12f, 0.36f}, {0.42f, 0.14f}, 0.06f));  // an arm to the bars
+        d = std::min(d, sdCircle(p, {0.3f, 0.55f}, 0.17f));                   // the helmet
+        for (float y : {0.3f, 0.05f, -0.2f}) d = std::min(d, sdSegment(p, {-0.98f, y}, {-0.68f - 0.1f * y, y}, 0.035f));
+        return d;
     }
     return 1e9f;
 }
