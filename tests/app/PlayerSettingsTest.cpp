@@ -227,25 +227,51 @@ TEST(PlayerSettings, ReboundSteeringKeysSteerAndTheArrowsStillDo) {
     EXPECT_FLOAT_EQ(in.acceleration().x, 1.0f);
 }
 
+// The highway's level 1, started and ridden for half a second.
+struct Ride {
+    World world;
+    Object* rider = nullptr;
+    explicit Ride(PlayerSettings settings) {
+        resetGameStatics();
+        ::MainMenu::timed = true;
+        ::MainMenu::CurrentLevel = 1;
+        PlayerSettings::current() = settings;
+        settings.apply(world);
+        std::vector<SceneProblem> problems;
+        EXPECT_TRUE(world.scenes().loadBuildList(problems));
+        EXPECT_TRUE(world.scenes().loadNow(2, problems));
+        world.frame(kDt);
+        world.input().pressKey("Return");
+        world.frame(kDt);
+        world.input().releaseKey("Return");
+        for (int k = 0; k < 30; ++k) world.frame(kDt);
+        rider = world.findWithTag("Player");
+        EXPECT_TRUE(rider);
+    }
+    ~Ride() {
+        resetGameStatics();
+        PlayerSettings::current() = {};
+    }
+    // Where the interface camera sees an object, in screen pixels.
+    vec2 onScreen(const std::string& path) {
+        Object* o = world.findPath(path);
+        Object* eye = world.findPath("UIWorld/UICamera");
+        Camera* cam = eye ? eye->getComponent<Camera>() : nullptr;
+        EXPECT_TRUE(o && cam) << path;
+        if (!o || !cam) return vec2(0);
+        return vec2(cam->worldToScreenPoint(o->transform().position()));
+    }
+};
+
 // The camera's path for a second after the rider runs into a car.
 std::vector<vec3> cameraAfterCrash(bool shake, int* rumbles = nullptr, bool rumble = true) {
-    resetGameStatics();
-    ::MainMenu::timed = true;
-    ::MainMenu::CurrentLevel = 1;
-    PlayerSettings::current().cameraShake = shake;
-    PlayerSettings::current().rumble = rumble;
-    World world;
-    std::vector<SceneProblem> problems;
-    EXPECT_TRUE(world.scenes().loadBuildList(problems));
-    EXPECT_TRUE(world.scenes().loadNow(2, problems));
-    world.frame(kDt);
-    world.input().pressKey("Return");
-    world.frame(kDt);
-    world.input().releaseKey("Return");
-    for (int k = 0; k < 30; ++k) world.frame(kDt);
-    Object* rider = world.findWithTag("Player");
-    playerBIKEControl* control = rider ? rider->getComponent<playerBIKEControl>() : nullptr;
-    EXPECT_TRUE(control && rider);
+    PlayerSettings p;
+    p.cameraShake = shake;
+    p.rumble = rumble;
+    Ride ride(p);
+    World& world = ride.world;
+    playerBIKEControl* control = ride.rider ? ride.rider->getComponent<playerBIKEControl>() : nullptr;
+    EXPECT_TRUE(control);
     std::vector<vec3> path;
     if (!control) return path;
     Collision hit;
@@ -257,8 +283,6 @@ std::vector<vec3> cameraAfterCrash(bool shake, int* rumbles = nullptr, bool rumb
         path.push_back(cam->object().transform().position());
     }
     if (rumbles) *rumbles = world.input().rumbleCount();
-    resetGameStatics();
-    PlayerSettings::current() = {};
     return path;
 }
 
@@ -333,42 +357,6 @@ TEST(PlayerSettings, AHeldSteeringButtonEasesLikeTheSteeringKey) {
     for (int k = 0; k < 30; ++k) byButton.input().beginFrame(kDt);
     EXPECT_FLOAT_EQ(byButton.input().acceleration().x, 0.0f) << "letting go of everything lets go of the buttons";
 }
-
-// The highway's level 1, started and ridden for half a second.
-struct Ride {
-    World world;
-    Object* rider = nullptr;
-    explicit Ride(PlayerSettings settings) {
-        resetGameStatics();
-        ::MainMenu::timed = true;
-        ::MainMenu::CurrentLevel = 1;
-        PlayerSettings::current() = settings;
-        settings.apply(world);
-        std::vector<SceneProblem> problems;
-        EXPECT_TRUE(world.scenes().loadBuildList(problems));
-        EXPECT_TRUE(world.scenes().loadNow(2, problems));
-        world.frame(kDt);
-        world.input().pressKey("Return");
-        world.frame(kDt);
-        world.input().releaseKey("Return");
-        for (int k = 0; k < 30; ++k) world.frame(kDt);
-        rider = world.findWithTag("Player");
-        EXPECT_TRUE(rider);
-    }
-    ~Ride() {
-        resetGameStatics();
-        PlayerSettings::current() = {};
-    }
-    // Where the interface camera sees an object, in screen pixels.
-    vec2 onScreen(const std::string& path) {
-        Object* o = world.findPath(path);
-        Object* eye = world.findPath("UIWorld/UICamera");
-        Camera* cam = eye ? eye->getComponent<Camera>() : nullptr;
-        EXPECT_TRUE(o && cam) << path;
-        if (!o || !cam) return vec2(0);
-        return vec2(cam->worldToScreenPoint(o->transform().position()));
-    }
-};
 
 TEST(PlayerSettings, OnlyTheButtonsModeShowsTheSteeringButtons) {
     for (auto mode : {PlayerSettings::Steering::Tilt, PlayerSettings::Steering::Buttons, PlayerSettings::Steering::Keys}) {
