@@ -22,7 +22,7 @@ public:
     float thickness = 3;           // camera units
     // Degrees above (positive) or below the level, either side: below the level they would run
     // over the controls in the bottom corners.
-    float lowest = -15, highest = 30;
+    float lowest = -10, highest = 18;
     float depth = 8;               // local z, in front of the interface camera
 
     void onEnable() override;
