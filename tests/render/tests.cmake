@@ -7,5 +7,6 @@ ls_test_suite(render_tests
   tests/render/AssetTest.cpp
   tests/render/DrawTest.cpp
   tests/render/DetailTest.cpp
+  tests/render/UploadTest.cpp
   tests/render/DemoSceneTest.cpp
 )
