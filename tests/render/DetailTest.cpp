@@ -1,5 +1,5 @@
-// What the drawing leaves out or simplifies: curved shapes get coarser as they shrink on screen,
-// and what lies wholly past the fog's end is not drawn at all.
+// What the drawing leaves out or simplifies: curved shapes get coarser as they shrink on screen;
+// what is smaller than a pixel, or lies wholly past the fog's end, is not drawn at all.
 #include "RenderFixture.h"
 
 #include "platform/render/Mesh.h"
@@ -68,6 +68,22 @@ TEST_F(Detail, AnOrthographicViewDrawsTheFinestAtAnySize) {
     cam->orthographicSize = 500;
     shape("sphere", {0, 0, 50}, vec3(1));
     EXPECT_EQ(trianglesDrawn(), triangles(*Mesh::primitive("sphere")));
+}
+
+TEST_F(Detail, WhatIsSmallerThanAPixelOnScreenIsNotDrawn) {
+    // A 4 cm box: about 2 pixels across at 1 away, a tenth of a pixel at 20.
+    const struct {
+        float distance;
+        bool orthographic;
+        int drawn;
+    } cases[] = {{1, false, 1}, {20, false, 0}, {20, true, 1}};
+    for (const auto& c : cases) {
+        cam->orthographic = c.orthographic;
+        MeshRenderer& r = shape("box", {0, 0, c.distance}, vec3(0.04f));
+        world->frame(1.0f / 60);
+        EXPECT_EQ(world->graphics().stats().renderersDrawn, c.drawn) << c.distance << (c.orthographic ? " orthographic" : "");
+        r.object().setActive(false);
+    }
 }
 
 TEST_F(Detail, NothingWhollyPastTheFogsEndIsDrawnAgainstTheSky) {

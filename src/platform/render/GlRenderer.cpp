@@ -24,6 +24,8 @@ namespace ls {
 namespace {
 
 constexpr int kMaxDirLights = 4;
+// Renderers whose bounds' radius on screen is below this many pixels are not drawn.
+constexpr float kSmallestPixels = 0.5f;
 constexpr int kMaxPointLights = 8;
 
 // Shader bodies stay within what GLSL ES 3.00 also accepts; only the version line differs.
@@ -727,6 +729,10 @@ void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& rend
         // Nearest point of the bounds: wholly past the fog's end, all of it is the fog's colour.
         const float nearest = glm::length(glm::max(glm::max(mn - v.camPos, v.camPos - mx), vec3(0)));
         if (nearest > v.fogEnd && m->fog >= 1 && mode != ShaderMode::Sky) continue;
+        // Smaller on screen than a pixel: it would colour next to nothing (a wing mirror far ahead).
+        if (v.pixelsPerUnit > 0 && mode != ShaderMode::Sky &&
+            glm::length(mx - mn) * 0.5f * v.pixelsPerUnit < kSmallestPixels * std::max(nearest, v.cam.nearClip))
+            continue;
         const Mesh* mesh = &mr->meshData();
         if (!mesh->lods.empty() && v.pixelsPerUnit > 0) {
             // The radius of the curves on screen, seen from the nearest point of the bounds.
