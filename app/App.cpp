@@ -40,11 +40,6 @@
 #include <sstream>
 #include <thread>
 
-#ifndef __ANDROID__
-#include <spawn.h>
-#include <sys/wait.h>
-extern char** environ;
-#endif
 
 namespace ls {
 
@@ -129,53 +124,6 @@ float configNumber(const Config& c, const char* key) {
         }
     return 0;
 }
-
-// Starts the game's own executable on the kept recording of the run just ended, once at a time.
-class WatchReplay {
-public:
-    WatchReplay(World& world, std::string dir) : world_(world), dir_(std::move(dir)) {
-        if (!dir_.empty()) GameDesign::watchReplay.add(this, [this] { open(); });
-    }
-    ~WatchReplay() { GameDesign::watchReplay.removeOwner(this); }
-    WatchReplay(const WatchReplay&) = delete;
-    WatchReplay& operator=(const WatchReplay&) = delete;
-
-    void poll() {
-#ifndef __ANDROID__
-        if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) == child_) child_ = 0;
-#endif
-    }
-
-private:
-    void open() {
-        const std::string file = keptReplayPath(dir_, "last", RunSettings::Environment, RunSettings::mode());
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            world_.tellPlayer("No replay of this run is kept.");
-            return;
-        }
-#ifndef __ANDROID__
-        if (child_ > 0) return;
-        const std::string exe = runningExecutable();
-        std::vector<std::string> args{exe, "--replay", file};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (exe.empty() || posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-            world_.tellPlayer("The replay viewer could not be started.");
-            return;
-        }
-        child_ = pid;
-#endif
-    }
-
-    World& world_;
-    std::string dir_;
-#ifndef __ANDROID__
-    pid_t child_ = 0;
-#endif
-};
 
 std::string hashText(std::uint64_t h) {
     char buf[17];
@@ -366,25 +314,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         world.setStore(std::move(store));
     }
 
-    if (scripted) {
-        world.setHost(std::make_unique<ScriptedHost>());
-        if (!scenario.prepare(world, error)) {
-            err << "lanesplitter: " << error << "\n";
-            return 2;
-        }
-    }
+    // The run talks to its host through one that notes the answers (or, in a replay, gives the
+    // recorded ones).
+    std::unique_ptr<HostBridge> ownHost;
+    if (scripted) ownHost = std::make_unique<ScriptedHost>();
 #if defined(__ANDROID__)
     // On a phone the host activity answers.
-    if (!scripted) world.setHost(std::make_unique<AndroidHost>());
+    if (!scripted) ownHost = std::make_unique<AndroidHost>();
+    const bool desktopHost = false;
 #else
     // A player at a desktop sees toasts and ad placeholders; headless runs keep the silent host.
-    // A replay answers as the run's host did, or the same messages would not come back.
+    // A replay shows what the run's host showed.
     const bool desktopHost = replayed ? replayed->desktopHost : !scripted && wo.graphics != GraphicsMode::Headless;
-    if (desktopHost) world.setHost(std::make_unique<DesktopHost>(world));
+    if (desktopHost) ownHost = std::make_unique<DesktopHost>(world);
 #endif
-#if defined(__ANDROID__)
-    const bool desktopHost = false;
-#endif
+    auto sessionHostOwned = std::make_unique<SessionHost>(std::move(ownHost));
+    SessionHost* sessionHost = sessionHostOwned.get();
+    world.setHost(std::move(sessionHostOwned));
+    if (scripted && !scenario.prepare(world, error)) {
+        err << "lanesplitter: " << error << "\n";
+        return 2;
+    }
 
     // Which scene: --scene, quick play, the scenario's, or the first of the build list.
     std::optional<Value> scene;
@@ -432,10 +382,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         }
         if (replayed) {
-            player = std::make_unique<Player>(world, std::move(*replayed));
+            player = std::make_unique<Player>(world, std::move(*replayed), sessionHost);
             player->prepare();
-        } else if (!o.record.empty() || !keepDir.empty()) {
-            recorder = std::make_unique<Recorder>(world, index, desktopHost);
+        } else if (!o.record.empty() || !keepDir.empty() || scripted) {
+            // Scenarios record in memory only, so "watch replay" can be driven by them.
+            recorder = std::make_unique<Recorder>(world, index, desktopHost, sessionHost);
         }
         if (!world.scenes().loadNow(index, problems)) {
             // The first problems show what is wrong; --validate lists them all.
@@ -451,11 +402,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const bool fixed = o.frameTime || scenario.frameTime() || !window;
     const float fixedDt = o.frameTime ? *o.frameTime : scenario.frameTime().value_or(kWindowFrameTime);
     ReplayViewer viewer(world, player.get(), window);
-    // "watch replay" on the results screen opens the run just kept in a viewer window of its own;
-    // closing it (or Escape) leaves the player at the results screen as they were.
-    WatchReplay watch(world, window && !keepDir.empty() ? keepDir : std::string());
-    // Endless runs in a window race the best kept run of their environment unless "ghost" is false.
-    Ghost ghost(world, window && recorder && world.config().get("ghost", "true") != "false" ? keepDir : std::string());
+    // "watch replay" on the results screen plays the run just ended in this window; going back
+    // (or its end) leaves the player at the results screen as they were.
+    WatchInGame watch(world, recorder && (window || scripted) ? recorder.get() : nullptr, sessionHost);
+    // Endless runs in a window race the best kept run of their environment while the player's
+    // "ghost" setting is on.
+    Ghost ghost(world, window && recorder ? keepDir : std::string());
     std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(world) : nullptr;
     if (bot && o.randomInput) bot->setRandomInput(wo.seed);
 
@@ -477,11 +429,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         }
         if (player) dt = player->beforeFrame();
-        if (recorder) recorder->beforeFrame(dt);
-        if (bot) bot->beforeFrame();
+        const bool watching = watch.watching();
+        dt = watch.beforeFrame(dt);
+        if (recorder && !watching) recorder->beforeFrame(dt);
+        if (bot && !watching) bot->beforeFrame();
         world.frame(dt);
         ++frames;
-        if (recorder) {
+        if (recorder && !watching) {
             recorder->afterFrame();
             ghost.afterFrame(*recorder);
             if (recorder->takeRunEnded() && !keepDir.empty()) {
@@ -490,8 +444,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
         }
         if (player) viewer.afterFrame();
-        watch.poll();
-        if (window && !fixed && !viewer.hurrying() && cap != 0) {
+        watch.afterFrame();
+        if (window && !fixed && !viewer.hurrying() && !watch.hurrying() && cap != 0) {
             auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
             std::this_thread::sleep_until(due);
         }

@@ -2,6 +2,7 @@
 
 #include "Replay.h"
 
+#include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
 #include "platform/Object.h"
 #include "platform/World.h"
@@ -42,7 +43,8 @@ void Ghost::begin() {
     body_.reset();
     label_.reset();
     shown_.clear();
-    if (dir_.empty() || !RunSettings::endless) return;
+    // The settings screen's switch holds from the next run on.
+    if (dir_.empty() || !RunSettings::endless || !PlayerSettings::current().ghost) return;
     Recording best;
     std::string error;
     if (!best.load(keptReplayPath(dir_, "best", RunSettings::Environment, kEndlessMode), error)) return;

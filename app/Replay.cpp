@@ -8,6 +8,7 @@
 #include "platform/World.h"
 #include "platform/render/Graphics.h"
 #include "Ghost.h"
+#include "ReplayViewer.h"
 #include "run/EndScoreDisplayer.h"
 #include "run/GamePlayController.h"
 
@@ -170,13 +171,14 @@ struct Reader {
         if (b > 1) throw Bad{std::string(what) + " is not a flag"};
         return b == 1;
     }
-    std::string text(const char* what) {
+    // Names are plain printable ASCII; texts from the host may be in any language (UTF-8 bytes).
+    std::string text(const char* what, bool anyLanguage = false) {
         size_t n = size_t(varintUpTo(Recording::kMaxText, what));
         need(n);
         std::string s = in.substr(at, n);
         at += n;
         for (unsigned char c : s)
-            if (c < 0x20 || c > 0x7E) throw Bad{std::string(what) + " holds a character that is not printable"};
+            if (c < 0x20 || c == 0x7F || (c > 0x7F && !anyLanguage)) throw Bad{std::string(what) + " holds a character that is not printable"};
         return s;
     }
 };
@@ -290,12 +292,25 @@ std::string Recording::encode() const {
         last.input.stickX = in.stickX;
         last.input.directAcceleration = in.directAcceleration;
     }
+    w.varint(hostAnswers.size());
+    for (auto& a : hostAnswers) {
+        w.text(a.method.substr(0, kMaxText));
+        w.sint(a.value);
+    }
+    w.varint(hostMessages.size());
+    for (auto& m : hostMessages) {
+        w.varint(m.frame);
+        w.text(m.message.object.substr(0, kMaxText));
+        w.text(m.message.method.substr(0, kMaxText));
+        w.text(m.message.arg.substr(0, kMaxText));
+    }
     writeOptionalFrame(w, runStart);
     writeOptionalFrame(w, crash);
+    writeOptionalFrame(w, runEnd);
     w.sint(result.distance);
     w.sint(result.coins);
     w.sint(result.closeCalls);
-    w.u8(result.crashed ? 1 : 0);
+    w.u8(std::uint8_t((result.crashed ? 1 : 0) | (result.won ? 2 : 0)));
     w.varint(track.size());
     for (const vec2& p : track) {
         w.f32(p.x);
@@ -414,12 +429,37 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
             last.input.events.clear();
             frames.push_back(std::move(f));
         }
+        size_t answers = size_t(r.varintUpTo(kMaxHostAnswers, "the number of host answers"));
+        if (answers > r.end - r.at) throw Bad{"it ends in the middle"};
+        hostAnswers.reserve(answers);
+        for (size_t k = 0; k < answers; ++k) {
+            HostAnswer a;
+            a.method = r.text("a host question");
+            a.value = r.int32("a host answer");
+            hostAnswers.push_back(std::move(a));
+        }
+        size_t messages = size_t(r.varintUpTo(kMaxHostMessages, "the number of host messages"));
+        if (messages > r.end - r.at) throw Bad{"it ends in the middle"};
+        hostMessages.reserve(messages);
+        for (size_t k = 0; k < messages; ++k) {
+            HostMessage m;
+            m.frame = std::uint32_t(r.varintUpTo(frames.empty() ? 0 : frames.size() - 1, "a host message's frame"));
+            if (!hostMessages.empty() && m.frame < hostMessages.back().frame) throw Bad{"the host messages are out of order"};
+            m.message.object = r.text("a host message's receiver");
+            m.message.method = r.text("a host message");
+            m.message.arg = r.text("a host message's text", true);
+            hostMessages.push_back(std::move(m));
+        }
         runStart = readOptionalFrame(r, frames.size());
         crash = readOptionalFrame(r, frames.size());
+        runEnd = readOptionalFrame(r, frames.size());
         result.distance = r.int32("the distance");
         result.coins = r.int32("the coins");
         result.closeCalls = r.int32("the close calls");
-        result.crashed = r.flag("the crash");
+        const std::uint8_t outcome = r.u8();
+        if (outcome > 3) throw Bad{"the run's outcome is out of range"};
+        result.crashed = outcome & 1;
+        result.won = outcome & 2;
         size_t points = size_t(r.varintUpTo(frames.size(), "the length of the track"));
         if (points > (r.end - r.at) / 8) throw Bad{"it ends in the middle"};
         track.reserve(points);
@@ -482,12 +522,17 @@ bool Recording::save(const std::string& path, std::string& error) const {
     return true;
 }
 
+bool drawnOnly(const Object& o) {
+    for (const char* prefix : {Ghost::kName, ReplayViewer::kName})
+        if (o.name().compare(0, std::strlen(prefix), prefix) == 0) return true;
+    return false;
+}
+
 std::uint64_t stateHash(World& world) {
     std::uint64_t h = 0xCBF29CE484222325ull;
-    const size_t ghostName = std::strlen(Ghost::kName);
     world.forEachObject([&](Object& o) {
-        // The ghost is only drawn; a run is the same with it or without.
-        if (o.name().compare(0, ghostName, Ghost::kName) == 0) return;
+        // The ghost and the viewer's controls are only drawn; a run is the same with them or without.
+        if (drawnOnly(o)) return;
         mixText(h, o.name());
         mixValue(h, o.activeSelf());
         const vec3 p = o.transform().position();
@@ -509,9 +554,68 @@ std::uint64_t stateHash(World& world) {
     return h;
 }
 
+// --- the host --------------------------------------------------------------------------------------
+
+SessionHost::SessionHost(std::unique_ptr<HostBridge> own) : own_(std::move(own)) {}
+
+void SessionHost::playBack(const Recording* rec, std::function<std::uint32_t()> frameNow) {
+    playing_ = rec;
+    frameNow_ = std::move(frameNow);
+    answerAt_ = messageAt_ = 0;
+}
+
+void SessionHost::callStatic(const std::string& className, const std::string& method) {
+    if (own_) own_->callStatic(className, method);
+}
+
+void SessionHost::callStatic(const std::string& className, const std::string& method, const std::string& arg) {
+    if (own_) own_->callStatic(className, method, arg);
+}
+
+int SessionHost::callActivityInt(const std::string& method) {
+    if (playing_) {
+        // The answers come in the order they were asked; a question the run did not ask then is
+        // answered by the own host (the replay has gone its own way already).
+        if (answerAt_ < playing_->hostAnswers.size() && playing_->hostAnswers[answerAt_].method == method)
+            return playing_->hostAnswers[answerAt_++].value;
+        return own_ ? own_->callActivityInt(method) : 0;
+    }
+    const int answer = own_ ? own_->callActivityInt(method) : 0;
+    if (recording_ && recording_->hostAnswers.size() < Recording::kMaxHostAnswers)
+        recording_->hostAnswers.push_back({method.substr(0, Recording::kMaxText), answer});
+    return answer;
+}
+
+void SessionHost::openUrl(const std::string& url) {
+    if (own_ && !playing_) own_->openUrl(url);
+}
+
+void SessionHost::collectIncoming() {
+    if (own_) {
+        own_->collectIncoming();
+        for (auto& m : own_->takeMessages())
+            if (!playing_) inbox_.push_back(std::move(m));
+    }
+    if (playing_) {
+        // Only what was delivered in this frame when it was recorded.
+        inbox_.clear();
+        const std::uint32_t now = frameNow_ ? frameNow_() : 0;
+        const auto& list = playing_->hostMessages;
+        while (messageAt_ < list.size() && list[messageAt_].frame < now) ++messageAt_;
+        while (messageAt_ < list.size() && list[messageAt_].frame == now) inbox_.push_back(list[messageAt_++].message);
+        return;
+    }
+    if (recording_ && !recording_->frames.empty())
+        for (auto& m : inbox_)
+            if (recording_->hostMessages.size() < Recording::kMaxHostMessages)
+                recording_->hostMessages.push_back({std::uint32_t(recording_->frames.size() - 1),
+                                                    {m.object.substr(0, Recording::kMaxText), m.method.substr(0, Recording::kMaxText),
+                                                     m.arg.substr(0, Recording::kMaxText)}});
+}
+
 // --- recording -------------------------------------------------------------------------------------
 
-Recorder::Recorder(World& world, std::int32_t scene, bool desktopHost) : world_(world) {
+Recorder::Recorder(World& world, std::int32_t scene, bool desktopHost, SessionHost* host) : world_(world), host_(host) {
     rec_.seed = world.options().seed;
     rec_.scene = scene;
     rec_.environment = RunSettings::Environment;
@@ -531,7 +635,21 @@ Recorder::Recorder(World& world, std::int32_t scene, bool desktopHost) : world_(
     Config player;
     PlayerSettings::current().toConfig(player);
     for (auto& [k, v] : player.values()) rec_.settings[k] = v.substr(0, Recording::kMaxText);
-    world.input().onFrameWritten = [this](Input::Written& w) {
+    static Component receiver;  // static fields ignore the component they are handed
+    for (const StaticField& f : staticFieldTable()) statics_.emplace_back(&f, f.field.get(receiver));
+    listen();
+    world.focusChanged.add(this, [this](FocusChange& c) {
+        if (!paused_) focus_ = c.focused;
+    });
+    // Crashed, out of time or out of fuel: every run ends on the results screen.
+    EndScoreDisplayer::showFullScreenAd.add(this, [this](Object*, const EventArgs&) {
+        if (!paused_) resultsShown_ = true;
+    });
+}
+
+void Recorder::listen() {
+    if (host_) host_->recordInto(&rec_);
+    world_.input().onFrameWritten = [this](Input::Written& w) {
         Recording::Frame f;
         f.dt = dt_;
         f.input = w;
@@ -540,12 +658,30 @@ Recorder::Recorder(World& world, std::int32_t scene, bool desktopHost) : world_(
         if (sw != width_ || sh != height_) f.screen = std::make_pair(width_ = sw, height_ = sh);
         rec_.frames.push_back(std::move(f));
     };
-    world.focusChanged.add(this, [this](FocusChange& c) { focus_ = c.focused; });
-    // Crashed, out of time or out of fuel: every run ends on the results screen.
-    EndScoreDisplayer::showFullScreenAd.add(this, [this](Object*, const EventArgs&) { resultsShown_ = true; });
+}
+
+void Recorder::pause() {
+    paused_ = true;
+    world_.input().onFrameWritten = nullptr;
+    if (host_) host_->recordInto(nullptr);
+}
+
+void Recorder::resume() {
+    paused_ = false;
+    // The bike of the run watched is this run's bike: the run goes on, it does not begin.
+    if (Object* found = world_.findWithTag("Player")) bike_ = found->weak_from_this();
+    width_ = world_.graphics().width();
+    height_ = world_.graphics().height();
+    listen();
+}
+
+void Recorder::restoreStartStatics() const {
+    static Component receiver;
+    for (auto& [f, v] : statics_) f->field.set(receiver, v);
 }
 
 Recorder::~Recorder() {
+    if (host_) host_->recordInto(nullptr);
     world_.input().onFrameWritten = nullptr;
     world_.focusChanged.removeOwner(this);
     EndScoreDisplayer::showFullScreenAd.removeOwner(this);
@@ -554,6 +690,7 @@ Recorder::~Recorder() {
 void Recorder::beforeFrame(float dt) { dt_ = dt; }
 
 void Recorder::afterFrame() {
+    if (paused_) return;
     // The rider is looked for only while there is none: a run's bike lives until its scene goes.
     std::shared_ptr<Object> held = bike_.lock();
     if (!held || held->destroyed()) {
@@ -564,7 +701,9 @@ void Recorder::afterFrame() {
             // A new rider: a run begins (its first frame is the one just run).
             rec_.runStart = std::uint32_t(rec_.frames.size() - 1);
             rec_.crash.reset();
+            rec_.runEnd.reset();
             rec_.result = {};
+            won_ = false;
             rec_.track.clear();
             bikeStartZ_ = held->transform().position().z;
         }
@@ -582,7 +721,18 @@ void Recorder::afterFrame() {
         rec_.result.crashed = true;
     }
     ended_ = GamePlayController::isGameEnded;
-    if (std::exchange(resultsShown_, false)) endedNow_ = true;
+    // A level won ends its run too, on the level's own closing panel.
+    // (Only a run under way: a new one shows the last one's coins until its first step.)
+    if (bike && !won_ && !rec_.track.empty() && !RunSettings::endless && GamePlayController::target > 0 &&
+        GamePlayController::collectedCoinsCounts >= GamePlayController::target) {
+        won_ = true;
+        rec_.result.won = true;
+        resultsShown_ = true;
+    }
+    if (std::exchange(resultsShown_, false)) {
+        endedNow_ = true;
+        rec_.runEnd = std::uint32_t(rec_.frames.size() - 1);
+    }
 }
 
 Recording Recorder::finish() {
@@ -593,11 +743,16 @@ Recording Recorder::finish() {
 
 // --- playing back ----------------------------------------------------------------------------------
 
-Player::Player(World& world, Recording rec) : world_(world), rec_(std::move(rec)) {
+Player::Player(World& world, Recording rec, SessionHost* host) : world_(world), rec_(std::move(rec)), host_(host) {
+    using K = Input::Event::Kind;
     world.input().onFrameWritten = [this](Input::Written& w) {
         liveKeys_.clear();
-        for (auto& e : w.events)
-            if (e.kind == Input::Event::Kind::KeyDown) liveKeys_.push_back(e.key);
+        livePointer_.clear();
+        for (auto& e : w.events) {
+            if (e.kind == K::KeyDown) liveKeys_.push_back(e.key);
+            if (e.kind == K::PointerDown || e.kind == K::PointerUp || e.kind == K::TouchDown || e.kind == K::TouchUp)
+                livePointer_.push_back(e);
+        }
         if (next_ == 0 || next_ > rec_.frames.size()) return;
         w = rec_.frames[next_ - 1].input;
     };
@@ -609,11 +764,13 @@ Player::Player(World& world, Recording rec) : world_(world), rec_(std::move(rec)
 }
 
 Player::~Player() {
+    if (host_) host_->playBack(nullptr, nullptr);
     world_.input().onFrameWritten = nullptr;
     world_.focusChanged.removeOwner(this);
 }
 
-void Player::prepare() {
+std::unique_ptr<SettingsStore> Player::prepare() {
+    if (host_) host_->playBack(&rec_, [this] { return std::uint32_t(next_ == 0 ? 0 : next_ - 1); });
     RunSettings::Environment = rec_.environment;
     RunSettings::CurrentLevel = rec_.level;
     RunSettings::Quads = rec_.quads;
@@ -630,9 +787,10 @@ void Player::prepare() {
     PlayerSettings::current().apply(world_);
     world_.input().tiltSensitivity = rec_.tiltSensitivity;
     world_.input().tiltNeutral = rec_.tiltNeutral;
-    world_.setStore(SettingsStore::inMemory());
+    std::unique_ptr<SettingsStore> was = world_.swapStore(SettingsStore::inMemory());
     for (auto& [k, v] : rec_.store) world_.store().SetInt(k, v);
     world_.graphics().resize(rec_.width, rec_.height);
+    return was;
 }
 
 float Player::beforeFrame() {

@@ -2,10 +2,20 @@
 
 #include "Replay.h"
 
+#include "core/PlayerSettings.h"
+#include "i18n/LanguageManager.h"
 #include "platform/Object.h"
+#include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/render/Graphics.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "rider/BIKECamera.h"
+#include "run/GameDesign.h"
 #include "run/GamePlayController.h"
 
 #include <string>
@@ -14,45 +24,164 @@ namespace ls {
 
 namespace {
 constexpr float kNoticeSeconds = 2.5f;
-}
+constexpr int kBarOrder = 300;  // above the game's own canvases and the ad layer
+constexpr float kButton = 84, kGap = 10, kBarFoot = 24;
+const Color kIdle{0.08f, 0.09f, 0.12f, 0.72f};
+const Color kChosen{0.95f, 0.55f, 0.1f, 0.9f};
 
-ReplayViewer::ReplayViewer(World& world, Player* player, bool window) : world_(world), player_(player), active_(player && window) {
+bool chinese() {
+    const LanguageManager* l = LanguageManager::_instance.get();
+    return l && l->languagType == 1;
+}
+std::string say(const char* en, const char* zh) { return chinese() ? zh : en; }
+}  // namespace
+
+ReplayViewer::ReplayViewer(World& world, Player* player, bool active) : world_(world), player_(player), active_(player && active) {
     if (!active_) return;
     // After visibility is decided and before drawing: the chosen view; after drawing: back again.
-    world.addHook(FramePhase::Audio, [this](float) { placeCamera(); });
-    world.addHook(FramePhase::Draw, [this](float) { restoreCamera(); });
+    self_ = std::make_shared<ReplayViewer*>(this);
+    world.addHook(FramePhase::Audio, [self = std::weak_ptr<ReplayViewer*>(self_)](float) {
+        if (auto v = self.lock()) (*v)->placeCamera();
+    });
+    world.addHook(FramePhase::Draw, [self = std::weak_ptr<ReplayViewer*>(self_)](float) {
+        if (auto v = self.lock()) (*v)->restoreCamera();
+    });
     // A recording of a whole session shows its last run: what came before goes by unseen.
-    if (const auto& start = player->recording().runStart; start && *start > 0) {
-        skipTo_ = *start;
-        world.graphics().setDrawSkipped(true);
-    }
-    world.graphics().showOverlay("replay: 1-4 camera view, F fast-forward, C skip to the crash, Esc stop", kNoticeSeconds * 2);
+    if (const auto& start = player->recording().runStart; start && *start > 0) skipTo(*start);
+    world.graphics().showOverlay(say("replay: 1-4 camera view, F fast-forward, C skip to the crash, Esc back",
+                                     "回放: 1-4 视角, F 快进, C 跳到撞车, Esc 返回"),
+                                 kNoticeSeconds * 2);
 }
 
-ReplayViewer::~ReplayViewer() { active_ = false; }
+ReplayViewer::~ReplayViewer() {
+    // The hooks stay with the world; they do nothing once the viewer is gone.
+    if (!active_) return;
+    active_ = false;
+    restoreCamera();
+    if (auto bar = bar_.lock(); bar && !bar->destroyed()) world_.destroy(*bar);
+}
+
+void ReplayViewer::skipTo(std::uint32_t frame) {
+    if (!active_ || frame <= player_->frame()) return;
+    skipTo_ = frame;
+    world_.graphics().setDrawSkipped(player_->frame() + 1 < skipTo_);
+}
+
+void ReplayViewer::buildBar() {
+    Object& root = world_.createObject(std::string(kName));
+    root.setPersistent(true);  // the session's scene loads pass under it
+    root.addComponent<RectTransform>();
+    auto& canvas = root.addComponent<Canvas>();
+    canvas.sortingOrder = kBarOrder;
+    canvas.minAspect = 16.0f / 9.0f;
+    bar_ = root.weak_from_this();
+    const std::vector<std::pair<Control, std::string>> controls{
+        {Control::View1, "1"}, {Control::View2, "2"}, {Control::View3, "3"}, {Control::View4, "4"},
+        {Control::Fast, "x" + std::to_string(kFastFactor)}, {Control::Crash, say("crash", "撞车")}, {Control::Back, say("back", "返回")}};
+    const float wide = kButton * 1.5f;
+    float total = 0;
+    for (auto& [c, label] : controls) total += (c >= Control::Fast ? wide : kButton) + kGap;
+    float x = -(total - kGap) / 2;
+    for (auto& [c, label] : controls) {
+        const float w = c >= Control::Fast ? wide : kButton;
+        Object& b = world_.createObject(std::string(kName) + " " + (c <= Control::View4 ? "view " + label : c == Control::Fast ? "fast" : c == Control::Crash ? "crash" : "back"), &root);
+        auto& rt = b.addComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0.5f, 0};
+        rt.pivot = {0, 0};
+        rt.anchoredPosition = {x, kBarFoot};
+        rt.sizeDelta = {w, kButton * 0.62f};
+        auto& img = b.addComponent<Image>();
+        img.color = kIdle;
+        img.raycastTarget = false;  // the run's own recorded taps pass through as they did
+        Object& t = world_.createObject(std::string(kName) + " label", &b);
+        auto& trt = t.addComponent<RectTransform>();
+        trt.anchorMin = {0, 0};
+        trt.anchorMax = {1, 1};
+        trt.sizeDelta = {0, 0};
+        auto& text = t.addComponent<Text>();
+        text.text = label;
+        text.fontSize = 26;
+        text.color = Color::white();
+        text.raycastTarget = false;
+        buttons_.emplace_back(c, b.weak_from_this());
+        x += w + kGap;
+    }
+    showBar();
+}
+
+void ReplayViewer::showBar() {
+    for (auto& [c, wb] : buttons_) {
+        auto b = wb.lock();
+        if (!b) continue;
+        const bool chosen = (c <= Control::View4 && view_ && *view_ == int(c)) || (c == Control::Fast && fast_);
+        if (auto* img = b->getComponent<Image>()) img->color = chosen ? kChosen : kIdle;
+    }
+}
+
+void ReplayViewer::act(Control c) {
+    switch (c) {
+    case Control::View1:
+    case Control::View2:
+    case Control::View3:
+    case Control::View4:
+        // The chosen view again goes back to the run's own camera.
+        if (view_ && *view_ == int(c))
+            view_.reset();
+        else
+            view_ = int(c);
+        tell();
+        break;
+    case Control::Fast:
+        fast_ = !fast_;
+        tell();
+        break;
+    case Control::Crash: {
+        const auto& crash = player_->recording().crash;
+        if (crash && *crash > player_->frame() + kLeadFrames) {
+            skipTo(*crash - kLeadFrames);
+            world_.graphics().showOverlay(say("replay: skipping to the crash", "回放: 跳到撞车"), kNoticeSeconds);
+        } else {
+            world_.graphics().showOverlay(crash ? say("replay: the crash is just ahead", "回放: 马上就撞车了")
+                                                : say("replay: this run has no crash", "回放: 这一局没有撞车"),
+                                          kNoticeSeconds);
+        }
+        break;
+    }
+    case Control::Back: stopped_ = true; break;
+    }
+    showBar();
+}
 
 void ReplayViewer::afterFrame() {
     if (!active_) return;
+    if (bar_.expired()) buildBar();
     for (const std::string& k : player_->liveKeys()) {
         if (k.size() == 1 && k[0] >= '1' && k[0] <= '4') {
-            view_ = k[0] - '1';
-            tell();
+            act(Control(k[0] - '1'));
         } else if (k == "0") {
             view_.reset();
             tell();
+            showBar();
         } else if (k == "F") {
-            fast_ = !fast_;
-            tell();
+            act(Control::Fast);
         } else if (k == "C") {
-            const auto& crash = player_->recording().crash;
-            if (crash && *crash > player_->frame() + kLeadFrames) {
-                skipTo_ = *crash - kLeadFrames;
-                world_.graphics().showOverlay("replay: skipping to the crash", kNoticeSeconds);
-            } else {
-                world_.graphics().showOverlay(crash ? "replay: the crash is just ahead" : "replay: this run has no crash", kNoticeSeconds);
-            }
+            act(Control::Crash);
         } else if (k == "Escape") {
-            stopped_ = true;
+            act(Control::Back);
+        }
+    }
+    // The bar's buttons: a press and a release on the same one.
+    using K = Input::Event::Kind;
+    const int sw = world_.graphics().width(), sh = world_.graphics().height();
+    for (const Input::Event& e : player_->livePointer()) {
+        std::optional<Control> under;
+        for (auto& [c, wb] : buttons_)
+            if (auto b = wb.lock(); b && rectContains(frameOf(*b, sw, sh).rect, e.p)) under = c;
+        if (e.kind == K::PointerDown || e.kind == K::TouchDown) {
+            pressed_ = under;
+        } else {
+            if (under && pressed_ == under) act(*under);
+            pressed_.reset();
         }
     }
     // The frames skipped over are simulated, not drawn; the last one before the mark is drawn.
@@ -64,8 +193,9 @@ bool ReplayViewer::skipping() const { return active_ && player_->frame() < skipT
 bool ReplayViewer::hurrying() const { return active_ && (fast_ || skipping()); }
 
 void ReplayViewer::tell() {
-    std::string line = "replay: " + (view_ ? "view " + std::to_string(*view_ + 1) : std::string("the run's own view"));
-    if (fast_) line += ", fast-forward x" + std::to_string(kFastFactor);
+    std::string line = say("replay: ", "回放: ") +
+                       (view_ ? say("view ", "视角 ") + std::to_string(*view_ + 1) : say("the run's own view", "原视角"));
+    if (fast_) line += say(", fast-forward x", ", 快进 x") + std::to_string(kFastFactor);
     world_.graphics().showOverlay(line, kNoticeSeconds);
 }
 
@@ -91,6 +221,81 @@ void ReplayViewer::restoreCamera() {
     Transform& t = cam->thisTransform ? *cam->thisTransform : cam->transform();
     t.setPosition(savedPosition_);
     t.setRotation(savedRotation_);
+}
+
+// --- watching in the game's own window -----------------------------------------------------------
+
+WatchInGame::WatchInGame(World& world, Recorder* recorder, SessionHost* host) : world_(world), recorder_(recorder), host_(host) {
+    if (recorder_)
+        GameDesign::watchReplay.add(this, [this] {
+            // The session played again taps "watch replay" too: that tap is already answered.
+            if (!player_) asked_ = true;
+        });
+}
+
+WatchInGame::~WatchInGame() {
+    GameDesign::watchReplay.removeOwner(this);
+    if (player_) end();
+}
+
+float WatchInGame::beforeFrame(float dt) { return player_ ? player_->beforeFrame() : dt; }
+
+bool WatchInGame::hurrying() const { return viewer_ && viewer_->hurrying(); }
+
+void WatchInGame::afterFrame() {
+    if (std::exchange(asked_, false) && !player_) begin();
+    if (!player_) return;
+    // Fast-forward and skipping run more recorded frames in the time of one.
+    for (int k = 0;; ++k) {
+        viewer_->afterFrame();
+        const Recording& rec = player_->recording();
+        // Once the run has ended and its results are up, or when the player goes back, the rest
+        // of the session (the results screen as it was left) runs by unseen.
+        if (!skippedEnd_ && (viewer_->stopped() || (rec.runEnd && player_->frame() >= *rec.runEnd + kAfterEndFrames))) {
+            skippedEnd_ = true;
+            viewer_->skipTo(std::uint32_t(rec.frames.size()));
+        }
+        if (player_->done()) {
+            end();
+            return;
+        }
+        if (k + 1 >= viewer_->framesPerStep()) return;
+        world_.frame(player_->beforeFrame());
+    }
+}
+
+void WatchInGame::begin() {
+    Recording session = recorder_->finish();
+    if (!session.runStart) {
+        world_.tellPlayer(chinese() ? "这一局没有保存回放。" : "No replay of this run is kept.");
+        return;
+    }
+    expected_ = session.finalHash;
+    skippedEnd_ = false;
+    recorder_->pause();
+    settingsFile_ = PlayerSettings::filePath();
+    // The session starts over from its first frame, as a new game of the same seed does.
+    world_.restart(session.seed);
+    recorder_->restoreStartStatics();
+    const std::int32_t scene = session.scene;
+    player_ = std::make_unique<Player>(world_, std::move(session), host_);
+    liveStore_ = player_->prepare();
+    std::vector<SceneProblem> problems;
+    if (!world_.scenes().loadBuildList(problems) || !world_.scenes().loadNow(scene, problems))
+        world_.log().warning("the replay's scene " + std::to_string(scene) + " cannot be loaded");
+    viewer_ = std::make_unique<ReplayViewer>(world_, player_.get(), true);
+}
+
+void WatchInGame::end() {
+    viewer_.reset();
+    const std::uint64_t h = stateHash(world_);
+    if (h != expected_) world_.log().warning("the replay watched did not come back to the state it was started from");
+    player_.reset();
+    // The player's own saves come back: nothing seen in the replay was written to them.
+    world_.swapStore(std::move(liveStore_));
+    PlayerSettings::filePath() = settingsFile_;
+    world_.graphics().setDrawSkipped(false);
+    recorder_->resume();
 }
 
 }  // namespace ls

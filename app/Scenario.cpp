@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/host/ScriptedHost.h"
+#include "Replay.h"
 #include "platform/input/Input.h"
 #include "platform/render/Graphics.h"
 
@@ -39,6 +40,13 @@ constexpr double kMaxPoint = 1e6;
 // Numbers read back from float fields differ from their JSON text in the last digits.
 constexpr double kEqualsRelative = 1e-5;
 constexpr double kDefaultNear = 0.01;
+
+// The scripted host answers, also behind the session's host that notes its answers.
+ScriptedHost* scriptedHost(World& world) {
+    if (auto* h = dynamic_cast<ScriptedHost*>(&world.host())) return h;
+    if (auto* s = dynamic_cast<SessionHost*>(&world.host())) return dynamic_cast<ScriptedHost*>(s->own());
+    return nullptr;
+}
 
 std::string show(const json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
 
@@ -311,7 +319,7 @@ bool Scenario::prepare(World& world, std::string& error) {
             return false;
         }
     }
-    if (auto* host = dynamic_cast<ScriptedHost*>(&world.host()))
+    if (auto* host = scriptedHost(world))
         for (auto& [k, v] : answers.items()) host->answers[k] = v.get<int>();
     logMark_ = world.log().written();
     return true;
@@ -465,7 +473,7 @@ int Scenario::run(World& world, float frameTime, const std::function<void()>& fr
             Outcome o;
             o.path = "host calls";
             json want = a, got = json::array();
-            if (auto* host = dynamic_cast<ScriptedHost*>(&world.host())) {
+            if (auto* host = scriptedHost(world)) {
                 const std::vector<std::string> names = host->takeCallNames();
                 const size_t first = host->calls.size() - names.size();
                 // An expected "androidToast: text" also compares the call's argument.

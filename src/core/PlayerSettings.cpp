@@ -87,6 +87,7 @@ PlayerSettings PlayerSettings::fromConfig(const ls::Config& c, std::string* note
     held(c, "cameraView", p.cameraView, 0, 3, notes);
     if (c.values().count("cameraShake")) p.cameraShake = c.getBool("cameraShake", true);
     if (c.values().count("rumble")) p.rumble = c.getBool("rumble", true);
+    if (c.values().count("ghost")) p.ghost = c.getBool("ghost", true);
     p.quality = Quality(word(c, "quality", kQuality, int(p.quality), notes));
     double cap = 0;
     if (number(c, "frameCap", cap)) {
@@ -113,6 +114,7 @@ void PlayerSettings::toConfig(ls::Config& c) const {
     c.set("cameraView", std::to_string(cameraView));
     c.set("cameraShake", cameraShake ? "true" : "false");
     c.set("rumble", rumble ? "true" : "false");
+    c.set("ghost", ghost ? "true" : "false");
     c.set("quality", qualityName(quality));
     c.set("frameCap", std::to_string(frameCap));
     // "auto" leaves the choice to the host, which reads the member when it is there.
@@ -151,6 +153,7 @@ bool PlayerSettings::save(const std::string& path, std::string& error) const {
     j["cameraView"] = cameraView;
     j["cameraShake"] = cameraShake;
     j["rumble"] = rumble;
+    j["ghost"] = ghost;
     j["quality"] = qualityName(quality);
     j["frameCap"] = frameCap;
     if (language == "auto")

@@ -30,6 +30,7 @@ struct PlayerSettings {
     std::string language = "auto";  // "auto" (the host's answer), "zh" or "en"
     std::string keyLeft = "LeftArrow";   // steering keys, by the scenario key names
     std::string keyRight = "RightArrow";
+    bool ghost = true;              // endless runs race a translucent ghost of the best one
 
     static constexpr float kMinSensitivity = 0.5f, kMaxSensitivity = 2.0f;
     static constexpr float kMaxDeadZone = 0.3f;

@@ -45,6 +45,7 @@ constexpr Words kWords[] = {
     {"view", "起始视角", "Starting view"},
     {"shake", "镜头震动", "Camera shake"},
     {"rumble", "手柄震动", "Gamepad rumble"},
+    {"ghost", "最佳成绩幽灵", "Ghost of your best"},
     {"quality", "画质", "Graphics quality"},
     {"framecap", "帧率上限", "Frame rate"},
     {"language", "语言", "Language"},
@@ -223,7 +224,7 @@ void SettingsScreen::refresh() {
     const bool zh = chinese();
     setText("Title", word("title", zh));
     for (const char* row : {"music", "effects", "sound", "steering", "sensitivity", "deadzone", "calibrate", "view", "shake",
-                            "rumble", "quality", "framecap", "language"})
+                            "rumble", "quality", "framecap", "language", "ghost"})
         setText(std::string("Rows/") + row + "/Label", word(row, zh));
     setText("Rows/music/Value", std::to_string(p.musicVolume) + "%");
     setText("Rows/effects/Value", std::to_string(p.effectsVolume) + "%");
@@ -236,13 +237,14 @@ void SettingsScreen::refresh() {
         setText(std::string("Rows/") + row + "/Minus/Label", "−");
         setText(std::string("Rows/") + row + "/Plus/Label", "+");
     }
-    for (const char* row : {"sound", "shake", "rumble"}) {
+    for (const char* row : {"sound", "shake", "rumble", "ghost"}) {
         setText(std::string("Rows/") + row + "/Minus/Label", "‹");
         setText(std::string("Rows/") + row + "/Plus/Label", "›");
     }
     setText("Rows/view/Value", std::string(word("viewN", zh)) + std::to_string(p.cameraView + 1) + (p.cameraView == 3 ? word("firstPerson", zh) : ""));
     setText("Rows/shake/Value", word(p.cameraShake ? "on" : "off", zh));
     setText("Rows/rumble/Value", word(p.rumble ? "on" : "off", zh));
+    setText("Rows/ghost/Value", word(p.ghost ? "on" : "off", zh));
     setText("Rows/quality/Value", word(PlayerSettings::qualityName(p.quality), zh));
     setText("Rows/framecap/Value", p.frameCap == 0 ? word("display", zh) : std::to_string(p.frameCap) + " fps");
     setText("Rows/language/Value", p.language == "zh" ? "中文" : p.language == "en" ? "English" : word("auto", zh));
@@ -291,6 +293,8 @@ void SettingsScreen::Change(std::string what) {
         p.cameraShake = !p.cameraShake;
     } else if (what == "rumble") {
         p.rumble = !p.rumble;
+    } else if (what == "ghost") {
+        p.ghost = !p.ghost;
     } else if (int s = step("quality"); s || what == "quality") {
         p.quality = PlayerSettings::Quality((int(p.quality) + (s < 0 ? 2 : 1)) % 3);
     } else if (int s = step("framecap"); s || what == "framecap") {

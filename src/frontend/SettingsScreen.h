@@ -28,8 +28,8 @@ public:
     void update() override;
 
     /// "music+", "music-", "effects±", "sound", "steering", "sensitivity±", "deadzone±",
-    /// "calibrate", "view", "shake", "rumble", "quality", "framecap", "language", "controls",
-    /// "reset", "back".
+    /// "calibrate", "view", "shake", "rumble", "quality", "framecap", "language", "ghost",
+    /// "controls", "reset", "back".
     void Change(std::string what);
     void show();
 

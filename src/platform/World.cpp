@@ -65,6 +65,32 @@ World::~World() {
 void World::setHost(std::unique_ptr<HostBridge> host) { host_ = host ? std::move(host) : std::make_unique<NullHost>(); }
 void World::setStore(std::unique_ptr<SettingsStore> store) { store_ = std::move(store); }
 
+std::unique_ptr<SettingsStore> World::swapStore(std::unique_ptr<SettingsStore> store) {
+    return std::exchange(store_, store ? std::move(store) : SettingsStore::inMemory());
+}
+
+void World::restart(std::uint64_t seed) {
+    // Everything goes as it does with the world itself.
+    scheduler_.clear();
+    tweens_.clear();
+    for (auto& o : objects_) o->persistent_ = false;
+    destroyScene();
+    freeDestroyed();
+    delayedDestroys_.clear();
+    playerNotes_.clear();
+    options_.seed = seed;
+    random_ = Random(seed);
+    time_ = Time{};
+    fixedAccumulator_ = 0;
+    quit_ = false;
+    pausedByFocus_ = false;
+    timeScaleBeforeFocusPause_ = 1;
+    scenes_.reset();
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    input_->resetState();
+}
+
 void World::passNotesToPlayer() {
     store_->retry();
     for (auto& n : store_->takeNotices()) playerNotes_.push_back(std::move(n));

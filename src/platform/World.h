@@ -153,6 +153,14 @@ public:
     Config& config() { return *config_; }
     void setHost(std::unique_ptr<HostBridge> host);
     void setStore(std::unique_ptr<SettingsStore> store);
+    /// Puts `store` in place and hands back the one it replaces.
+    std::unique_ptr<SettingsStore> swapStore(std::unique_ptr<SettingsStore> store);
+
+    /// Starts the world over as a new one seeded with `seed` would be: every object (also those
+    /// that survive scene loads) goes, and the clocks, the random source, the scheduler, the tweens,
+    /// the physics, the scene manager and the input state begin afresh. The window, the assets, the
+    /// settings, the store, the host and the frame hooks stay. Call it between frames.
+    void restart(std::uint64_t seed);
 
     /// Copies a template at a world position and rotation (scene objects, prefabs).
     Object* instantiate(const Template& t, vec3 position, quat rotation);

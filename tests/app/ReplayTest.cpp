@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace ls {
@@ -153,7 +154,10 @@ Recording sample() {
     r.frames = {a, b, b};
     r.runStart = 1;
     r.crash = 2;
-    r.result = {345, 67, 8, true};
+    r.runEnd = 2;
+    r.result = {345, 67, 8, true, true};
+    r.hostAnswers = {{"getLanguageType", 1}, {"getGGtype", 3}, {"getLanguageType", -7}};
+    r.hostMessages = {{0, {"ADManager", "onAdClosed", ""}}, {2, {"Canvas", "say", "你好 there"}}};
     r.track = {{1.5f, 10}, {-2, 20.25f}};
     r.finalHash = 0x0123456789ABCDEFull;
     return r;
@@ -204,6 +208,20 @@ TEST(Replay, EveryPartOfARecordingRoundTrips) {
     EXPECT_EQ(back.result.distance, 345);
     EXPECT_EQ(back.result.closeCalls, 8);
     EXPECT_TRUE(back.result.crashed);
+    EXPECT_TRUE(back.result.won);
+    EXPECT_EQ(back.runEnd, r.runEnd);
+    ASSERT_EQ(back.hostAnswers.size(), r.hostAnswers.size());
+    for (size_t k = 0; k < r.hostAnswers.size(); ++k) {
+        EXPECT_EQ(back.hostAnswers[k].method, r.hostAnswers[k].method);
+        EXPECT_EQ(back.hostAnswers[k].value, r.hostAnswers[k].value);
+    }
+    ASSERT_EQ(back.hostMessages.size(), r.hostMessages.size());
+    for (size_t k = 0; k < r.hostMessages.size(); ++k) {
+        EXPECT_EQ(back.hostMessages[k].frame, r.hostMessages[k].frame);
+        EXPECT_EQ(back.hostMessages[k].message.object, r.hostMessages[k].message.object);
+        EXPECT_EQ(back.hostMessages[k].message.method, r.hostMessages[k].message.method);
+        EXPECT_EQ(back.hostMessages[k].message.arg, r.hostMessages[k].message.arg);
+    }
     EXPECT_EQ(back.track, r.track);
     EXPECT_EQ(back.finalHash, r.finalHash);
 }
@@ -229,6 +247,12 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     odd = sample();
     odd.environment = 9;
     const std::string badEnvironment = odd.encode();
+    odd = sample();
+    std::swap(odd.hostMessages.front(), odd.hostMessages.back());
+    const std::string messagesBackwards = odd.encode();
+    odd = sample();
+    odd.hostMessages.back().frame = 3;  // past the last frame
+    const std::string messageAfterTheEnd = odd.encode();
     struct Case {
         const char* name;
         std::string bytes;
@@ -255,6 +279,8 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
         {"a flipped bit", flipped, "checksum does not match"},
         {"a frame time that is not a number", nanFrame, "a frame time is out of range"},
         {"an environment the game lacks", badEnvironment, "the environment is out of range"},
+        {"host messages out of order", messagesBackwards, "the host messages are out of order"},
+        {"a host message after the last frame", messageAfterTheEnd, "a host message's frame is out of range"},
         {"only a header", good.substr(0, 14), "cut short"},
     };
     for (const Case& c : cases) {
@@ -268,7 +294,8 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     }
     // The frame count sits after the stored keys of an otherwise empty recording.
     std::string huge = manyFrames;
-    const size_t countAt = huge.size() - 4 - 8 - 7 - 1;  // before the run marks, result, track and hash
+    // before the host's answers and messages, the run marks, result, track and hash
+    const size_t countAt = huge.size() - 4 - 8 - 10 - 1;
     ASSERT_EQ(huge[countAt - 1], 0) << "no settings before it";
     ASSERT_EQ(huge[countAt], 0);
     huge.replace(countAt, 1, std::string("\x80\x94\xEB\xDC\x03", 5));  // 1e9 as a varint
@@ -322,6 +349,75 @@ TEST(Replay, TheLastRunIsAlwaysKeptAndTheBestOnlyWhenItWentFarther) {
     ASSERT_TRUE(b.load(best, error)) << error;
     EXPECT_EQ(b.result.distance, 5);
     EXPECT_FALSE(std::filesystem::exists(best + ".part"));
+}
+
+// A host that answers what it is told to and says so in every message it sends.
+struct TellingHost : HostBridge {
+    std::map<std::string, int> answers;
+    std::string voice;
+    void callStatic(const std::string&, const std::string& method) override { post({"ADManager", method + "Done", voice}); }
+    void callStatic(const std::string&, const std::string&, const std::string&) override {}
+    int callActivityInt(const std::string& method) override { return answers[method]; }
+};
+
+TEST(Replay, TheHostsAnswersAndMessagesComeBackFromTheRecordingNotFromTheHostAtHand) {
+    Recording rec;
+    rec.frames.resize(3);
+    auto recordedOwn = std::make_unique<TellingHost>();
+    recordedOwn->answers = {{"getLanguageType", 1}, {"getGGtype", 3}};
+    recordedOwn->voice = "at home";
+    SessionHost recording(std::move(recordedOwn));
+    recording.recordInto(&rec);
+    EXPECT_EQ(recording.callActivityInt("getLanguageType"), 1);
+    recording.callStatic("Host", "showInsert");
+    recording.collectIncoming();  // delivered in frame 2, the last one so far
+    EXPECT_EQ(recording.callActivityInt("getGGtype"), 3);
+    EXPECT_EQ(recording.takeMessages().size(), 1u);
+
+    // Elsewhere: another language, another kind of ads, other replies.
+    auto otherOwn = std::make_unique<TellingHost>();
+    otherOwn->answers = {{"getLanguageType", 0}, {"getGGtype", 1}, {"unasked", 5}};
+    otherOwn->voice = "abroad";
+    SessionHost playing(std::move(otherOwn));
+    std::uint32_t frame = 0;
+    playing.playBack(&rec, [&] { return frame; });
+    EXPECT_EQ(playing.callActivityInt("getLanguageType"), 1);
+    playing.callStatic("Host", "showInsert");  // the host at hand still shows it; its reply is dropped
+    for (frame = 0; frame < 2; ++frame) {
+        playing.collectIncoming();
+        EXPECT_TRUE(playing.takeMessages().empty()) << frame;
+    }
+    playing.collectIncoming();
+    const auto delivered = playing.takeMessages();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].method, "showInsertDone");
+    EXPECT_EQ(delivered[0].arg, "at home");
+    EXPECT_EQ(playing.callActivityInt("getGGtype"), 3);
+    // A question the run never asked is the host at hand's to answer.
+    EXPECT_EQ(playing.callActivityInt("unasked"), 5);
+}
+
+TEST(Replay, ARunThatWinsItsLevelIsKeptToo) {
+    const std::string dir = tempDir("won");
+    // Level 1 of the timed highway: the bot reaches the coin target well within the time.
+    Result r = runApp({"--headless", "--autoplay", "--env", "0", "--mode", "timed", "--level", "1", "--seed", "1",
+                       "--seconds", "45", "--replays-dir", dir});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Recording last;
+    std::string error;
+    ASSERT_TRUE(last.load(keptReplayPath(dir, "last", 0, kTimedMode), error)) << error;
+    EXPECT_TRUE(last.result.won);
+    EXPECT_FALSE(last.result.crashed);
+    EXPECT_GE(last.result.coins, 30);
+    ASSERT_TRUE(last.runEnd.has_value());
+    ASSERT_TRUE(last.runStart.has_value());
+    EXPECT_GT(*last.runEnd, *last.runStart);
+    EXPECT_TRUE(std::filesystem::exists(keptReplayPath(dir, "best", 0, kTimedMode)));
+    // What was kept plays back to the state it was kept in.
+    const std::string file = keptReplayPath(dir, "last", 0, kTimedMode);
+    Result back = runApp({"--headless", "--replay", file});
+    EXPECT_EQ(back.code, 0) << back.err;
+    EXPECT_NE(back.out.find("the same as recorded"), std::string::npos) << back.out;
 }
 
 TEST(Replay, UnattendedRunsKeepNothingInThePlayersFolder) {

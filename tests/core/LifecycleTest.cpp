@@ -1,4 +1,7 @@
 #include "Recorder.h"
+#include "platform/Config.h"
+#include "platform/SettingsStore.h"
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +254,43 @@ TEST_F(Lifecycle, AWalkOfTheTreeMayDestroyButNotCreateOrMoveObjects) {
     EXPECT_EQ(p.child(0), &c);
     (void)a;
     (void)b;
+}
+
+
+// A restarted world is a new world of its seed: nothing of the old one is left to steer what
+// happens next, while the store, the settings and the frame hooks stay.
+TEST(WorldRestart, LeavesNothingOfTheOldWorldButItsServices) {
+    ls::World w(ls::WorldOptions{.seed = 7});
+    int hookRuns = 0;
+    w.addHook(ls::FramePhase::AfterInput, [&](float) { ++hookRuns; });
+    w.store().SetInt("coins", 12);
+    w.config().set("language", "zh");
+    auto& kept = w.createObject("kept across scenes");
+    kept.setPersistent(true);
+    auto& plain = w.createObject("plain");
+    plain.addComponent<Recorder>();
+    w.scheduler().schedule(*plain.getComponent<Recorder>(), "ping", 0, 0.5, 0, false);
+    w.input().pressKey("LeftArrow");
+    w.time().timeScale = 0.25f;
+    for (int k = 0; k < 5; ++k) w.frame(1.0f / 60);
+    (void)w.random().value();
+    const int hooksBefore = hookRuns;
+
+    w.restart(9);
+    EXPECT_EQ(w.objectCount(), 0u);
+    EXPECT_EQ(w.find("kept across scenes"), nullptr);
+    EXPECT_EQ(w.scheduler().size(), 0u);
+    EXPECT_EQ(w.time().frameCount, 0);
+    EXPECT_EQ(w.time().time, 0.0);
+    EXPECT_EQ(w.time().timeScale, 1.0f);
+    EXPECT_EQ(w.options().seed, 9u);
+    ls::World fresh(ls::WorldOptions{.seed = 9});
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w.random().range(0, 1 << 30), fresh.random().range(0, 1 << 30));
+    w.frame(1.0f / 60);
+    EXPECT_FALSE(w.input().getKey("LeftArrow"));
+    EXPECT_EQ(hookRuns, hooksBefore + 1);
+    EXPECT_EQ(w.store().GetInt("coins", 0), 12);
+    EXPECT_EQ(w.config().get("language"), "zh");
 }
 
 }  // namespace

@@ -79,6 +79,24 @@ void Input::releaseAll() {
     steerButtons_[0] = steerButtons_[1] = false;
 }
 
+void Input::resetState() {
+    pending_.clear();
+    primaryTouch_ = -1;
+    held_.clear();
+    down_.clear();
+    up_.clear();
+    mouseHeld_ = mouseDown_ = mouseUp_ = false;
+    pointer_ = vec2(0);
+    touches_.clear();
+    acceleration_ = {0, 0, -1};
+    orientation_ = DeviceOrientation::FaceUp;
+    keyTilt_ = 0;
+    stickX_ = 0;
+    directAcceleration_ = false;
+    rawTilt_ = 0;
+    pending_rumble_ = {};
+}
+
 bool Input::tiltKeyHeld(int side) const {
     if (side < 0) return steerButtons_[0] || getKey("LeftArrow") || getKey("A") || (!steerLeft_.empty() && getKey(steerLeft_));
     return steerButtons_[1] || getKey("RightArrow") || getKey("D") || (!steerRight_.empty() && getKey(steerRight_));

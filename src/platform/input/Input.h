@@ -88,6 +88,9 @@ public:
     int rumbleCount() const { return rumbles_; }
     /// Releases every key, the pointer and all touches (focus lost, scene tests).
     void releaseAll();
+    /// Forgets every key, pointer, touch, tilt and queued write, as a new input starts; the
+    /// tuning, the steering keys and the frame hook stay.
+    void resetState();
     /// The eased keyboard tilt, -1..1, before sensitivity (tests and the tilt hint).
     float keyTilt() const { return keyTilt_; }
     /// The tilt reading before calibration: the sensor's, the stick's or the keys' eased tilt.
