@@ -93,6 +93,7 @@ TEST(PlayerSettings, ASavedFileReadsBackTheSameAndKeepsMembersItDoesNotKnow) {
     p.tiltNeutral = -0.2f;
     p.cameraView = 1;
     p.cameraShake = false;
+    p.ghost = false;
     p.quality = PlayerSettings::Quality::Low;
     p.frameCap = 30;
     p.language = "zh";
