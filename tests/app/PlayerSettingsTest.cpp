@@ -402,10 +402,12 @@ TEST(PlayerSettings, OneThumbSteersWithAButtonWhileTheOtherBrakes) {
     EXPECT_FALSE(in.steerButtonHeld(+1)) << "hidden controls let go";
 }
 
-// The view's field of view and roll over a second of boosting with the bike leaning right.
+// The view's field of view and roll over a second of boosting with the bike leaning right, and
+// how many speed streaks show.
 struct ViewSample {
     float fieldOfView;
     quat rotation;
+    int streaks;
 };
 std::vector<ViewSample> viewWhileBoostingAndLeaning(bool shake) {
     PlayerSettings p;
@@ -415,24 +417,31 @@ std::vector<ViewSample> viewWhileBoostingAndLeaning(bool shake) {
     Camera* cam = Camera::main(ride.world);
     EXPECT_TRUE(cam);
     if (!cam) return out;
-    out.push_back({cam->fieldOfView, cam->transform().rotation()});
+    auto streaks = [&] {
+        int n = 0;
+        if (Object* fx = ride.world.findPath("UIWorld/NitrousScreenFx"))
+            for (Object* s : fx->children()) n += s->activeInHierarchy() ? 1 : 0;
+        return n;
+    };
+    out.push_back({cam->fieldOfView, cam->transform().rotation(), streaks()});
     ride.world.input().pressKey("UpArrow");
     ride.world.input().pressKey("RightArrow");
     for (int k = 0; k < 60; ++k) {
         ride.world.frame(kDt);
-        out.push_back({cam->fieldOfView, cam->transform().rotation()});
+        out.push_back({cam->fieldOfView, cam->transform().rotation(), streaks()});
     }
     EXPECT_GT(playerBIKEControl::isDoubleSpeed, 1.0f) << "the nitrous burns";
     return out;
 }
 
-TEST(PlayerSettings, WithShakeOffTheViewNeitherWidensNorSwaysUnderNitrous) {
+TEST(PlayerSettings, WithShakeOffTheViewNeitherWidensNorSwaysNorStreaksUnderNitrous) {
     auto degreesApart = [](quat a, quat b) { return glm::degrees(2 * std::acos(std::min(1.0f, std::fabs(glm::dot(a, b))))); };
     const std::vector<ViewSample> steady = viewWhileBoostingAndLeaning(false);
     ASSERT_FALSE(steady.empty());
     for (const ViewSample& v : steady) {
         EXPECT_EQ(v.fieldOfView, steady.front().fieldOfView);
         EXPECT_LT(degreesApart(v.rotation, steady.front().rotation), 1e-3f);
+        EXPECT_EQ(v.streaks, 0);
     }
     const std::vector<ViewSample> felt = viewWhileBoostingAndLeaning(true);
     ASSERT_FALSE(felt.empty());
@@ -440,6 +449,8 @@ TEST(PlayerSettings, WithShakeOffTheViewNeitherWidensNorSwaysUnderNitrous) {
     EXPECT_GT(felt.back().fieldOfView, felt.front().fieldOfView + 8) << "widened under nitrous";
     EXPECT_GT(degreesApart(felt.back().rotation, felt.front().rotation), 1.5f) << "swayed with the lean";
     EXPECT_LT(degreesApart(felt.back().rotation, felt.front().rotation), 3.0f) << "but only a little";
+    EXPECT_EQ(felt.front().streaks, 0) << "no streaks before the boost";
+    EXPECT_GT(felt.back().streaks, 8) << "streaks at the edges under nitrous";
 }
 
 TEST(PlayerSettings, TheCalibrationRowDrawsTheBikeLeaningAsThePhoneIsHeld) {
