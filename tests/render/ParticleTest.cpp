@@ -191,3 +191,56 @@ TEST(Particles, ALookedAtSystemShowsWhatAFullySteppedOneShows) {
 }
 
 }  // namespace ls::test
+
+namespace ls::test {
+
+// The renderer's emission share thins effects (rate, burst, cap) but never a colliding system,
+// whose particles are the game's own (bullets).
+TEST(Particles, TheEmissionShareThinsEffectsButNotCollidingSystems) {
+    struct Case {
+        float share;
+        bool collision;
+        int fromRate, fromBurst, capped;
+    };
+    for (const Case& c : {Case{1, false, 50, 10, 60}, Case{0.5f, false, 25, 5, 30}, Case{0.01f, false, 0, 1, 1},
+                          Case{0.5f, true, 50, 10, 60}, Case{2, false, 100, 20, 120}}) {
+        auto world = makeWorld(GraphicsMode::Headless);
+        RenderOptions o;
+        o.particleEmission = c.share;
+        world->graphics().setOptions(o);
+        ParticleSystem& ps = addEmitter(*world, {0, 0, 0});
+        ps.playOnAwake = false;
+        ps.collision = c.collision;
+        ps.collisionMask = 0;  // nothing to strike: the particles live out their lives
+        ps.speed = 0;
+        ps.lifetime = 100;
+        ps.maxParticles = 1000;
+        ps.stop();
+        world->frame(0.1f);
+
+        ps.rate = 0;
+        ps.burst = 10;
+        ps.play();
+        EXPECT_EQ(ps.particleCount(), c.fromBurst) << c.share << " " << c.collision;
+        ps.stop();
+        world->frame(0.1f);
+
+        auto fresh = makeWorld(GraphicsMode::Headless);
+        fresh->graphics().setOptions(o);
+        ParticleSystem& rated = addEmitter(*fresh, {0, 0, 0});
+        rated.collision = c.collision;
+        rated.collisionMask = 0;
+        rated.speed = 0;
+        rated.lifetime = 100;
+        rated.maxParticles = 60;
+        rated.burst = 0;
+        rated.rate = 100;
+        rated.play();
+        for (int k = 0; k < 25; ++k) fresh->frame(0.02f);  // 0.5 s
+        EXPECT_NEAR(rated.particleCount(), std::min(c.fromRate, c.capped), 1) << c.share << " " << c.collision;
+        for (int k = 0; k < 50; ++k) fresh->frame(0.02f);  // 1.5 s in all: up to the cap
+        EXPECT_EQ(rated.particleCount(), std::min(c.capped, std::max(c.fromRate * 3, 1))) << c.share << " " << c.collision;
+    }
+}
+
+}  // namespace ls::test

@@ -8,5 +8,6 @@ ls_test_suite(render_tests
   tests/render/DrawTest.cpp
   tests/render/DetailTest.cpp
   tests/render/UploadTest.cpp
+  tests/render/LookTest.cpp
   tests/render/DemoSceneTest.cpp
 )

@@ -2,17 +2,21 @@
 
 #include "platform/Object.h"
 #include "platform/World.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlShaders.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/UiDraw.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <map>
@@ -47,6 +51,8 @@ uniform mat4 uViewProj;
 uniform vec4 uWave;        // grass: x, y wave phases (scrolled by the game), z bend
 uniform vec4 uUvTransform; // offset xy, scale zw
 uniform vec3 uAmbient;
+uniform vec3 uSkyLight;    // added to the ambient on faces turned to the sky, taken away below
+uniform vec3 uRim;         // rim light on upright faces seen edge-on, so shapes read against the road
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
@@ -54,6 +60,9 @@ uniform vec3 uCamPos;
 uniform vec4 uFog;         // start, end
 out vec4 vLitColor;        // colour × (ambient + directional), alpha
 out vec3 vEmission;
+#ifdef LIT
+out vec3 vSpecular;        // the sun's highlight, not tinted by the surface
+#endif
 #ifdef TEX
 out vec2 vUv;
 #endif
@@ -80,8 +89,21 @@ void main() {
     vec3 n = normalize(transpose(inverse(mat3(m))) * aNormal);
     // Faces seen from behind (two-sided quads) are lit like their front.
     if (dot(n, uCamPos - wp.xyz) < 0.0) n = -n;
-    light = uAmbient;
+    // Sky hemisphere: faces turned up take more of the ambient, faces turned down less.
+    light = uAmbient + uSkyLight * n.y;
     for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
+    vec3 toEye = normalize(uCamPos - wp.xyz);
+    float facing = max(dot(n, toEye), 0.0);
+    float edge = 1.0 - facing;
+    light += uRim * (edge * edge * edge) * (1.0 - abs(n.y));
+    // Emission alpha carries the highlight: whole part the gloss exponent, fraction the strength.
+    float gloss = floor(iEmission.a);
+    float spec = iEmission.a - gloss;
+    vSpecular = vec3(0.0);
+    if (gloss >= 1.0 && uDirCount > 0) {
+        vec3 h = normalize(toEye - uDirDir[0]);
+        vSpecular = uDirColor[0] * (spec * pow(max(dot(n, h), 0.0), gloss));
+    }
 #endif
 #ifdef POINTS
     vWorld = wp.xyz;
@@ -103,6 +125,9 @@ void main() {
 const char* kMeshFs = R"(
 in vec4 vLitColor;
 in vec3 vEmission;
+#ifdef LIT
+in vec3 vSpecular;
+#endif
 #ifdef TEX
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -144,6 +169,9 @@ void main() {
 #endif
 #endif
     c.rgb += vEmission;
+#ifdef LIT
+    c.rgb += vSpecular;
+#endif
 #ifdef FOG
     float f = clamp((uFog.y - length(vFogOffset)) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
     c.rgb = mix(uFogColor, c.rgb, mix(1.0, f, uFogAmount));
@@ -309,8 +337,6 @@ struct Frustum {
 
 }  // namespace
 
-static GLuint link(const char* vs, const char* fs, std::string& error, const std::string& defines);
-
 struct GlRenderer::Impl {
     World& world;
     GLuint meshProgram = 0, skyProgram = 0;  // meshProgram: the plain variant
@@ -331,6 +357,19 @@ struct GlRenderer::Impl {
     std::vector<Run> runs;  // opaque batches while they are put in order
     std::vector<GlyphQuad> glyphs;
     std::map<GLuint, std::map<std::string, GLint>> uniformCache;
+    RenderOptions options;
+    SceneTarget target;
+    // This frame's perspective views go into the target (sceneUsed); it is cleared when the
+    // first one starts (sceneOpen) and put into the frame once (sceneDone).
+    bool sceneUsed = false, sceneOpen = false, sceneDone = false;
+    /// A bright emissive renderer the view sees: it glows, and at night it lights what is near.
+    struct Glow {
+        vec3 centre;
+        float radius;
+        vec3 color;
+        float distance;
+    };
+    std::vector<Glow> glows;
     // Frames handed to the driver and not yet finished, oldest first. Frames are not waited for,
     // but a software rasteriser that falls behind would otherwise queue frame after frame (and
     // the memory of each) until the process is hundreds of megabytes big and a frame waits long.
@@ -351,7 +390,9 @@ struct GlRenderer::Impl {
         // Beyond this distance a fully fogged renderer is all fog colour, next to nothing against
         // the sky behind it: it is not drawn. (Over a solid background it would stand out.)
         float fogEnd = std::numeric_limits<float>::infinity();
+        float fogFrom = 0, fogTo = 0;  // where the fog starts and ends: the settings' scaled by the draw distance
         bool skyPending = false;  // the sky gradient is still to be drawn behind what is there
+        bool groundPending = true;  // shadows on the ground are still to be drawn over the opaque meshes
     };
     /// The lights the mesh programs take, colours already scaled by intensity.
     struct LightSet {
@@ -365,6 +406,12 @@ struct GlRenderer::Impl {
     void collect(const View& v, const std::vector<Renderer*>& renderers, FrameStats& stats);
     void uploadInstances();
     static void gatherLights(const std::vector<Light*>& lights, LightSet& out);
+    /// Up to `count` of the nearest glows as point lights of `range`, after the scene's own lights.
+    void addGlowLights(int count, float range, LightSet& out);
+    /// Blob shadows over the opaque meshes, under the transparent ones (once per view).
+    void drawGround(View& v, FrameStats& stats);
+    /// Soft additive halos around the view's glows.
+    void drawGlows(const View& v, FrameStats& stats);
     GLuint useVariant(unsigned features, const View& v, const LightSet& lights, std::vector<GLuint>& prepared);
     /// The collected items, one instanced call per run of equal batch keys.
     void drawBatches(View& v, const std::vector<Light*>& lights, FrameStats& stats);
@@ -528,7 +575,7 @@ static GLuint compile(GLenum type, const char* body, std::string& error, const s
     return s;
 }
 
-static GLuint link(const char* vs, const char* fs, std::string& error, const std::string& defines) {
+GLuint link(const char* vs, const char* fs, std::string& error, const std::string& defines) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error, defines);
     if (!v) return 0;
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, defines);
@@ -625,8 +672,9 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
-void GlRenderer::beginFrame(int w, int h) {
+void GlRenderer::beginFrame(int w, int h, const RenderOptions& options) {
     Impl& s = *impl_;
+    s.options = options;
     // At most kFramesInFlight frames queued: wait for the oldest to finish before starting another.
     while (s.inFlight.size() >= size_t(kFramesInFlight)) {
         GLsync oldest = s.inFlight.front();
@@ -659,6 +707,9 @@ void GlRenderer::beginFrame(int w, int h) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    s.sceneUsed = s.target.prepare(w_, h_, options);
+    s.sceneOpen = s.sceneDone = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
 }
 
 // --- one camera ----------------------------------------------------------------------------------
@@ -715,6 +766,7 @@ void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& rend
         return glm::length(centre - v.camPos);
     };
     items.clear();
+    glows.clear();
     for (const Renderer* rd : renderers) {
         if (!((v.cam.cullingMask >> (rd->object().layer() & 31)) & 1u)) continue;
         const auto* mr = dynamic_cast<const MeshRenderer*>(rd);
@@ -755,6 +807,13 @@ void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& rend
         it.distance = transparent ? depthOf((mn + mx) * 0.5f) : -1;
         it.nearest = nearest;
         items.push_back(it);
+        const float bright = std::max({m->emission.r, m->emission.g, m->emission.b});
+        // Lamps: small, bright, opaque emissive parts.
+        const float radius = 0.5f * glm::length(mx - mn);
+        if (bright >= 0.5f && radius < 1.5f && !transparent && !v.cam.orthographic) {
+            vec3 c = (mn + mx) * 0.5f;
+            glows.push_back({c, radius, vec3(m->emission.r, m->emission.g, m->emission.b), glm::length(c - v.camPos)});
+        }
         stats.renderersDrawn++;
     }
     // Sky meshes first, then opaque grouped by batch, then transparent far to near.
@@ -795,6 +854,9 @@ void GlRenderer::Impl::uploadInstances() {
         for (int c = 0; c < 4; ++c) in.m[c] = m[c];
         in.color = it.material->color;
         in.emission = it.material->emission;
+        // The highlight rides in the emission's alpha: gloss exponent + strength (below 1).
+        const Material& mat = *it.material;
+        in.emission.a = mat.specular > 0 ? std::floor(std::clamp(mat.gloss, 1.0f, 255.0f)) + std::clamp(mat.specular, 0.0f, 0.99f) : 0.0f;
         instances.push_back(in);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -831,7 +893,13 @@ GLuint GlRenderer::Impl::useVariant(unsigned features, const View& v, const Ligh
     glUniformMatrix4fv(loc(prog, "uViewProj"), 1, GL_FALSE, &v.viewProj[0][0]);
     glUniform3f(loc(prog, "uCamPos"), v.camPos.x, v.camPos.y, v.camPos.z);
     glUniform3f(loc(prog, "uAmbient"), rs.ambient.r, rs.ambient.g, rs.ambient.b);
-    glUniform4f(loc(prog, "uFog"), rs.fogStart, rs.fogEnd, 1, 0);
+    // A fifth of the ambient again from the sky above (and that much less from below), and a rim
+    // of the sun's and the horizon's light.
+    glUniform3f(loc(prog, "uSkyLight"), rs.ambient.r * 0.2f, rs.ambient.g * 0.2f, rs.ambient.b * 0.2f);
+    vec3 rim = vec3(rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b) * 0.25f;
+    if (lights.dirs) rim += lights.dirCol[0] * 0.3f;
+    glUniform3f(loc(prog, "uRim"), rim.x, rim.y, rim.z);
+    glUniform4f(loc(prog, "uFog"), v.fogFrom, v.fogTo, 1, 0);
     glUniform3f(loc(prog, "uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     glUniform1i(loc(prog, "uDirCount"), lights.dirs);
     glUniform1i(loc(prog, "uPointCount"), lights.points);
@@ -851,6 +919,8 @@ void GlRenderer::Impl::drawBatches(View& v, const std::vector<Light*>& lightList
     uploadInstances();
     LightSet lights;
     gatherLights(lightList, lights);
+    if (v.settings->emissiveLightRange > 0 && !v.cam.orthographic)
+        addGlowLights(options.emissiveLights, v.settings->emissiveLightRange, lights);
     std::vector<GLuint> prepared;  // variants whose per-camera uniforms are set
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -861,7 +931,10 @@ void GlRenderer::Impl::drawBatches(View& v, const std::vector<Light*>& lightList
         size_t end = k + 1;
         bool transparent = items[k].distance >= 0;
         while (end < items.size() && items[end].key == items[k].key && (items[end].distance >= 0) == transparent) ++end;
-        if (transparent) drawSky(v, stats);
+        if (transparent) {
+            drawGround(v, stats);
+            drawSky(v, stats);
+        }
         const BatchKey& key = items[k].key;
         const GpuMesh& gm = gpuMesh(*key.mesh);
         if (gm.twoSided)
@@ -973,6 +1046,114 @@ void GlRenderer::Impl::drawWorldQuads(const View& v, const std::vector<ParticleS
     glDepthMask(GL_TRUE);
 }
 
+void GlRenderer::Impl::addGlowLights(int count, float range, LightSet& out) {
+    if (count <= 0 || glows.empty()) return;
+    // The nearest first; a lamp counts once however many of its parts glow.
+    std::vector<const Glow*> near;
+    near.reserve(glows.size());
+    for (const Glow& g : glows) near.push_back(&g);
+    const size_t n = std::min(near.size(), size_t(count) * 2);
+    std::partial_sort(near.begin(), near.begin() + std::ptrdiff_t(n), near.end(),
+                      [](const Glow* a, const Glow* b) { return a->distance < b->distance; });
+    int added = 0;
+    for (size_t k = 0; k < n && added < count && out.points < kMaxPointLights; ++k) {
+        const Glow& g = *near[k];
+        bool close = false;
+        for (int p = 0; p < out.points && !close; ++p) close = glm::length(vec3(out.ptPos[p]) - g.centre) < 1.0f;
+        if (close) continue;
+        // Just above the lamp, so the ground under it takes the light.
+        out.ptPos[out.points] = vec4(g.centre + vec3(0, 0.3f, 0), range);
+        out.ptCol[out.points++] = g.color * 1.6f;
+        ++added;
+    }
+}
+
+void GlRenderer::Impl::drawGround(View& v, FrameStats& stats) {
+    if (!v.groundPending) return;
+    v.groundPending = false;
+    if (!options.blobShadows || v.cam.orthographic) return;
+    const auto& casters = world.graphics().blobShadows();
+    if (casters.empty()) return;
+    flat.clear();
+    const std::uint32_t mask = v.cam.cullingMask;
+    Frustum frustum(v.viewProj);
+    vec3 sun{0, 1, 0};
+    for (const Light* l : world.graphics().lights())
+        if (l->lightType == LightType::Directional) {
+            sun = l->transform().forward();
+            break;
+        }
+    for (BlobShadow* b : casters) {
+        if (!((mask >> (b->object().layer() & 31)) & 1u)) continue;
+        vec3 c, hx, hz;
+        float alpha = 0;
+        if (!b->place(sun, c, hx, hz, alpha)) continue;
+        vec3 ext = glm::abs(hx) + glm::abs(hz);
+        if (!frustum.overlaps(c - ext - vec3(0, 0.1f, 0), c + ext + vec3(0, 0.1f, 0))) continue;
+        if (v.fogged && glm::length(c - v.camPos) > v.fogTo) continue;
+        Color col{0, 0, 0, alpha};
+        vec3 a = c - hx - hz, bb = c + hx - hz, cc = c + hx + hz, d = c - hx + hz;
+        flat.push_back({a, {0, 0}, col});
+        flat.push_back({bb, {1, 0}, col});
+        flat.push_back({cc, {1, 1}, col});
+        flat.push_back({a, {0, 0}, col});
+        flat.push_back({cc, {1, 1}, col});
+        flat.push_back({d, {0, 1}, col});
+    }
+    if (flat.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // Pulled towards the camera so the patch wins over the road it lies on.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -2);
+    uploadFlat();
+    drawFlat(FlatMode::Dot, 0, v.viewProj, 0, flat.size(), stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::drawGlows(const View& v, FrameStats& stats) {
+    if (!options.glow || glows.empty()) return;
+    const RenderSettings& rs = *v.settings;
+    // Halos show most at night: the brighter the ambient light, the fainter they are.
+    const float day = std::clamp((rs.ambient.r * 0.3f + rs.ambient.g * 0.59f + rs.ambient.b * 0.11f) * 2.0f, 0.0f, 1.0f);
+    const float strength = 0.5f * (1.0f - 0.6f * day);
+    glm::mat4 camWorld = glm::inverse(v.view);
+    const vec3 right = vec3(camWorld[0]), up = vec3(camWorld[1]);
+    flat.clear();
+    for (const Glow& g : glows) {
+        float fade = 1;
+        if (v.fogged) fade = std::clamp((v.fogTo - g.distance) / std::max(v.fogTo - v.fogFrom, 1e-3f), 0.0f, 1.0f);
+        if (fade <= 0) continue;
+        const float r = g.radius * 2.2f + 0.25f;
+        Color col{g.color.x, g.color.y, g.color.z, strength * fade};
+        // Brought towards the camera by its size so the lamp's own faces and the ground under it
+        // do not cut it.
+        vec3 c = g.centre + glm::normalize(v.camPos - g.centre) * std::min(r, g.distance * 0.5f);
+        vec3 rr = right * r, uu = up * r;
+        flat.push_back({c - rr - uu, {0, 0}, col});
+        flat.push_back({c + rr - uu, {1, 0}, col});
+        flat.push_back({c + rr + uu, {1, 1}, col});
+        flat.push_back({c - rr - uu, {0, 0}, col});
+        flat.push_back({c + rr + uu, {1, 1}, col});
+        flat.push_back({c - rr + uu, {0, 1}, col});
+    }
+    if (flat.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    uploadFlat();
+    drawFlat(FlatMode::Dot, 0, v.viewProj, 0, flat.size(), stats);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::drawCamera(const Camera& cam, const RenderSettings* settings, const std::vector<Renderer*>& renderers,
                             const std::vector<Light*>& lights, const std::vector<ParticleSystem*>& particles,
                             const std::vector<TextMesh*>& texts, FrameStats& stats) {
@@ -980,7 +1161,25 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderSettings* settings, c
     vec4 r = cam.pixelRect();
     int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y)), vw = int(std::lround(r.z)), vh = int(std::lround(r.w));
     if (vw <= 0 || vh <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    // Perspective views go into the scene target while the frame has one; the interface's
+    // orthographic views always into the frame, at full resolution.
+    GLuint into = s.fbo;
+    if (s.sceneUsed && !s.sceneDone && !cam.orthographic) {
+        if (!s.sceneOpen) {
+            s.target.clear();
+            s.sceneOpen = true;
+        }
+        into = s.target.framebuffer();
+        const float sx = s.target.scaleX(), sy = s.target.scaleY();
+        const int x1 = int(std::lround(float(x0 + vw) * sx)), y1 = int(std::lround(float(y0 + vh) * sy));
+        x0 = int(std::lround(float(x0) * sx));
+        y0 = int(std::lround(float(y0) * sy));
+        vw = std::max(1, x1 - x0);
+        vh = std::max(1, y1 - y0);
+    } else {
+        finishScene(stats);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
     glViewport(x0, y0, vw, vh);
     glScissor(x0, y0, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -995,17 +1194,34 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderSettings* settings, c
     const glm::mat4 projection = cam.projectionMatrix();
     v.viewProj = projection * v.view;
     v.camPos = cam.transform().position();
+    const float reach = std::isfinite(s.options.drawDistance) ? std::clamp(s.options.drawDistance, 0.1f, 4.0f) : 1.0f;
+    v.fogFrom = v.settings->fogStart * reach;
+    v.fogTo = v.settings->fogEnd * reach;
     if (!cam.orthographic) v.pixelsPerUnit = 0.5f * float(vh) * projection[1][1];
-    if (v.fogged && cam.clearFlags == CameraClear::Skybox) v.fogEnd = v.settings->fogEnd;
+    if (v.fogged && cam.clearFlags == CameraClear::Skybox) v.fogEnd = v.fogTo;
     v.skyPending = cam.clearFlags == CameraClear::Skybox;
 
     s.clearView(cam, *v.settings);
     s.collect(v, renderers, stats);
-    s.drawBatches(v, lights, stats);  // the sky goes in before the first transparent batch
-    s.drawSky(v, stats);              // or here, when there was none
+    s.drawBatches(v, lights, stats);  // the shadows and sky go in before the first transparent batch
+    s.drawGround(v, stats);           // or here, when there was none
+    s.drawSky(v, stats);
     s.drawWorldQuads(v, particles, texts, stats);
+    s.drawGlows(v, stats);
     glDisable(GL_SCISSOR_TEST);
 }
+
+void GlRenderer::finishScene(FrameStats& stats) {
+    Impl& s = *impl_;
+    if (!s.sceneUsed || s.sceneDone) return;
+    s.sceneDone = true;
+    if (!s.sceneOpen) return;  // no perspective view this frame
+    s.target.resolve(s.fbo, stats);
+}
+
+int GlRenderer::sceneSamples() const { return impl_->sceneUsed ? impl_->target.samples() : 0; }
+int GlRenderer::sceneWidth() const { return impl_->sceneUsed ? impl_->target.width() : w_; }
+int GlRenderer::sceneHeight() const { return impl_->sceneUsed ? impl_->target.height() : h_; }
 
 void GlRenderer::endFrame() {
     Impl& s = *impl_;
@@ -1016,6 +1232,7 @@ void GlRenderer::endFrame() {
 
 void GlRenderer::drawInterface(const std::vector<DrawBatch2D>& batches, FrameStats& stats) {
     Impl& s = *impl_;
+    finishScene(stats);
     if (batches.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, w_, h_);

@@ -5,6 +5,7 @@
 
 #include "platform/Math.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/RenderOptions.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,12 +32,21 @@ public:
 
     /// Compiles the shaders and makes the buffers; false with `error` set when the GL cannot.
     bool init(std::string& error);
-    /// Starts a frame of w × h pixels: (re)makes the framebuffer and clears it to black.
-    void beginFrame(int w, int h);
+    /// Starts a frame of w × h pixels: (re)makes the framebuffer and clears it to black. The
+    /// options hold for the whole frame.
+    void beginFrame(int w, int h, const RenderOptions& options = {});
     /// Everything one camera sees, into its viewport; `settings` null draws with the defaults.
     void drawCamera(const Camera& camera, const RenderSettings* settings, const std::vector<Renderer*>& renderers,
                     const std::vector<Light*>& lights, const std::vector<ParticleSystem*>& particles,
                     const std::vector<TextMesh*>& texts, FrameStats& stats);
+    /// Puts the perspective views drawn so far into the frame when they went into a scene target
+    /// (render scale, multisampling, smoothing); later views draw straight into the frame.
+    void finishScene(FrameStats& stats);
+    /// Samples the scene target draws with now (0: none).
+    int sceneSamples() const;
+    /// The size the perspective views are drawn at this frame.
+    int sceneWidth() const;
+    int sceneHeight() const;
     /// Screen-space triangles in pixels over the whole frame.
     void drawInterface(const std::vector<DrawBatch2D>& batches, FrameStats& stats);
     /// Hands the frame to the driver without waiting for it. Frames overlap, at most

@@ -2,6 +2,7 @@
 
 #include "platform/Object.h"
 #include "platform/World.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Light.h"
@@ -234,6 +235,12 @@ void Graphics::add(TextMesh& t) { addOnce(texts_, &t); }
 void Graphics::remove(TextMesh& t) { removeFrom(texts_, &t); }
 void Graphics::add(RenderSettings& rs) { addOnce(settings_, &rs); }
 void Graphics::remove(RenderSettings& rs) { removeFrom(settings_, &rs); }
+void Graphics::add(BlobShadow& b) { addOnce(blobShadows_, &b); }
+void Graphics::remove(BlobShadow& b) { removeFrom(blobShadows_, &b); }
+
+int Graphics::sceneSamples() const { return impl_->gl ? impl_->gl->sceneSamples() : 0; }
+int Graphics::sceneWidth() const { return impl_->gl ? impl_->gl->sceneWidth() : 0; }
+int Graphics::sceneHeight() const { return impl_->gl ? impl_->gl->sceneHeight() : 0; }
 
 // --- frame phases --------------------------------------------------------------------------------
 
@@ -241,8 +248,9 @@ void Graphics::simulateParticles(float dt) {
     if (particleSystems_.empty()) return;
     // A collision handler may enable or disable systems; walk a copy and skip those that left.
     std::vector<ParticleSystem*> systems = particleSystems_;
+    const float share = options_.particleEmission;
     for (ParticleSystem* p : systems)
-        if (std::find(particleSystems_.begin(), particleSystems_.end(), p) != particleSystems_.end()) p->simulate(dt);
+        if (std::find(particleSystems_.begin(), particleSystems_.end(), p) != particleSystems_.end()) p->simulate(dt, share);
 }
 
 namespace {
@@ -340,11 +348,12 @@ void Graphics::draw() {
     stats_ = {};
     drawnFrame_ = world_.time().frameCount;
     compactRenderers();
-    s.gl->beginFrame(width_, height_);
+    s.gl->beginFrame(width_, height_, options_);
     s.sortedCameras = cameras_;
     std::stable_sort(s.sortedCameras.begin(), s.sortedCameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* c : s.sortedCameras) s.gl->drawCamera(*c, renderSettings(), renderers_, lights_, particleSystems_, texts_, stats_);
+    s.gl->finishScene(stats_);
 
     s.batches.clear();
     buildInterfaceDrawList(world_, width_, height_, s.batches);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/render/RenderOptions.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@ class Light;
 class ParticleSystem;
 class TextMesh;
 class RenderSettings;
+class BlobShadow;
 class Object;
 enum class GraphicsMode;
 
@@ -64,6 +66,16 @@ public:
     bool drawWanted() const { return drawWanted_; }
     const FrameStats& stats() const { return stats_; }
 
+    /// How much work frames put in (resolution, smoothing, shadows, draw distance, particles);
+    /// taken from the next frame on.
+    void setOptions(const RenderOptions& options) { options_ = options; }
+    const RenderOptions& options() const { return options_; }
+    /// Samples per pixel the last frame's perspective views were drawn with (0: none, or headless).
+    int sceneSamples() const;
+    /// The size the last frame's perspective views were drawn at (0 × 0 headless).
+    int sceneWidth() const;
+    int sceneHeight() const;
+
     /// A short overlay line drawn on top of everything (toasts, ad placeholders).
     void showOverlay(const std::string& text, float seconds);
     /// The overlay line showing now (empty when none).
@@ -92,6 +104,9 @@ public:
     void remove(TextMesh& t);
     void add(RenderSettings& s);
     void remove(RenderSettings& s);
+    void add(BlobShadow& b);
+    void remove(BlobShadow& b);
+    const std::vector<BlobShadow*>& blobShadows() const { return blobShadows_; }
     /// The scene's look: the first enabled RenderSettings, or null (the defaults).
     const RenderSettings* renderSettings() const { return settings_.empty() ? nullptr : settings_.front(); }
     /// Enabled cameras in the order they were enabled.
@@ -122,6 +137,8 @@ private:
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<TextMesh*> texts_;
     std::vector<RenderSettings*> settings_;
+    std::vector<BlobShadow*> blobShadows_;
+    RenderOptions options_;
     std::string overlayText_;
     double overlayUntil_ = 0;  // real seconds
     float sceneFade_ = 0;

@@ -24,7 +24,8 @@ void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
         .field("fogEnd", &RenderSettings::fogEnd)
         .field("skyTop", &RenderSettings::skyTop)
         .field("skyHorizon", &RenderSettings::skyHorizon)
-        .field("skyBottom", &RenderSettings::skyBottom);
+        .field("skyBottom", &RenderSettings::skyBottom)
+        .field("emissiveLightRange", &RenderSettings::emissiveLightRange);
 }
 void RenderSettings::onEnable() { world().graphics().add(*this); }
 void RenderSettings::onDisable() { world().graphics().remove(*this); }

@@ -35,6 +35,9 @@ public:
     Color skyTop{0.25f, 0.5f, 0.9f, 1};
     Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
     Color skyBottom{0.5f, 0.5f, 0.5f, 1};
+    /// Above 0: bright emissive renderers near the camera (head and tail lights) light the world
+    /// within this many units, as point lights (for night scenes). 0: they only glow.
+    float emissiveLightRange = 0;
 };
 
 }  // namespace ls

@@ -5,6 +5,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Graphics.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ls {
 
 LS_REGISTER_COMPONENT(ParticleSystem, Component)
@@ -29,11 +32,18 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
     t.op("Play", &ParticleSystem::play).op("Stop", &ParticleSystem::stop);
 }
 
+namespace {
+float effectShare(bool collision, float share) {
+    return collision || !std::isfinite(share) ? 1.0f : std::clamp(share, 0.0f, 4.0f);
+}
+}  // namespace
+
 void ParticleSystem::play() {
+    share_ = effectShare(collision, world().graphics().options().particleEmission);
     playing_ = true;
     elapsed_ = 0;
     emitAccumulator_ = 0;
-    emit(burst);
+    emit(burst > 0 ? std::max(1, int(std::lround(float(burst) * share_))) : 0);
 }
 
 // Emission stops; particles already out live their lives.
@@ -52,7 +62,8 @@ void ParticleSystem::onDisable() {
 }
 
 void ParticleSystem::emit(int count) {
-    count = std::min(count, maxParticles - particleCount());
+    const int cap = maxParticles > 0 ? std::max(1, int(std::lround(float(maxParticles) * share_))) : 0;
+    count = std::min(count, cap - particleCount());
     if (count <= 0) return;
     quat rot = worldSpace ? transform().rotation() : quat(1, 0, 0, 0);
     vec3 origin = worldSpace ? transform().position() : vec3(0);
@@ -74,7 +85,8 @@ void ParticleSystem::emit(int count) {
     }
 }
 
-void ParticleSystem::simulate(float dt) {
+void ParticleSystem::simulate(float dt, float emissionShare) {
+    share_ = effectShare(collision, emissionShare);
     if (!collision && !flying_) beginFlights();
     if (collision && flying_) endFlights();
     // An empty system starts its step clock afresh, so the sums stay small in a long ride.
@@ -90,9 +102,9 @@ void ParticleSystem::simulate(float dt) {
         } else {
             if (looping && duration > 0 && elapsed_ > duration) {
                 elapsed_ -= duration;
-                emit(burst);
+                emit(burst > 0 ? std::max(1, int(std::lround(float(burst) * share_))) : 0);
             }
-            emitAccumulator_ += rate * dt;
+            emitAccumulator_ += rate * share_ * dt;
             int n = int(emitAccumulator_);
             emitAccumulator_ -= float(n);
             emit(n);

@@ -46,8 +46,10 @@ public:
         float age;
         float life;
     };
-    /// Advances the particles by `dt` (called by the drawing service every fixed step).
-    void simulate(float dt);
+    /// Advances the particles by `dt` (called by the drawing service every fixed step). An effect
+    /// system (no collision) emits `emissionShare` of its rate, bursts and cap (at least one
+    /// particle of a burst or cap that has any); a colliding system always emits in full.
+    void simulate(float dt, float emissionShare = 1);
     const std::vector<Particle>& particles() const {
         if (stale_) refreshFlights();
         return particles_;
@@ -55,6 +57,7 @@ public:
 
 private:
     void emit(int count);
+    float share_ = 1;  // of the emission, as of the last step
     // A system that strikes nothing is only ever looked at: each step ages its particles (so
     // deaths and counts fall on the same steps as a full update), while where they are is worked
     // out in closed form from their start and the step clock when someone looks.

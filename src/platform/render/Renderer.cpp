@@ -57,6 +57,14 @@ std::shared_ptr<Material> Material::fromDefinition(const std::string& text, Asse
         } else if (key == "fog") {
             if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1) return bad("\"fog\" must be a number from 0 to 1");
             m->fog = v.get<float>();
+        } else if (key == "specular") {
+            if (!v.is_number() || !(v.get<double>() >= 0) || v.get<double>() > 1)
+                return bad("\"specular\" must be a number from 0 to 1");
+            m->specular = v.get<float>();
+        } else if (key == "gloss") {
+            if (!v.is_number() || !(v.get<double>() >= 1) || v.get<double>() > 255)
+                return bad("\"gloss\" must be a number from 1 to 255");
+            m->gloss = v.get<float>();
         } else if (key == "unlit") {
             if (!v.is_boolean()) return bad("\"unlit\" must be true or false");
             m->unlit = v.get<bool>();

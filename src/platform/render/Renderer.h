@@ -30,6 +30,10 @@ public:
     // How much of the distance fog it takes, 0..1: big far objects the player must pick out (a
     // helicopter at the edge of sight) take only part of it.
     float fog = 1;
+    // The sun's highlight on shiny surfaces (paint, glass): its strength 0..1 (0: matt, none) and
+    // gloss, the highlight's sharpness (an exponent, 1..255; higher is a smaller, sharper glint).
+    float specular = 0;
+    float gloss = 24;
 
     void setTextureOffset(const std::string& property, vec2 offset) { offsets[property] = offset; }
     vec2 textureOffset(const std::string& property) const;
@@ -42,7 +46,8 @@ public:
     std::map<std::string, vec4> vectors;
 
     /// A material from a definition (JSON text): {"color", "emission", "texture": name or a texture
-    /// definition, "transparent", "shader", "fog" (0..1), "offsets": {"_MainTex": [x, y]}, "scales": {…},
+    /// definition, "transparent", "shader", "fog" (0..1),
+    /// "specular" (0..1), "gloss" (1..255), "offsets": {"_MainTex": [x, y]}, "scales": {…},
     /// "vectors": {"_WaveAndDistance": [x, y, z, w]}}. Texture names are looked up in `assets`.
     /// nullptr with `error` set when the definition is bad.
     static std::shared_ptr<Material> fromDefinition(const std::string& json, Assets& assets, std::string* error = nullptr);

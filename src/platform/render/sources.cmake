@@ -1,6 +1,7 @@
 target_sources(ls_platform PRIVATE
   src/platform/render/Animation.cpp
   src/platform/render/Badge.cpp
+  src/platform/render/BlobShadow.cpp
   src/platform/render/Camera.cpp
   src/platform/render/ColorJson.cpp
   src/platform/render/GlRenderer.cpp
@@ -9,6 +10,7 @@ target_sources(ls_platform PRIVATE
   src/platform/render/Mesh.cpp
   src/platform/render/ParticleSystem.cpp
   src/platform/render/Renderer.cpp
+  src/platform/render/SceneTarget.cpp
   src/platform/render/TextMesh.cpp
   src/platform/render/Texture.cpp
 )
