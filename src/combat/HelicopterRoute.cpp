@@ -1,5 +1,6 @@
 #include "combat/HelicopterRoute.h"
 
+#include "core/GraphicsQuality.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -43,4 +44,5 @@ void HelicopterRoute::lay(float riderZ) {
     if (ls::Object* old = current_.get(); old && !old->destroyed()) world().destroy(*old);
     float x = lanes.empty() ? 0 : lanes[size_t(world().random().range(0, int(lanes.size()) - 1))];
     current_ = world().instantiate(helicopter, {x, height, riderZ + ahead}, ls::quat(1, 0, 0, 0));
+    if (ls::Object* h = current_.get()) GraphicsQuality::castShadow(*h);
 }

@@ -1,5 +1,7 @@
 #include "core/PlayerSettings.h"
 
+#include "core/GraphicsQuality.h"
+
 #include "platform/Config.h"
 #include "platform/World.h"
 #include "platform/audio/Audio.h"
@@ -223,6 +225,7 @@ void PlayerSettings::apply(ls::World& world) const {
     in.setSteeringKeys(keyLeft, keyRight);
     world.audio().setMusicVolume(musicVolume / 100.0f);
     world.audio().setEffectsVolume(effectsVolume / 100.0f);
+    GraphicsQuality::apply(world, quality);
     if (language == "auto")
         world.config().erase("language");
     else

@@ -25,7 +25,7 @@ struct PlayerSettings {
     int cameraView = 3;             // the view a run starts in, 0..3 (the camera key steps through them)
     bool cameraShake = true;        // off: no crash shake, nitrous widening or lean sway
     bool rumble = true;             // a gamepad's rumble at a crash
-    Quality quality = Quality::High;
+    Quality quality = Quality::Medium;
     int frameCap = 60;              // 30, 60, or 0 for the display's rate with vertical sync
     std::string language = "auto";  // "auto" (the host's answer), "zh" or "en"
     std::string keyLeft = "LeftArrow";   // steering keys, by the scenario key names
@@ -52,7 +52,8 @@ struct PlayerSettings {
     static PlayerSettings& current();
     static std::string& filePath();
 
-    /// Applies the settings at once: tilt tuning and whether tilt steers, volumes, language.
+    /// Applies the settings at once: tilt tuning and whether tilt steers, volumes, language,
+    /// graphics quality.
     /// Camera, rumble and frame-rate choices are read where they are used.
     void apply(ls::World& world) const;
 

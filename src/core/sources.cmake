@@ -1,4 +1,5 @@
 target_sources(ls_game PRIVATE
+  src/core/GraphicsQuality.cpp
   src/core/PlayerSettings.cpp
   src/core/RunSettings.cpp
   src/core/TotalCoins.cpp

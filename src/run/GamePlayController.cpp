@@ -1,5 +1,6 @@
 #include "run/GamePlayController.h"
 
+#include "core/GraphicsQuality.h"
 #include "core/RunSettings.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -112,6 +113,7 @@ void GamePlayController::start() {
         if (auto* cam = ls::Camera::main(world())) bikeScript = cam->object().getComponent<BIKECamera>();
     if (auto* cam = bikeScript.get())
         if (auto* rider = playerObj.get()) cam->targetTrans = &rider->transform();
+    if (auto* rider = playerObj.get()) GraphicsQuality::castShadow(*rider);
 }
 
 void GamePlayController::OnGameStart() {
@@ -243,7 +245,7 @@ void GamePlayController::generateCoins() {
     const int groups = int(coinsParent.size());
     const int i = groups > 1 ? rnd.range(0, groups - 2) : 0;
     const int c = rnd.range(-13, 7);
-    spawn(coinsParent[size_t(i)], {float(c), 3, riderZ() + 180});
+    spawn(coinsParent[size_t(i)], {float(c), 3, riderZ() + 180}, false);
 }
 
 void GamePlayController::missing(const char* field, const char* needs) {
@@ -256,7 +258,10 @@ float GamePlayController::riderZ() const {
     return rider ? rider->transform().position().z : 0;
 }
 
-void GamePlayController::spawn(const ls::Template& t, ls::vec3 position) {
+void GamePlayController::spawn(const ls::Template& t, ls::vec3 position, bool shadowed) {
     // A copy keeps the template's rotation; only its place is set here.
-    if (ls::Object* o = world().instantiate(t)) o->transform().setPosition(position);
+    if (ls::Object* o = world().instantiate(t)) {
+        o->transform().setPosition(position);
+        if (shadowed) GraphicsQuality::castShadow(*o);
+    }
 }

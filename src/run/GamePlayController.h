@@ -73,6 +73,6 @@ private:
     void endlessGoals(const EnvironmentInfo& env);
     float riderZ() const;
     void missing(const char* field, const char* needs);
-    void spawn(const ls::Template& t, ls::vec3 position);
+    void spawn(const ls::Template& t, ls::vec3 position, bool shadowed = true);
     bool targetSettled_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/GraphicsQuality.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/PrefabDesc.h"
@@ -111,5 +112,6 @@ void GroundController::AddRoom(float farhtestRoomEndX) {
     }
     float roomWidth = floor->transform().localScale().z;
     room->transform().setPosition({0, 3.5f, farhtestRoomEndX + roomWidth * 0.5f});
+    GraphicsQuality::thinScenery(*room, farhtestRoomEndX);
     currentRooms.push_back(room);
 }
