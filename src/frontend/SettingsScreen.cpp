@@ -8,6 +8,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/host/HostBridge.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -179,7 +180,29 @@ bool SettingsScreen::chinese() const {
 
 void SettingsScreen::onEnable() {
     open_ = this;
+    fitToScreen();
     refresh();
+}
+
+// The rows are laid out for a 16:9 screen of 1280 × 720 reference units. When the canvas shows
+// less of them (narrower screens lose width, wider ones height, as the canvas scales) everything but
+// the backdrop shrinks to fit, so no row is cut off.
+void SettingsScreen::fitToScreen() {
+    constexpr float kLayoutWidth = 1280, kLayoutHeight = 720;
+    const ls::Canvas* canvas = nullptr;
+    for (const ls::Object* o = object().parent(); o; o = o->parent())
+        if (const auto* c = o->getComponent<ls::Canvas>()) canvas = c;  // the outermost one lays out the screen
+    const auto* rt = object().getComponent<ls::RectTransform>();
+    if (!canvas || !rt || canvas->scaleFactor() <= 0) return;
+    const ls::vec4 shown = rt->screenRect() / canvas->scaleFactor();
+    const float k = std::min({1.0f, shown.z / kLayoutWidth, shown.w / kLayoutHeight});
+    for (ls::Object* c : object().children()) {
+        const auto* r = c->getComponent<ls::RectTransform>();
+        if (!r || c->name() == "Backdrop") continue;
+        // Scaled about the middle of the screen: the position shrinks with the size.
+        c->transform().setLocalScale({k, k, 1});
+        c->transform().setLocalPosition({r->anchoredPosition.x * (k - 1), r->anchoredPosition.y * (k - 1), 0});
+    }
 }
 
 void SettingsScreen::onDisable() {
@@ -201,7 +224,9 @@ void SettingsScreen::show() {
 }
 
 void SettingsScreen::update() {
-    // Every frame: the texts follow the language in use, whatever else relabels the canvas.
+    // Every frame: the texts follow the language in use, whatever else relabels the canvas, and
+    // the layout follows the window's shape.
+    fitToScreen();
     refresh();
     if (world().input().getBackDown()) {
         ls::Object* page = controlsPage.get();

@@ -46,6 +46,7 @@ private:
     std::vector<ls::Ref<ls::Object>> leanParts_;
     void setText(const std::string& path, const std::string& text);
     void drawLean(float lean);
+    void fitToScreen();
     void changed();
     bool chinese() const;
 };

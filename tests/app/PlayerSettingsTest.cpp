@@ -486,5 +486,38 @@ TEST(PlayerSettings, TheCalibrationRowDrawsTheBikeLeaningAsThePhoneIsHeld) {
     resetGameStatics();
 }
 
+TEST(PlayerSettings, TheSettingsScreenFitsOnEveryScreenShape) {
+    struct Case {
+        int width, height;
+        const char* shape;
+    };
+    for (const Case& c : {Case{960, 720, "4:3"}, Case{1280, 720, "16:9"}, Case{1560, 720, "19.5:9"}, Case{1680, 720, "21:9"}}) {
+        resetGameStatics();
+        WorldOptions options;
+        options.width = c.width;
+        options.height = c.height;
+        World world(options);
+        std::vector<SceneProblem> problems;
+        ASSERT_TRUE(world.scenes().loadBuildList(problems));
+        ASSERT_TRUE(world.scenes().loadNow(1, problems));
+        world.frame(kDt);
+        Object* panel = world.findPath("Canvas/SettingsPanel");
+        ASSERT_TRUE(panel);
+        panel->getComponent<::SettingsScreen>()->show();
+        world.frame(kDt);
+        // The outermost widgets of the screen: the first and last row labels and buttons, the title.
+        for (const char* path : {"Title", "Rows/music/Label", "Rows/calibrate/Label", "Rows/view/Plus", "Rows/ghost/Plus", "Reset", "Back"}) {
+            Object* o = panel->findChild(path);
+            ASSERT_TRUE(o) << path;
+            const vec4 r = o->getComponent<RectTransform>()->screenRect();
+            EXPECT_GE(r.x, 0) << c.shape << " " << path;
+            EXPECT_GE(r.y, 0) << c.shape << " " << path;
+            EXPECT_LE(r.x + r.z, float(c.width) + 0.01f) << c.shape << " " << path;
+            EXPECT_LE(r.y + r.w, float(c.height) + 0.01f) << c.shape << " " << path;
+        }
+    }
+    resetGameStatics();
+}
+
 }  // namespace
 }  // namespace ls
