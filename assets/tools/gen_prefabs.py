@@ -104,7 +104,15 @@ def mr(mesh, color, emission=None, **extra):
     return {"type": "MeshRenderer", "mesh": mesh, "material": mat(color, emission, **extra)}
 
 
+# Parts that catch the sun: car glass, and the painted body panels of the traffic.
+PAINTED_PANELS = ("Body", "Cab", "Cabin", "Nose")
+
+
 def part(name, mesh, color, pos, scale, rot=None, emission=None, **extra):
+    if color == GLASS and "specular" not in extra:
+        extra.update(specular=0.7, gloss=64)
+    elif name in PAINTED_PANELS and mesh == "bevelBox" and "specular" not in extra:
+        extra.update(specular=0.35, gloss=20)
     return obj(name, pos, rot, scale, [mr(mesh, color, emission, **extra)])
 
 

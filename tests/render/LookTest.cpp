@@ -161,6 +161,31 @@ TEST_F(Look, BrightLampsGlowAroundThemselves) {
     EXPECT_GT(beside, at(80 + 6, 60).r + 0.05f);
 }
 
+TEST_F(Look, AtNightBrightLampsLightTheGroundAroundThem) {
+    MeshRenderer& g = addBox(*world, {0, -0.5f, 0}, {0.5f, 0.5f, 0.5f, 1}, "Ground");
+    g.object().transform().setLocalScale({40, 1, 40});
+    g.material().shader = "standard";
+    auto& settings = world->createObject("Settings").addComponent<RenderSettings>();
+    settings.ambient = {0.1f, 0.1f, 0.1f, 1};
+    MeshRenderer& lamp = addBox(*world, {0, 0.5f, 0}, {1, 1, 1, 1}, "Lamp");
+    lamp.material().emission = {1, 0.9f, 0.6f, 1};
+    lamp.object().transform().setLocalScale({0.3f, 0.3f, 0.3f});
+    RenderOptions o;
+    o.glow = false;  // only the light on the ground
+    world->graphics().setOptions(o);
+    frame();
+    const float dark = at(80 + 15, 60).r;  // 1.5 units from the lamp
+    settings.emissiveLightRange = 5;
+    frame();
+    const float lit = at(80 + 15, 60).r;
+    EXPECT_GT(lit, dark + 0.1f) << dark << " " << lit;
+    EXPECT_NEAR(at(5, 5).r, dark, 0.02f);  // beyond the range: as dark as before
+    o.emissiveLights = 0;  // the preset's cap
+    world->graphics().setOptions(o);
+    frame();
+    EXPECT_NEAR(at(80 + 15, 60).r, dark, 0.02f);
+}
+
 TEST_F(Look, AShorterDrawDistanceBringsTheFogNearer) {
     MeshRenderer& box = addBox(*world, {0, 0, 0}, {1, 0, 0, 1});
     box.material().shader = "standard";

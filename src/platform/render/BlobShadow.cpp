@@ -78,9 +78,9 @@ bool BlobShadow::place(vec3 sun, vec3& centre, vec3& halfX, vec3& halfZ, float& 
     const float grow = 1.0f + 0.5f * (1.0f - fade);
     halfX = glm::normalize(fx) * (s.x * 0.5f * grow);
     halfZ = glm::normalize(fz) * (s.y * 0.5f * grow);
-    // Pushed away from the sun by half the object's height, as a low sun throws it.
+    // Pushed away from the sun by a third of the object's height, as a low sun throws it.
     vec3 away{0};
-    if (sun.y < -0.2f) away = vec3(sun.x, 0, sun.z) * (std::min(top_, 6.0f) * 0.5f / -sun.y);
+    if (sun.y < -0.2f) away = vec3(sun.x, 0, sun.z) * (std::min(top_, 6.0f) * 0.3f / -sun.y);
     if (glm::length(away) > 3.0f) away = glm::normalize(away) * 3.0f;
     centre = vec3(at.x, ground + 0.02f, at.z) + away;
     return true;

@@ -15,7 +15,7 @@ public:
     /// Width (across the object's x) and length (along its z) of the patch; 0 takes the size of
     /// the object's renderers as first drawn, a little enlarged.
     vec2 size{0};
-    float strength = 0.65f;     // darkness right under the object, 0..1
+    float strength = 0.55f;     // darkness right under the object, 0..1
     float fadeHeight = 45;     // gone when the object's origin is this high above the ground
     float ground = 0;          // world height of the ground it falls on
 

@@ -1063,7 +1063,7 @@ void GlRenderer::Impl::addGlowLights(int count, float range, LightSet& out) {
         if (close) continue;
         // Just above the lamp, so the ground under it takes the light.
         out.ptPos[out.points] = vec4(g.centre + vec3(0, 0.3f, 0), range);
-        out.ptCol[out.points++] = g.color * 1.6f;
+        out.ptCol[out.points++] = g.color * 1.3f;
         ++added;
     }
 }
