@@ -34,6 +34,7 @@ FIGURES = [row for soak in SOAKS for row in (
     ("bench_autoplay", "BM_AutoplayDrawn", "peak_rss_MB", "<= 150 MB (drawing)", lambda v: v <= 150),
     ("bench_autoplay", "BM_LoadHighway", "time", "", None),
     ("bench_scene", "BM_InstantiatePrefab20/1", "time", "<= 30 us", lambda v: v <= 30),
+    ("bench_scene", "BM_InstantiatePrefab20/2", "time", "", None),
     ("bench_scene", "BM_InstantiatePrefab20/0", "time", "", None),
     ("bench_physics", "BM_FrameBusyRoad", "time", "", None),
     ("bench_physics", "BM_StepBusyRoad", "time", "<= 1000 us", lambda v: v <= 1000),

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
@@ -85,10 +86,12 @@ WorldOptions options() {
 }
 
 // Arg 1: every object has a box collider (physics registration included); arg 0: renderers and
-// behaviours only, the cost of the scene code itself.
+// behaviours only, the cost of the scene code itself; arg 2: with colliders, and their entry into
+// the broadphase, which waits for the next step or query (a query far from everything asks for it).
 void BM_InstantiatePrefab20(benchmark::State& state) {
     World world(options());
     world.log().setPrintLevel(LogLevel::Off);
+    const bool intoBroadphase = state.range(0) == 2;
     Template t = world.scenes().prefab(state.range(0) ? "prefabs/p20.json" : "prefabs/p20plain.json");
     if (!t.valid()) {
         state.SkipWithError("prefab did not load");
@@ -99,6 +102,7 @@ void BM_InstantiatePrefab20(benchmark::State& state) {
         // Copies stand 100 m apart along the road, clear of each other, as spawned traffic does.
         Object* o = world.instantiate(t, vec3(0, 0, 100.0f * float(made % 64)), quat(1, 0, 0, 0));
         benchmark::DoNotOptimize(o);
+        if (intoBroadphase) benchmark::DoNotOptimize(world.physics().sweepPoint({0, -1000, 0}, {0, -1000, 0.001f}));
         if (++made % 64 == 0) {
             state.PauseTiming();
             world.destroyScene();
@@ -108,7 +112,7 @@ void BM_InstantiatePrefab20(benchmark::State& state) {
     }
     state.counters["objects"] = 20;
 }
-BENCHMARK(BM_InstantiatePrefab20)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstantiatePrefab20)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Arg 1: every object has a box collider; arg 0: renderers and behaviours only.
 void BM_LoadScene2000(benchmark::State& state) {

@@ -33,6 +33,8 @@ public:
     void setEnabled(bool e);
     /// Enabled, on an object active in the hierarchy, and awake.
     bool isActiveAndEnabled() const { return live_; }
+    /// A behaviour (the same as dynamic_cast<Behaviour*>, without the cost of one).
+    bool isBehaviour() const { return isBehaviour_; }
 
     // Lifecycle hooks.
     virtual void awake() {}
@@ -57,12 +59,14 @@ private:
 
 protected:
     bool started_ = false;
+    bool isBehaviour_ = false;  // set by Behaviour: the world's lists ask it on every add
 };
 
 /// A component with per-frame and physics hooks, scheduled calls and background routines.
 class Behaviour : public Component {
     LS_COMPONENT(Behaviour)
 public:
+    Behaviour() { isBehaviour_ = true; }
     virtual void start() {}
     virtual void update() {}
     virtual void fixedUpdate() {}

@@ -125,7 +125,7 @@ Object& World::createObject(const std::string& name, Object* parent) {
 
 void World::componentAdded(Component& c) {
     ++treeVersion_;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (c.isBehaviour()) behaviours_.push_back(static_cast<Behaviour*>(&c));
     if (batchDepth_ > 0)
         batchAwake_.push_back(&c);
     else
@@ -153,7 +153,7 @@ void World::activateComponent(Component& c) {
     if (c.enabled_ && !c.live_ && o.activeInHierarchy_ && !c.destroyed_) {
         setLive(c, true);
         c.onEnable();
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_) toStart_.push_back(b);
+        if (auto* b = c.isBehaviour() ? static_cast<Behaviour*>(&c) : nullptr; b && !b->started_) toStart_.push_back(b);
     }
 }
 
@@ -165,7 +165,7 @@ void World::deactivateComponent(Component& c) {
 
 void World::setLive(Component& c, bool live) {
     c.live_ = live;
-    if (!dynamic_cast<Behaviour*>(&c)) return;
+    if (!c.isBehaviour()) return;
     Object& o = *c.object_;
     o.liveBehaviours_ += live ? 1 : -1;
     if (live && o.liveBehaviours_ == 1 && graphics_) graphics_->listenersJoined(o);
@@ -411,7 +411,7 @@ void World::forEachBehaviour(Object& o, const std::function<void(Behaviour&)>& f
     auto comps = o.components_;
     for (auto& c : comps)
         if (c->live_ && !c->destroyed_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) fn(*b);
+            if (c->isBehaviour()) fn(static_cast<Behaviour&>(*c));
 }
 
 Object* World::instantiate(const Template& t, vec3 position, quat rotation) {

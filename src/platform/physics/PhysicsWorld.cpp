@@ -71,6 +71,20 @@ quat gl(const btQuaternion& b) {
     return q;
 }
 
+// Bullet's tree broadphase, taking a collider's padded box from the start: Bullet would give a
+// new proxy its exact box, and the padded one told straight after would move the new leaf
+// through the tree a second time.
+struct PaddedBroadphase : btDbvtBroadphase {
+    const btVector3* nextMin = nullptr;
+    const btVector3* nextMax = nullptr;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* user,
+                                   int group, int mask, btDispatcher* dispatcher) override {
+        if (nextMin)
+            return btDbvtBroadphase::createProxy(*nextMin, *nextMax, shapeType, user, group, mask, dispatcher);
+        return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, user, group, mask, dispatcher);
+    }
+};
+
 }  // namespace
 
 struct BodyRec;
@@ -88,6 +102,8 @@ struct ColliderRec {
     // The box the broadphase was last given; `padded` false until the first.
     btVector3 padMin{0, 0, 0}, padMax{0, 0, 0};
     bool padded = false;
+    bool pending = false;  // added, not yet in the broadphase (see Impl::pending)
+    size_t pendingIndex = 0;
     std::uint64_t version = ~0ull;
     vec3 size{0}, center{0};
     bool trigger = false;
@@ -117,13 +133,17 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     World& world;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PaddedBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
     // The records, owned here; colliders and bodies point at theirs through physicsHandle.
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
+    // New colliders wait here for the broadphase until something needs it (a step or a query):
+    // a prefab's colliders then go in together, at their final poses, and a collider that comes
+    // and goes between two steps never reaches it.
+    std::vector<ColliderRec*> pending;
     std::uint32_t nextId = 1;
     vec3 gravity{0, -9.81f, 0};
     std::array<std::uint32_t, 32> layerMask;
@@ -172,7 +192,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         bodies.clear();
         for (auto& c : colliders) {
-            dynamics.removeCollisionObject(&c->object);
+            if (c->object.getBroadphaseHandle()) dynamics.removeCollisionObject(&c->object);
             c->collider->physicsHandle = nullptr;
         }
         colliders.clear();
@@ -236,30 +256,62 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     // --- bodies and attachments ------------------------------------------------------------
 
-    static BodyRec* findBody(Collider& c) {
+    BodyRec* findBody(Collider& c) const {
+        if (bodies.empty()) return nullptr;
+        const TypeInfo& bodyType = Rigidbody::staticType();
         for (Object* o = &c.object(); o; o = o->parent())
             for (auto& comp : o->components())
-                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->physicsHandle)
-                    return static_cast<BodyRec*>(rb->physicsHandle);
+                if (comp->type().isA(bodyType))
+                    if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->physicsHandle)
+                        return static_cast<BodyRec*>(rb->physicsHandle);
         return nullptr;
     }
 
-    void insert(ColliderRec& c) {
-        dynamics.addCollisionObject(&c.object, kColliderGroup, btBroadphaseProxy::AllFilter);
-        c.padded = false;
-        updateBroadphase(c);
+    void insertPending() {
+        int inserted = 0;
+        for (ColliderRec* c : pending) {
+            if (!c) continue;  // removed before it went in
+            c->pending = false;
+            if (!c->object.getBroadphaseHandle()) {
+                insert(*c);
+                ++inserted;
+            }
+        }
+        pending.clear();
+        // Leaves inserted one after another with no step between skew the tree (each goes
+        // down beside the last); a pass per leaf puts it back in shape.
+        if (inserted > 1) broadphase.m_sets[0].optimizeIncremental(inserted);
     }
 
-    /// Tells the broadphase a collider's padded box when its exact one (with Bullet's contact
-    /// threshold, as Bullet would compute it) no longer fits in the last one told.
-    void updateBroadphase(ColliderRec& c) {
-        btBroadphaseProxy* proxy = c.object.getBroadphaseHandle();
-        if (!proxy) return;
+    void insert(ColliderRec& c) {
+        // The new proxy gets the padded box at once.
         btVector3 mn, mx;
+        exactBox(c, mn, mx);
+        const btVector3 pad(kBroadphasePad, kBroadphasePad, kBroadphasePad);
+        c.padMin = mn - pad;
+        c.padMax = mx + pad;
+        c.padded = true;
+        broadphase.nextMin = &c.padMin;
+        broadphase.nextMax = &c.padMax;
+        dynamics.addCollisionObject(&c.object, kColliderGroup, btBroadphaseProxy::AllFilter);
+        broadphase.nextMin = broadphase.nextMax = nullptr;
+    }
+
+    /// A collider's exact box with Bullet's contact threshold, as Bullet would compute it.
+    static void exactBox(const ColliderRec& c, btVector3& mn, btVector3& mx) {
         c.object.getCollisionShape()->getAabb(c.object.getWorldTransform(), mn, mx);
         const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
         mn -= threshold;
         mx += threshold;
+    }
+
+    /// Tells the broadphase a collider's padded box when its exact one no longer fits in the
+    /// last one told.
+    void updateBroadphase(ColliderRec& c) {
+        btBroadphaseProxy* proxy = c.object.getBroadphaseHandle();
+        if (!proxy) return;
+        btVector3 mn, mx;
+        exactBox(c, mn, mx);
         if (c.padded && mn.x() >= c.padMin.x() && mn.y() >= c.padMin.y() && mn.z() >= c.padMin.z() &&
             mx.x() <= c.padMax.x() && mx.y() <= c.padMax.y() && mx.z() <= c.padMax.z())
             return;
@@ -271,6 +323,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     void reinsert(ColliderRec& c) {
+        if (c.pending) return;  // decided when it goes in
         dynamics.removeCollisionObject(&c.object);
         insert(c);
     }
@@ -444,7 +497,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         c.version = c.transform->version();
         if (Object* p = c.collider->object().parent(); p != c.parent) {
             c.parent = p;
-            if (c.object.getBroadphaseHandle()) attach(c, findBody(*c.collider));
+            if (c.object.getBroadphaseHandle() || c.pending) attach(c, findBody(*c.collider));
         }
 
         c.world = orientedBox(c.transform->localToWorld(), size, center);
@@ -471,6 +524,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     void syncIn() {
         syncColliders();
+        insertPending();
         for (auto& b : bodies) syncBody(*b);
     }
 
@@ -619,6 +673,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         dir /= len;
         maxDistance = std::min(maxDistance, kMaxQueryLength);
         if (syncAll) syncColliders();
+        insertPending();
         // The broadphase excludes a box that begins exactly at the end; the exact test decides.
         float reach = maxDistance * (1 + 1e-5f) + 0.01f;
         vec3 to = origin + dir * reach;
@@ -718,12 +773,14 @@ void PhysicsWorld::add(Collider& c) {
     c.physicsHandle = rec;
     m.colliders.push_back(std::move(owned));
     m.syncCollider(*rec);
-    rec->body = Impl::findBody(c);
+    rec->body = m.findBody(c);
     if (rec->body) {
         rec->body->colliders.push_back(rec);
         rec->body->shapeDirty = true;
     }
-    m.insert(*rec);
+    rec->pending = true;
+    rec->pendingIndex = m.pending.size();
+    m.pending.push_back(rec);
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -737,7 +794,8 @@ void PhysicsWorld::remove(Collider& c) {
         rec->body->shapeDirty = true;
         std::erase(rec->body->childOf, rec);
     }
-    m.dynamics.removeCollisionObject(&rec->object);
+    if (rec->pending) m.pending[rec->pendingIndex] = nullptr;
+    if (rec->object.getBroadphaseHandle()) m.dynamics.removeCollisionObject(&rec->object);
     c.physicsHandle = nullptr;
     // Swap with the last and drop: frees the record.
     const size_t at = rec->index;
@@ -771,7 +829,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
     auto attached = rec->colliders;
     for (ColliderRec* c : attached) {
         c->body = nullptr;
-        m.attach(*c, Impl::findBody(*c->collider));
+        m.attach(*c, m.findBody(*c->collider));
     }
     // attach() skipped colliders that stay unattached; their pairs still need deciding anew.
     for (ColliderRec* c : attached)
