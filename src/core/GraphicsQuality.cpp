@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/Renderer.h"
 #include "world/sideStaticObjects.h"
 
 #include <cmath>
@@ -47,6 +48,7 @@ Look look(PlayerSettings::Quality quality) {
             r.renderScale = 1;
             r.msaaSamples = 4;
             r.postAntiAlias = false;
+            r.shadowMap = true;
             r.drawDistance = 1.25f;
             r.emissiveLights = 6;
             r.particleEmission = 1.5f;
@@ -92,8 +94,10 @@ void thinScenery(ls::Object& piece, float seed) {
     }
 }
 
-void castShadow(ls::Object& object) {
+void castShadow(ls::Object& object, bool mapped) {
     if (!object.getComponent<ls::BlobShadow>()) object.addComponent<ls::BlobShadow>();
+    if (mapped)
+        for (ls::Renderer* r : object.getComponentsInChildren<ls::Renderer>(true)) r->castShadows = true;
 }
 
 }  // namespace GraphicsQuality

@@ -1,7 +1,7 @@
 // What the graphics quality preset of the player's settings does: the renderer's options (render
 // scale, edge smoothing, shadows, draw distance, glowing lights, effect particles) and how much of
 // the roadside scenery is laid. Medium draws the world as far and as full as it always was; low
-// trades looks for speed, high adds multisampling, more effect particles and a longer view. None of it
+// trades looks for speed, high adds multisampling, a sun shadow map of the bike, more effect particles and a longer view. None of it
 // changes a rule of the game: scenery has no colliders and effect particles never touch anything.
 #pragma once
 
@@ -38,7 +38,9 @@ float sceneryDensity();
 /// source, so the game's draws are the same whatever the preset.
 void thinScenery(ls::Object& piece, float seed);
 
-/// Gives a moving thing (bike, vehicle, helicopter, pickup) its soft shadow on the ground.
-void castShadow(ls::Object& object);
+/// Gives a moving thing (bike, vehicle, helicopter, pickup) its soft shadow on the ground; with
+/// `mapped` (the rider's bike) its renderers also cast into the sun's shadow map where the preset
+/// draws one.
+void castShadow(ls::Object& object, bool mapped = false);
 
 }  // namespace GraphicsQuality

@@ -113,7 +113,7 @@ void GamePlayController::start() {
         if (auto* cam = ls::Camera::main(world())) bikeScript = cam->object().getComponent<BIKECamera>();
     if (auto* cam = bikeScript.get())
         if (auto* rider = playerObj.get()) cam->targetTrans = &rider->transform();
-    if (auto* rider = playerObj.get()) GraphicsQuality::castShadow(*rider);
+    if (auto* rider = playerObj.get()) GraphicsQuality::castShadow(*rider, true);
 }
 
 void GamePlayController::OnGameStart() {

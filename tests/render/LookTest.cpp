@@ -133,6 +133,33 @@ TEST_F(Look, ABlobShadowTakesItsSizeFromTheObjectsRenderers) {
     EXPECT_GT(at(80 + 25, 60).r, 0.95f);
 }
 
+TEST_F(Look, TheShadowMapDarkensTheGroundBehindCastersFromTheSun) {
+    MeshRenderer& g = addBox(*world, {0, -0.5f, 0}, {1, 1, 1, 1}, "Ground");
+    g.object().transform().setLocalScale({40, 1, 40});
+    g.material().shader = "standard";
+    world->createObject("Settings").addComponent<RenderSettings>().ambient = {0.3f, 0.3f, 0.3f, 1};
+    Object& sun = world->createObject("Sun");
+    sun.transform().setEulerAngles({60, 0, 0});  // down and along +z: the shadow falls 1.7 units on
+    sun.addComponent<Light>().intensity = 0.5f;
+    MeshRenderer& post = addBox(*world, {0, 3, 0}, {1, 0, 0, 1}, "Post");
+    post.material().shader = "standard";
+    post.object().transform().setLocalScale({2, 0.2f, 2});  // a slab in the air
+    post.castShadows = true;
+    frame();
+    // Past the slab's own pixels, where its shadow lies (on one side of the centre along z).
+    auto shade = [&] { return std::min(at(80, 60 - 22).r, at(80, 60 + 22).r); };
+    const float plain = at(5, 5).r, under = shade();
+    RenderOptions o;
+    o.shadowMap = true;
+    world->graphics().setOptions(o);
+    frame();
+    EXPECT_NEAR(at(5, 5).r, plain, 0.02f);   // far from it: as lit as before
+    EXPECT_LT(shade(), under - 0.15f) << under << " " << shade();
+    post.castShadows = false;  // no caster, no map
+    frame();
+    EXPECT_NEAR(shade(), under, 0.02f);
+}
+
 TEST_F(Look, SpecularMaterialsCatchTheSun) {
     Object& sun = world->createObject("Sun");
     sun.transform().setEulerAngles({90, 0, 0});  // shining straight down, back towards the camera

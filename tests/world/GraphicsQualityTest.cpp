@@ -37,8 +37,11 @@ TEST(GraphicsQuality, MediumIsTheLookTheGameAlwaysHadLowAndHighMoveAwayFromIt) {
     EXPECT_LE(low.render.msaaSamples, 1);
     EXPECT_FALSE(low.render.postAntiAlias);
 
-    // High smooths edges, sees farther and throws more sparks; the road keeps all its scenery.
+    // High smooths edges, maps the bike's shadow, sees farther and throws more sparks.
     EXPECT_GT(high.render.msaaSamples, 1);
+    EXPECT_TRUE(high.render.shadowMap);
+    EXPECT_FALSE(medium.render.shadowMap);
+    EXPECT_FALSE(low.render.shadowMap);
     EXPECT_EQ(high.render.renderScale, 1.0f);
     EXPECT_GT(high.render.drawDistance, 1.0f);
     EXPECT_GT(high.render.particleEmission, 1.0f);

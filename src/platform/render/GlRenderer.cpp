@@ -10,6 +10,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneTarget.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/UiDraw.h"
 
@@ -69,6 +70,10 @@ out vec2 vUv;
 #ifdef FOG
 out vec3 vFogOffset;       // from the camera; fog is per pixel so big planes fade smoothly
 #endif
+#ifdef SHADOW
+uniform mat4 uShadowMatrix;  // world to the sun's shadow map: texture xy and depth, 0..1
+out vec3 vShadow;
+#endif
 #ifdef POINTS
 out vec3 vWorld;
 out vec3 vNormal;
@@ -118,6 +123,9 @@ void main() {
 #ifdef FOG
     vFogOffset = wp.xyz - uCamPos;
 #endif
+#ifdef SHADOW
+    vShadow = (uShadowMatrix * wp).xyz;
+#endif
     gl_Position = uViewProj * wp;
 }
 )";
@@ -146,12 +154,27 @@ uniform int uPointCount;
 uniform vec4 uPointPos[8];   // xyz position, w range
 uniform vec3 uPointColor[8];
 #endif
+#ifdef SHADOW
+in vec3 vShadow;
+uniform sampler2D uShadowMap;
+uniform vec3 uShadowTexel;   // xy one texel, z how dark the shadow is
+#endif
 out vec4 fragColor;
 void main() {
     vec4 c = vLitColor;
 #ifdef TEX
     vec4 t = texture(uTex, vUv);
     c *= t;
+#endif
+#ifdef SHADOW
+    // Four taps half a texel apart soften the edge; outside the map nothing is shadowed.
+    float d = vShadow.z - 0.003;
+    float lit = step(d, texture(uShadowMap, vShadow.xy + vec2(-0.5, -0.5) * uShadowTexel.xy).r)
+              + step(d, texture(uShadowMap, vShadow.xy + vec2(0.5, -0.5) * uShadowTexel.xy).r)
+              + step(d, texture(uShadowMap, vShadow.xy + vec2(-0.5, 0.5) * uShadowTexel.xy).r)
+              + step(d, texture(uShadowMap, vShadow.xy + vec2(0.5, 0.5) * uShadowTexel.xy).r);
+    vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
+    c.rgb *= 1.0 - uShadowTexel.z * (1.0 - 0.25 * lit) * inside.x * inside.y;
 #endif
 #ifdef POINTS
     vec3 n = normalize(vNormal);
@@ -181,7 +204,7 @@ void main() {
 )";
 
 // Features a mesh program variant is built with (bit flags).
-enum MeshFeature : unsigned { kLit = 1, kTex = 2, kPoints = 4, kGrass = 8, kFog = 16 };
+enum MeshFeature : unsigned { kLit = 1, kTex = 2, kPoints = 4, kGrass = 8, kFog = 16, kShadow = 32 };
 
 const char* kFlatVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -343,7 +366,7 @@ struct GlRenderer::Impl {
     GLuint flatPrograms[kFlatModes] = {0, 0, 0, 0};  // by FlatMode
     std::map<int, GLuint> meshVariants;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
-    GLuint instanceVbo = 0, flatVao = 0, flatVbo = 0, emptyVao = 0;
+    GLuint instanceVbo = 0, flatVao = 0, flatVbo = 0, emptyVao = 0, shadowVbo = 0;
     GLuint whiteTex = 0;
     std::map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
@@ -362,6 +385,10 @@ struct GlRenderer::Impl {
     // This frame's perspective views go into the target (sceneUsed); it is cleared when the
     // first one starts (sceneOpen) and put into the frame once (sceneDone).
     bool sceneUsed = false, sceneOpen = false, sceneDone = false;
+    ShadowMap shadowMap;
+    bool shadowTried = false;  // the map is made at most once a frame, by the first perspective view
+    bool shadowLive = false;   // and holds this frame's casters
+    glm::mat4 shadowMatrix{1};
     /// A bright emissive renderer the view sees: it glows, and at night it lights what is near.
     struct Glow {
         vec3 centre;
@@ -393,6 +420,7 @@ struct GlRenderer::Impl {
         float fogFrom = 0, fogTo = 0;  // where the fog starts and ends: the settings' scaled by the draw distance
         bool skyPending = false;  // the sky gradient is still to be drawn behind what is there
         bool groundPending = true;  // shadows on the ground are still to be drawn over the opaque meshes
+        bool shadowed = false;      // lit meshes look up the sun's shadow map
     };
     /// The lights the mesh programs take, colours already scaled by intensity.
     struct LightSet {
@@ -410,6 +438,10 @@ struct GlRenderer::Impl {
     void addGlowLights(int count, float range, LightSet& out);
     /// Blob shadows over the opaque meshes, under the transparent ones (once per view).
     void drawGround(View& v, FrameStats& stats);
+    /// The sun's shadow map of the renderers that cast shadows (once a frame); false when there
+    /// is none to make (option off, no sun, no caster in view).
+    bool drawShadowMap(const Camera& cam, const std::vector<Renderer*>& renderers, const std::vector<Light*>& lights,
+                       FrameStats& stats);
     /// Soft additive halos around the view's glows.
     void drawGlows(const View& v, FrameStats& stats);
     GLuint useVariant(unsigned features, const View& v, const LightSet& lights, std::vector<GLuint>& prepared);
@@ -440,10 +472,12 @@ struct GlRenderer::Impl {
         if (flags & kPoints) defines += "#define POINTS\n";
         if (flags & kGrass) defines += "#define GRASS\n";
         if (flags & kFog) defines += "#define FOG\n";
+        if (flags & kShadow) defines += "#define SHADOW\n";
         GLuint p = link(kMeshVs, kMeshFs, error, defines);
         if (p) {
             glUseProgram(p);
             glUniform1i(loc(p, "uTex"), 0);
+            glUniform1i(loc(p, "uShadowMap"), 1);
         }
         meshVariants[flags] = p;
         return p;
@@ -613,6 +647,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &s.whiteTex);
     glDeleteBuffers(1, &s.instanceVbo);
+    if (s.shadowVbo) glDeleteBuffers(1, &s.shadowVbo);
     glDeleteBuffers(1, &s.flatVbo);
     glDeleteVertexArrays(1, &s.flatVao);
     glDeleteVertexArrays(1, &s.emptyVao);
@@ -709,6 +744,7 @@ void GlRenderer::beginFrame(int w, int h, const RenderOptions& options) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     s.sceneUsed = s.target.prepare(w_, h_, options);
     s.sceneOpen = s.sceneDone = false;
+    s.shadowTried = s.shadowLive = false;
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
 }
 
@@ -900,6 +936,11 @@ GLuint GlRenderer::Impl::useVariant(unsigned features, const View& v, const Ligh
     if (lights.dirs) rim += lights.dirCol[0] * 0.3f;
     glUniform3f(loc(prog, "uRim"), rim.x, rim.y, rim.z);
     glUniform4f(loc(prog, "uFog"), v.fogFrom, v.fogTo, 1, 0);
+    if (v.shadowed) {
+        glUniformMatrix4fv(loc(prog, "uShadowMatrix"), 1, GL_FALSE, &shadowMatrix[0][0]);
+        const float texel = 1.0f / float(std::max(1, shadowMap.size()));
+        glUniform3f(loc(prog, "uShadowTexel"), texel, texel, 0.45f);
+    }
     glUniform3f(loc(prog, "uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     glUniform1i(loc(prog, "uDirCount"), lights.dirs);
     glUniform1i(loc(prog, "uPointCount"), lights.points);
@@ -922,6 +963,10 @@ void GlRenderer::Impl::drawBatches(View& v, const std::vector<Light*>& lightList
     if (v.settings->emissiveLightRange > 0 && !v.cam.orthographic)
         addGlowLights(options.emissiveLights, v.settings->emissiveLightRange, lights);
     std::vector<GLuint> prepared;  // variants whose per-camera uniforms are set
+    if (v.shadowed) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap.texture());
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -956,7 +1001,8 @@ void GlRenderer::Impl::drawBatches(View& v, const std::vector<Light*>& lightList
         }
         const bool shaded = lit(key.mode);
         unsigned features = (shaded ? kLit : 0u) | (key.texture ? kTex : 0u) | (shaded && lights.points > 0 ? kPoints : 0u) |
-                            (key.mode == ShaderMode::Grass ? kGrass : 0u) | (v.fogged && !sky ? kFog : 0u);
+                            (key.mode == ShaderMode::Grass ? kGrass : 0u) | (v.fogged && !sky ? kFog : 0u) |
+                            (v.shadowed && key.mode == ShaderMode::Standard ? kShadow : 0u);
         GLuint prog = useVariant(features, v, lights, prepared);
         glUniform4f(loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
         glUniform4f(loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
@@ -1068,6 +1114,70 @@ void GlRenderer::Impl::addGlowLights(int count, float range, LightSet& out) {
     }
 }
 
+bool GlRenderer::Impl::drawShadowMap(const Camera& cam, const std::vector<Renderer*>& renderers,
+                                     const std::vector<Light*>& lights, FrameStats& stats) {
+    if (shadowTried) return shadowLive;
+    shadowTried = true;
+    shadowLive = false;
+    if (!options.shadowMap || cam.orthographic) return false;
+    const Light* sun = nullptr;
+    for (const Light* l : lights)
+        if (l->lightType == LightType::Directional && l->intensity > 0) {
+            sun = l;
+            break;
+        }
+    if (!sun) return false;
+    // The casters the camera could see, and a sphere around them.
+    std::vector<const Renderer*> casters;
+    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (const Renderer* rd : renderers) {
+        if (!rd->castShadows || !((cam.cullingMask >> (rd->object().layer() & 31)) & 1u)) continue;
+        if (!dynamic_cast<const MeshRenderer*>(rd)) continue;
+        vec3 mn, mx;
+        rd->worldBounds(mn, mx);
+        lo = glm::min(lo, mn);
+        hi = glm::max(hi, mx);
+        casters.push_back(rd);
+    }
+    if (casters.empty() || glm::length(hi - lo) > 60) return false;  // one small group: the rider's bike
+    const int size = std::clamp(options.shadowMapSize, 128, 4096);
+    if (!shadowMap.prepare(size)) return false;
+    const vec3 sunDir = glm::normalize(sun->transform().forward());
+    // Wide enough for the shadow a low sun throws beyond the casters.
+    const float radius = 0.5f * glm::length(hi - lo) * 2.0f + 1.0f;
+    const glm::mat4 lvp = ShadowMap::lightViewProj((lo + hi) * 0.5f, radius, sunDir);
+    std::vector<Instance> list;
+    list.reserve(casters.size());
+    for (const Renderer* rd : casters) {
+        Instance in{};
+        glm::mat4 m = rd->transform().localToWorld();
+        for (int c = 0; c < 4; ++c) in.m[c] = m[c];
+        list.push_back(in);
+    }
+    if (!shadowVbo) glGenBuffers(1, &shadowVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(Instance)), list.data(), GL_STREAM_DRAW);
+    shadowMap.begin(lvp);
+    for (size_t k = 0; k < casters.size(); ++k) {
+        const GpuMesh& gm = gpuMesh(static_cast<const MeshRenderer*>(casters[k])->meshData());
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+        const size_t base = k * sizeof(Instance);
+        for (GLuint a = 0; a < 6; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + a * 16));
+        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, 1);
+        stats.drawCalls++;
+        stats.triangles += int(gm.count / 3);
+    }
+    glBindVertexArray(0);
+    shadowMap.end();
+    glm::mat4 toTexture(0.5f);
+    toTexture[3] = vec4(0.5f, 0.5f, 0.5f, 1);
+    shadowMatrix = toTexture * lvp;
+    shadowLive = true;
+    return true;
+}
+
 void GlRenderer::Impl::drawGround(View& v, FrameStats& stats) {
     if (!v.groundPending) return;
     v.groundPending = false;
@@ -1087,6 +1197,12 @@ void GlRenderer::Impl::drawGround(View& v, FrameStats& stats) {
         if (!((mask >> (b->object().layer() & 31)) & 1u)) continue;
         vec3 c, hx, hz;
         float alpha = 0;
+        if (v.shadowed) {
+            // The shadow map draws the casters' own shadows.
+            bool mapped = false;
+            for (const Renderer* r : b->object().getComponentsInChildren<Renderer>()) mapped = mapped || r->castShadows;
+            if (mapped) continue;
+        }
         if (!b->place(sun, c, hx, hz, alpha)) continue;
         vec3 ext = glm::abs(hx) + glm::abs(hz);
         if (!frustum.overlaps(c - ext - vec3(0, 0.1f, 0), c + ext + vec3(0, 0.1f, 0))) continue;
@@ -1163,6 +1279,7 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderSettings* settings, c
     if (vw <= 0 || vh <= 0) return;
     // Perspective views go into the scene target while the frame has one; the interface's
     // orthographic views always into the frame, at full resolution.
+    const bool shadowed = s.drawShadowMap(cam, renderers, lights, stats);
     GLuint into = s.fbo;
     if (s.sceneUsed && !s.sceneDone && !cam.orthographic) {
         if (!s.sceneOpen) {
@@ -1200,6 +1317,7 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderSettings* settings, c
     if (!cam.orthographic) v.pixelsPerUnit = 0.5f * float(vh) * projection[1][1];
     if (v.fogged && cam.clearFlags == CameraClear::Skybox) v.fogEnd = v.fogTo;
     v.skyPending = cam.clearFlags == CameraClear::Skybox;
+    v.shadowed = shadowed && !cam.orthographic;
 
     s.clearView(cam, *v.settings);
     s.collect(v, renderers, stats);

@@ -16,6 +16,10 @@ struct RenderOptions {
     bool postAntiAlias = false;
     /// A soft dark patch on the ground under every object with a BlobShadow.
     bool blobShadows = true;
+    /// A sun shadow map of the renderers marked `castShadows` (one small group, such as the
+    /// rider's bike) on the lit meshes around them; their blob shadows give way to it.
+    bool shadowMap = false;
+    int shadowMapSize = 1024;
     /// Scales the scene's fog start and end: how far the world is seen.
     float drawDistance = 1;
     /// Bright emissive renderers (head and tail lights) that light the world around them in scenes

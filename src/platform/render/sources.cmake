@@ -11,6 +11,7 @@ target_sources(ls_platform PRIVATE
   src/platform/render/ParticleSystem.cpp
   src/platform/render/Renderer.cpp
   src/platform/render/SceneTarget.cpp
+  src/platform/render/ShadowMap.cpp
   src/platform/render/TextMesh.cpp
   src/platform/render/Texture.cpp
 )
