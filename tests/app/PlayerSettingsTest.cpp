@@ -453,16 +453,22 @@ TEST(PlayerSettings, WithShakeOffTheViewNeitherWidensNorSwaysNorStreaksUnderNitr
     EXPECT_GT(felt.back().streaks, 8) << "streaks at the edges under nitrous";
 }
 
-TEST(PlayerSettings, TheCalibrationRowDrawsTheBikeLeaningAsThePhoneIsHeld) {
+// The main menu with its settings screen opened; null if it cannot be.
+Object* openSettings(World& world) {
     resetGameStatics();
-    World world;
     std::vector<SceneProblem> problems;
-    ASSERT_TRUE(world.scenes().loadBuildList(problems));
-    ASSERT_TRUE(world.scenes().loadNow(1, problems));
+    EXPECT_TRUE(world.scenes().loadBuildList(problems));
+    EXPECT_TRUE(world.scenes().loadNow(1, problems));
     world.frame(kDt);
     Object* panel = world.findPath("Canvas/SettingsPanel");
-    ASSERT_TRUE(panel);
-    panel->getComponent<::SettingsScreen>()->show();
+    EXPECT_TRUE(panel);
+    if (panel) panel->getComponent<::SettingsScreen>()->show();
+    return panel;
+}
+
+TEST(PlayerSettings, TheCalibrationRowDrawsTheBikeLeaningAsThePhoneIsHeld) {
+    World world;
+    ASSERT_TRUE(openSettings(world));
     // The helmet (the last part drawn) against the tyre's contact with the road (the first).
     auto helmetOverTyre = [&](float tilt) {
         world.input().setSensorAcceleration({tilt, 0, -1});
@@ -492,18 +498,12 @@ TEST(PlayerSettings, TheSettingsScreenFitsOnEveryScreenShape) {
         const char* shape;
     };
     for (const Case& c : {Case{960, 720, "4:3"}, Case{1280, 720, "16:9"}, Case{1560, 720, "19.5:9"}, Case{1680, 720, "21:9"}}) {
-        resetGameStatics();
         WorldOptions options;
         options.width = c.width;
         options.height = c.height;
         World world(options);
-        std::vector<SceneProblem> problems;
-        ASSERT_TRUE(world.scenes().loadBuildList(problems));
-        ASSERT_TRUE(world.scenes().loadNow(1, problems));
-        world.frame(kDt);
-        Object* panel = world.findPath("Canvas/SettingsPanel");
+        Object* panel = openSettings(world);
         ASSERT_TRUE(panel);
-        panel->getComponent<::SettingsScreen>()->show();
         world.frame(kDt);
         // The outermost widgets of the screen: the first and last row labels and buttons, the title.
         for (const char* path : {"Title", "Rows/music/Label", "Rows/calibrate/Label", "Rows/view/Plus", "Rows/ghost/Plus", "Reset", "Back"}) {
