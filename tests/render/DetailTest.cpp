@@ -6,16 +6,8 @@
 
 namespace ls::test {
 
-class Detail : public ::testing::Test {
+class Detail : public OffscreenView {
 protected:
-    void SetUp() override {
-        world = makeWorld(GraphicsMode::Offscreen);
-        LS_NEED_GL(*world);
-        world->graphics().setDrawWanted(true);
-        cam = &addCamera(*world);
-        cam->clearFlags = CameraClear::SolidColor;
-        cam->backgroundColor = {0, 0, 0.2f, 1};
-    }
     MeshRenderer& shape(const std::string& mesh, vec3 at, vec3 scale) {
         MeshRenderer& r = addBox(*world, at);
         r.mesh = mesh;
@@ -23,13 +15,10 @@ protected:
         return r;
     }
     int trianglesDrawn() {
-        world->frame(1.0f / 60);
+        frame();
         return world->graphics().stats().triangles;
     }
     static int triangles(const Mesh& m) { return int(m.indices.size() / 3); }
-
-    std::unique_ptr<World> world;
-    Camera* cam = nullptr;
 };
 
 TEST_F(Detail, CurvedShapesGetCoarserAsTheirCurvesShrinkOnScreen) {
@@ -80,7 +69,7 @@ TEST_F(Detail, WhatIsSmallerThanAPixelOnScreenIsNotDrawn) {
     for (const auto& c : cases) {
         cam->orthographic = c.orthographic;
         MeshRenderer& r = shape("box", {0, 0, c.distance}, vec3(0.04f));
-        world->frame(1.0f / 60);
+        frame();
         EXPECT_EQ(world->graphics().stats().renderersDrawn, c.drawn) << c.distance << (c.orthographic ? " orthographic" : "");
         r.object().setActive(false);
     }
@@ -96,16 +85,16 @@ TEST_F(Detail, NothingWhollyPastTheFogsEndIsDrawnAgainstTheSky) {
     shape("box", {3, 0, 30}, vec3(2));  // reaches back to 29
     MeshRenderer& halfFogged = shape("box", {-3, 0, 40}, vec3(2));
     halfFogged.material().fog = 0.5f;  // still shows through the fog
-    world->frame(1.0f / 60);
+    frame();
     EXPECT_EQ(world->graphics().stats().renderersDrawn, 2);
 
     // Over a solid background the fogged box stands out; without fog it is seen like any other.
     cam->clearFlags = CameraClear::SolidColor;
-    world->frame(1.0f / 60);
+    frame();
     EXPECT_EQ(world->graphics().stats().renderersDrawn, 3);
     cam->clearFlags = CameraClear::Skybox;
     settings.fog = false;
-    world->frame(1.0f / 60);
+    frame();
     EXPECT_EQ(world->graphics().stats().renderersDrawn, 3);
 }
 

@@ -10,23 +10,7 @@
 namespace ls::test {
 
 // Offscreen frames, 160 × 120, camera at the origin looking along +z.
-class Draw : public ::testing::Test {
-protected:
-    void SetUp() override {
-        world = makeWorld(GraphicsMode::Offscreen);
-        LS_NEED_GL(*world);
-        world->graphics().setDrawWanted(true);
-        cam = &addCamera(*world);
-        cam->clearFlags = CameraClear::SolidColor;
-        cam->backgroundColor = kBackground;
-    }
-    Color centre() { return world->graphics().readPixel(80, 60); }
-    void frame() { world->frame(1.0f / 60); }
-
-    static constexpr Color kBackground{0, 0, 0.2f, 1};
-    std::unique_ptr<World> world;
-    Camera* cam = nullptr;
-};
+using Draw = OffscreenView;
 
 TEST_F(Draw, ABoxInFrontOfTheCameraColoursTheCentre) {
     addBox(*world, {0, 0, 5});

@@ -47,4 +47,24 @@ inline bool near(Color a, Color b, float tol = 0.03f) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
+/// Offscreen frames of 160 × 120, drawn every frame; one camera at the origin looking along +z,
+/// clearing to kBackground. Skipped where no GL context can be had.
+class OffscreenView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = makeWorld(GraphicsMode::Offscreen);
+        LS_NEED_GL(*world);
+        world->graphics().setDrawWanted(true);
+        cam = &addCamera(*world);
+        cam->clearFlags = CameraClear::SolidColor;
+        cam->backgroundColor = kBackground;
+    }
+    Color centre() { return world->graphics().readPixel(80, 60); }
+    void frame() { world->frame(1.0f / 60); }
+
+    static constexpr Color kBackground{0, 0, 0.2f, 1};
+    std::unique_ptr<World> world;
+    Camera* cam = nullptr;
+};
+
 }  // namespace ls::test

@@ -6,15 +6,11 @@
 
 namespace ls::test {
 
-class Upload : public ::testing::Test {
+class Upload : public OffscreenView {
 protected:
     void SetUp() override {
-        world = makeWorld(GraphicsMode::Offscreen);
-        LS_NEED_GL(*world);
-        world->graphics().setDrawWanted(true);
-        Camera& cam = addCamera(*world);
-        cam.clearFlags = CameraClear::SolidColor;
-        cam.backgroundColor = {0, 0, 0, 1};
+        OffscreenView::SetUp();
+        if (IsSkipped()) return;
         box = &addBox(*world, {0, 0, 3}, Color::white());
         box->transform().setLocalScale({4, 4, 1});
     }
@@ -25,27 +21,26 @@ protected:
         for (int k = 0; k < w * h; ++k) t->rgba.insert(t->rgba.end(), {r, g, b, 255});
         return t;
     }
-    Color centre() {
-        world->frame(1.0f / 60);
-        return world->graphics().readPixel(80, 60);
+    Color drawnCentre() {
+        frame();
+        return centre();
     }
-    std::unique_ptr<World> world;
     MeshRenderer* box = nullptr;
 };
 
 TEST_F(Upload, APictureLetsItsPixelsGoOnceUploadedAndStillDraws) {
     auto picture = solid(4, 4, 255, 0, 0);
     box->material().mainTexture = picture;
-    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(drawnCentre(), {1, 0, 0, 1}));
     EXPECT_TRUE(picture->rgba.empty());
     EXPECT_EQ(picture->width, 4) << "the size stays";
-    EXPECT_TRUE(near(centre(), {1, 0, 0, 1})) << "drawn again from the driver's copy";
+    EXPECT_TRUE(near(drawnCentre(), {1, 0, 0, 1})) << "drawn again from the driver's copy";
 
     // Painted anew: the new pixels go up and are let go in turn.
     picture->rgba = solid(2, 2, 0, 255, 0)->rgba;
     picture->width = picture->height = 2;
     ++picture->version;
-    EXPECT_TRUE(near(centre(), {0, 1, 0, 1}));
+    EXPECT_TRUE(near(drawnCentre(), {0, 1, 0, 1}));
     EXPECT_TRUE(picture->rgba.empty());
 }
 
@@ -53,7 +48,7 @@ TEST_F(Upload, APicturePaintedAgainKeepsItsPixels) {
     auto picture = solid(4, 4, 0, 0, 255);
     picture->keepPixels = true;
     box->material().mainTexture = picture;
-    EXPECT_TRUE(near(centre(), {0, 0, 1, 1}));
+    EXPECT_TRUE(near(drawnCentre(), {0, 0, 1, 1}));
     EXPECT_EQ(picture->rgba.size(), 4u * 4u * 4u);
 }
 
@@ -64,8 +59,9 @@ TEST_F(Upload, AnAlphaOnlyPictureDrawsWhiteWithItsAlpha) {
     box->material().mainTexture = coverage;
     box->material().transparent = true;
     box->material().color = {1, 1, 0, 1};
-    // Yellow at half coverage over black.
-    EXPECT_TRUE(near(centre(), {0.5f, 0.5f, 0, 1}, 0.04f)) << centre().r << " " << centre().g << " " << centre().b;
+    // Yellow at half coverage over the dark blue background.
+    const Color seen = drawnCentre();
+    EXPECT_TRUE(near(seen, {0.5f, 0.5f, 0.1f, 1}, 0.04f)) << seen.r << " " << seen.g << " " << seen.b;
 }
 
 }  // namespace ls::test
