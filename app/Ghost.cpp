@@ -7,6 +7,7 @@
 #include "platform/Object.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -17,6 +18,7 @@ namespace ls {
 
 namespace {
 constexpr int kUiLayer = 12;
+constexpr int kLineOrder = 7;  // just above the heads-up display
 const Color kGhostColour{0.55f, 0.85f, 1.0f, 0.35f};
 
 void addPart(World& world, Object& parent, const char* mesh, vec3 at, vec3 size, vec3 euler = vec3(0)) {
@@ -34,7 +36,13 @@ void addPart(World& world, Object& parent, const char* mesh, vec3 at, vec3 size,
 }
 }  // namespace
 
-Ghost::Ghost(World& world, std::string dir) : world_(world), dir_(std::move(dir)) {}
+Ghost::Ghost(World& world, std::string dir) : world_(world), dir_(std::move(dir)) {
+    if (dir_.empty()) return;
+    self_ = std::make_shared<Ghost*>(this);
+    world.addHook(FramePhase::Audio, [self = std::weak_ptr<Ghost*>(self_)](float) {
+        if (auto g = self.lock()) (*g)->place();
+    });
+}
 
 void Ghost::begin() {
     track_.clear();
@@ -59,21 +67,30 @@ void Ghost::build(Object& bike) {
     addPart(world_, g, "cylinder", {0, 0.35f, 0.75f}, {0.7f, 0.15f, 0.7f}, {0, 0, 90});
     addPart(world_, g, "cylinder", {0, 0.35f, -0.75f}, {0.7f, 0.15f, 0.7f}, {0, 0, 90});
     body_ = g.weak_from_this();
-    if (Object* canvas = world_.find("Canvas")) {
-        Object& t = world_.createObject(std::string(kName) + " distance", canvas);
-        t.setLayer(kUiLayer);
-        auto& rt = t.addComponent<RectTransform>();
-        rt.anchorMin = rt.anchorMax = {0.5f, 1};
-        rt.anchoredPosition = {0, -92};
-        rt.sizeDelta = {260, 24};
-        auto& text = t.addComponent<Text>();
-        text.fontSize = 18;
-        text.color = Color{0.75f, 0.9f, 1.0f, 0.9f};
-        label_ = t.weak_from_this();
-    }
+    // The line has a canvas of its own, scaled as the heads-up display is, so it stays just under
+    // the distance panel at every screen shape.
+    Object& canvasObject = world_.createObject(std::string(kName) + " line");
+    canvasObject.setLayer(kUiLayer);
+    canvasObject.addComponent<RectTransform>();
+    auto& canvas = canvasObject.addComponent<Canvas>();
+    canvas.matchWidthOrHeight = 1;
+    canvas.minAspect = 4.0f / 3.0f;
+    canvas.sortingOrder = kLineOrder;
+    Object& t = world_.createObject(std::string(kName) + " distance", &canvasObject);
+    t.setLayer(kUiLayer);
+    auto& rt = t.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.5f, 1};
+    rt.anchoredPosition = {0, -92};
+    rt.sizeDelta = {260, 24};
+    auto& text = t.addComponent<Text>();
+    text.fontSize = 18;
+    text.color = Color{0.75f, 0.9f, 1.0f, 0.9f};
+    text.raycastTarget = false;
+    label_ = t.weak_from_this();
 }
 
 void Ghost::afterFrame(const Recorder& recorder) {
+    recorder_ = &recorder;
     const Recording& rec = recorder.recording();
     if (rec.runStart != runStart_) {
         runStart_ = rec.runStart;
@@ -83,22 +100,32 @@ void Ghost::afterFrame(const Recorder& recorder) {
     Object* bike = world_.findWithTag("Player");
     if (!bike) return;
     auto body = body_.lock();
-    if (!body || body->destroyed()) {
-        build(*bike);
-        body = body_.lock();
-        if (!body) return;
-    }
+    if (!body || body->destroyed()) build(*bike);
     const vec3 at = bike->transform().position();
     // Both rides are lined up from the frame in which the bike first moved.
     if (!liveStartZ_) liveStartZ_ = at.z;
     if (!movedAt_ && std::fabs(at.z - *liveStartZ_) > Recording::kMovedOff) movedAt_ = rec.frames.size() - 1;
-    const size_t k = movedAt_ ? std::min(rec.frames.size() - 1 - *movedAt_, track_.size() - 1) : 0;
+}
+
+void Ghost::place() {
+    if (!recorder_ || track_.empty() || !movedAt_) return;
+    auto body = body_.lock();
+    Object* bike = world_.findWithTag("Player");
+    if (!body || body->destroyed() || !bike) return;
+    // Placed once the frame's riding is done and before it is drawn, so both are seen in step.
+    const Recording& rec = recorder_->recording();
+    const vec3 at = bike->transform().position();
+    const size_t now = rec.frames.size() - 1;
+    const size_t k = std::min(now > *movedAt_ ? now - *movedAt_ : 0, track_.size() - 1);
     body->transform().setPosition({track_[k].x, at.y, track_[k].y});
     if (auto label = label_.lock()) {
         const int ahead = int(std::lround(track_[k].y - at.z));
-        char line[64];
+        char line[96];
+        const bool zh = chineseInUse();
         if (ahead == 0)
-            std::snprintf(line, sizeof line, "best run: level");
+            std::snprintf(line, sizeof line, "%s", zh ? "最佳成绩: 持平" : "best run: even");
+        else if (zh)
+            std::snprintf(line, sizeof line, "最佳成绩: %s %d 米", ahead > 0 ? "领先" : "落后", std::abs(ahead));
         else
             std::snprintf(line, sizeof line, "best run: %d m %s", std::abs(ahead), ahead > 0 ? "ahead" : "behind");
         if (line != shown_) {

@@ -29,6 +29,7 @@ public:
 private:
     void begin();
     void build(Object& bike);
+    void place();
 
     World& world_;
     std::string dir_;
@@ -38,6 +39,9 @@ private:
     std::vector<vec2> track_;  // the best run's bike (x, z) after each of its frames
     std::weak_ptr<Object> body_, label_;
     std::string shown_;
+    const Recorder* recorder_ = nullptr;
+    // What the world's frame hook reaches the ghost through; gone with the ghost.
+    std::shared_ptr<Ghost*> self_;
 };
 
 }  // namespace ls

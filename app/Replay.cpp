@@ -2,6 +2,7 @@
 
 #include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
+#include "i18n/LanguageManager.h"
 #include "platform/Config.h"
 #include "platform/Object.h"
 #include "platform/SettingsStore.h"
@@ -149,6 +150,13 @@ struct Reader {
         std::uint64_t v = varint();
         if (v > most) throw Bad{std::string(what) + " is out of range"};
         return v;
+    }
+    // A number of entries, each at least a byte long: a count the rest cannot hold is refused
+    // before anything is reserved for it.
+    size_t count(std::uint64_t most, const char* what) {
+        const size_t n = size_t(varintUpTo(most, what));
+        if (n > end - at) throw Bad{"it ends in the middle"};
+        return n;
     }
     std::int64_t sint() {
         std::uint64_t v = varint();
@@ -388,10 +396,8 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
             std::string key = r.text("a setting's name");
             settings[key] = r.text("a setting's value");
         }
-        size_t count = size_t(r.varintUpTo(kMaxFrames, "the number of frames"));
-        // Every frame takes at least its flags byte: a count the payload cannot hold is refused
-        // before anything is reserved for it.
-        if (count > r.end - r.at) throw Bad{"it ends in the middle"};
+        // Every frame takes at least its flags byte.
+        const size_t count = r.count(kMaxFrames, "the number of frames");
         frames.reserve(count);
         Frame last;
         last.dt = 0;
@@ -429,8 +435,7 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
             last.input.events.clear();
             frames.push_back(std::move(f));
         }
-        size_t answers = size_t(r.varintUpTo(kMaxHostAnswers, "the number of host answers"));
-        if (answers > r.end - r.at) throw Bad{"it ends in the middle"};
+        const size_t answers = r.count(kMaxHostAnswers, "the number of host answers");
         hostAnswers.reserve(answers);
         for (size_t k = 0; k < answers; ++k) {
             HostAnswer a;
@@ -438,8 +443,7 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
             a.value = r.int32("a host answer");
             hostAnswers.push_back(std::move(a));
         }
-        size_t messages = size_t(r.varintUpTo(kMaxHostMessages, "the number of host messages"));
-        if (messages > r.end - r.at) throw Bad{"it ends in the middle"};
+        const size_t messages = r.count(kMaxHostMessages, "the number of host messages");
         hostMessages.reserve(messages);
         for (size_t k = 0; k < messages; ++k) {
             HostMessage m;
@@ -520,6 +524,12 @@ bool Recording::save(const std::string& path, std::string& error) const {
         return false;
     }
     return true;
+}
+
+bool chineseInUse() {
+    // The language manager asked the host once; asking again would add to what a recording hears.
+    const LanguageManager* l = LanguageManager::_instance.get();
+    return l && l->languagType == 1;
 }
 
 bool drawnOnly(const Object& o) {

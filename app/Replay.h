@@ -104,6 +104,10 @@ struct Recording {
 /// counters, the stored keys and the clock. Reading it changes nothing.
 std::uint64_t stateHash(World& world);
 
+/// Whether the game speaks Chinese now (the language its texts are in), for the texts drawn over a
+/// run: the ghost's line and the replay viewer's bar.
+bool chineseInUse();
+
 /// Whether an object is one of those only drawn over a run (the ghost, the replay viewer's
 /// controls): the state hash and the run leave them out.
 bool drawnOnly(const Object& o);

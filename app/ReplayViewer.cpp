@@ -3,7 +3,6 @@
 #include "Replay.h"
 
 #include "core/PlayerSettings.h"
-#include "i18n/LanguageManager.h"
 #include "platform/Object.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -25,15 +24,12 @@ namespace ls {
 namespace {
 constexpr float kNoticeSeconds = 2.5f;
 constexpr int kBarOrder = 300;  // above the game's own canvases and the ad layer
-constexpr float kButton = 84, kGap = 10, kBarFoot = 24;
+// The bar sits under the heads-up display's top row, clear of the ride's own buttons below.
+constexpr float kButton = 64, kWide = 104, kTall = 46, kGap = 8, kBarTop = 104, kTitle = 130;
 const Color kIdle{0.08f, 0.09f, 0.12f, 0.72f};
 const Color kChosen{0.95f, 0.55f, 0.1f, 0.9f};
 
-bool chinese() {
-    const LanguageManager* l = LanguageManager::_instance.get();
-    return l && l->languagType == 1;
-}
-std::string say(const char* en, const char* zh) { return chinese() ? zh : en; }
+std::string say(const char* en, const char* zh) { return chineseInUse() ? zh : en; }
 }  // namespace
 
 ReplayViewer::ReplayViewer(World& world, Player* player, bool active) : world_(world), player_(player), active_(player && active) {
@@ -73,38 +69,51 @@ void ReplayViewer::buildBar() {
     root.addComponent<RectTransform>();
     auto& canvas = root.addComponent<Canvas>();
     canvas.sortingOrder = kBarOrder;
-    canvas.minAspect = 16.0f / 9.0f;
+    // Scaled as the heads-up display is, so the bar keeps its place under its top row.
+    canvas.matchWidthOrHeight = 1;
+    canvas.minAspect = 4.0f / 3.0f;
     bar_ = root.weak_from_this();
     const std::vector<std::pair<Control, std::string>> controls{
         {Control::View1, "1"}, {Control::View2, "2"}, {Control::View3, "3"}, {Control::View4, "4"},
         {Control::Fast, "x" + std::to_string(kFastFactor)}, {Control::Crash, say("crash", "撞车")}, {Control::Back, say("back", "返回")}};
-    const float wide = kButton * 1.5f;
-    float total = 0;
-    for (auto& [c, label] : controls) total += (c >= Control::Fast ? wide : kButton) + kGap;
+    float total = kTitle + kGap;
+    for (auto& [c, label] : controls) total += (c >= Control::Fast ? kWide : kButton) + kGap;
     float x = -(total - kGap) / 2;
-    for (auto& [c, label] : controls) {
-        const float w = c >= Control::Fast ? wide : kButton;
-        Object& b = world_.createObject(std::string(kName) + " " + (c <= Control::View4 ? "view " + label : c == Control::Fast ? "fast" : c == Control::Crash ? "crash" : "back"), &root);
-        auto& rt = b.addComponent<RectTransform>();
-        rt.anchorMin = rt.anchorMax = {0.5f, 0};
-        rt.pivot = {0, 0};
-        rt.anchoredPosition = {x, kBarFoot};
-        rt.sizeDelta = {w, kButton * 0.62f};
-        auto& img = b.addComponent<Image>();
-        img.color = kIdle;
-        img.raycastTarget = false;  // the run's own recorded taps pass through as they did
-        Object& t = world_.createObject(std::string(kName) + " label", &b);
+    auto place = [&](Object& o, float w) {
+        auto& rt = o.addComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0.5f, 1};
+        rt.pivot = {0, 1};
+        rt.anchoredPosition = {x, -kBarTop};
+        rt.sizeDelta = {w, kTall};
+        x += w + kGap;
+    };
+    auto label = [&](Object& parent, const std::string& text, Color colour) {
+        Object& t = world_.createObject(std::string(kName) + " label", &parent);
         auto& trt = t.addComponent<RectTransform>();
         trt.anchorMin = {0, 0};
         trt.anchorMax = {1, 1};
         trt.sizeDelta = {0, 0};
-        auto& text = t.addComponent<Text>();
-        text.text = label;
-        text.fontSize = 26;
-        text.color = Color::white();
-        text.raycastTarget = false;
+        auto& tx = t.addComponent<Text>();
+        tx.text = text;
+        tx.fontSize = 24;
+        tx.color = colour;
+        tx.raycastTarget = false;
+    };
+    // What is on screen is a replay, not the ride: a title leads the bar.
+    Object& title = world_.createObject(std::string(kName) + " title", &root);
+    place(title, kTitle);
+    auto& back = title.addComponent<Image>();
+    back.color = kIdle;
+    back.raycastTarget = false;
+    label(title, say("● REPLAY", "● 回放"), kChosen);
+    for (auto& [c, text] : controls) {
+        Object& b = world_.createObject(std::string(kName) + " " + (c <= Control::View4 ? "view " + text : c == Control::Fast ? "fast" : c == Control::Crash ? "crash" : "back"), &root);
+        place(b, c >= Control::Fast ? kWide : kButton);
+        auto& img = b.addComponent<Image>();
+        img.color = kIdle;
+        img.raycastTarget = false;  // the run's own recorded taps pass through as they did
+        label(b, text, Color::white());
         buttons_.emplace_back(c, b.weak_from_this());
-        x += w + kGap;
     }
     showBar();
 }
@@ -267,7 +276,7 @@ void WatchInGame::afterFrame() {
 void WatchInGame::begin() {
     Recording session = recorder_->finish();
     if (!session.runStart) {
-        world_.tellPlayer(chinese() ? "这一局没有保存回放。" : "No replay of this run is kept.");
+        world_.tellPlayer(chineseInUse() ? "这一局没有保存回放。" : "No replay of this run is kept.");
         return;
     }
     expected_ = session.finalHash;

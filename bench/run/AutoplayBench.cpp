@@ -154,7 +154,7 @@ BENCHMARK(BM_AutoplayDrawn)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_AutoplayTenMinutes)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(18)->Arg(19)->Iterations(1)->Unit(benchmark::kSecond);
 
 // What recording costs: ten simulated minutes of autoplay on the highway, endless, without (0)
-// and with (1) a recording of every frame's input. mean_us is the whole frame, the recorder's
+// and with (1) a recording of every frame's input and the host's answers. mean_us is the whole frame, the recorder's
 // own work included; replay_bytes is the size of the ten-minute recording as a file.
 void BM_AutoplayRecording(benchmark::State& state) {
     const bool recording = state.range(0) != 0;
@@ -164,7 +164,12 @@ void BM_AutoplayRecording(benchmark::State& state) {
         ls::World world(wo);
         const int sceneIndex = prepareEndlessRide(world, 0);
         std::vector<ls::SceneProblem> problems;
-        std::unique_ptr<ls::Recorder> recorder = recording ? std::make_unique<ls::Recorder>(world, sceneIndex, false) : nullptr;
+        // The game talks to its host through the session's host in both cases; it notes the
+        // host's answers only while recording.
+        auto host = std::make_unique<ls::SessionHost>(nullptr);
+        ls::SessionHost* sessionHost = host.get();
+        world.setHost(std::move(host));
+        std::unique_ptr<ls::Recorder> recorder = recording ? std::make_unique<ls::Recorder>(world, sceneIndex, false, sessionHost) : nullptr;
         if (!world.scenes().loadNow(sceneIndex, problems)) {
             state.SkipWithError("the scene does not load");
             return;
