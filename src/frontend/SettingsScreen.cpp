@@ -266,7 +266,8 @@ void SettingsScreen::refresh() {
         setText(std::string("Rows/") + row + "/Minus/Label", "‹");
         setText(std::string("Rows/") + row + "/Plus/Label", "›");
     }
-    setText("Rows/view/Value", std::string(word("viewN", zh)) + std::to_string(p.cameraView + 1) + (p.cameraView == 3 ? word("firstPerson", zh) : ""));
+    // The second view (index 1) is the one from the handlebars; the others follow the bike.
+    setText("Rows/view/Value", std::string(word("viewN", zh)) + std::to_string(p.cameraView + 1) + (p.cameraView == 1 ? word("firstPerson", zh) : ""));
     setText("Rows/shake/Value", word(p.cameraShake ? "on" : "off", zh));
     setText("Rows/rumble/Value", word(p.rumble ? "on" : "off", zh));
     setText("Rows/ghost/Value", word(p.ghost ? "on" : "off", zh));

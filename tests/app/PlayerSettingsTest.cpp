@@ -492,6 +492,36 @@ TEST(PlayerSettings, TheCalibrationRowDrawsTheBikeLeaningAsThePhoneIsHeld) {
     resetGameStatics();
 }
 
+TEST(PlayerSettings, TheStartingViewRowNamesFirstPersonOnlyForTheViewFromTheHandlebars) {
+    // The view the camera rig places ahead of the rider is the one seen from the bike itself.
+    int fromTheBike = -1;
+    {
+        World world;
+        resetGameStatics();
+        std::vector<SceneProblem> problems;
+        ASSERT_TRUE(world.scenes().loadBuildList(problems));
+        ASSERT_TRUE(world.scenes().loadNow(2, problems));
+        world.frame(kDt);
+        auto* rig = world.findObjectOfType<BIKECamera>();
+        ASSERT_TRUE(rig);
+        for (size_t v = 0; v < rig->OffectTypes.size(); ++v)
+            if (rig->OffectTypes[v].z > 0) fromTheBike = int(v);
+        ASSERT_GE(fromTheBike, 0);
+    }
+    World world;
+    Object* panel = openSettings(world);
+    ASSERT_TRUE(panel);
+    for (int view = 0; view < 4; ++view) {
+        PlayerSettings::current().cameraView = view;
+        panel->getComponent<::SettingsScreen>()->show();
+        const std::string text = panel->findChild("Rows/view/Value")->getComponent<Text>()->text;
+        const bool named = text.find("first person") != std::string::npos || text.find("第一人称") != std::string::npos;
+        EXPECT_EQ(named, view == fromTheBike) << "view " << view << ": " << text;
+    }
+    PlayerSettings::current() = {};
+    resetGameStatics();
+}
+
 TEST(PlayerSettings, TheSettingsScreenFitsOnEveryScreenShape) {
     struct Case {
         int width, height;
