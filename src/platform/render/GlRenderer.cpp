@@ -846,7 +846,7 @@ void GlRenderer::Impl::collect(const View& v, const std::vector<Renderer*>& rend
         const float bright = std::max({m->emission.r, m->emission.g, m->emission.b});
         // Lamps: small, bright, opaque emissive parts.
         const float radius = 0.5f * glm::length(mx - mn);
-        if (bright >= 0.5f && radius < 1.5f && !transparent && !v.cam.orthographic) {
+        if (bright >= 0.5f && radius < 0.8f && !transparent && !v.cam.orthographic) {
             vec3 c = (mn + mx) * 0.5f;
             glows.push_back({c, radius, vec3(m->emission.r, m->emission.g, m->emission.b), glm::length(c - v.camPos)});
         }
@@ -1245,7 +1245,7 @@ void GlRenderer::Impl::drawGlows(const View& v, FrameStats& stats) {
         float fade = 1;
         if (v.fogged) fade = std::clamp((v.fogTo - g.distance) / std::max(v.fogTo - v.fogFrom, 1e-3f), 0.0f, 1.0f);
         if (fade <= 0) continue;
-        const float r = g.radius * 2.2f + 0.25f;
+        const float r = std::min(g.radius * 2.2f + 0.25f, 1.2f);
         Color col{g.color.x, g.color.y, g.color.z, strength * fade};
         // Brought towards the camera by its size so the lamp's own faces and the ground under it
         // do not cut it.
