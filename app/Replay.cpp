@@ -799,13 +799,20 @@ std::unique_ptr<SettingsStore> Player::prepare() {
     world_.input().tiltNeutral = rec_.tiltNeutral;
     std::unique_ptr<SettingsStore> was = world_.swapStore(SettingsStore::inMemory());
     for (auto& [k, v] : rec_.store) world_.store().SetInt(k, v);
-    world_.graphics().resize(rec_.width, rec_.height);
+    resizeTo(rec_.width, rec_.height);
     return was;
+}
+
+void Player::resizeTo(int w, int h) {
+    // A window already of that size is left alone: its pixels and its size on the desktop differ
+    // on a high-density screen, and asking again would change it.
+    Graphics& g = world_.graphics();
+    if (g.width() != w || g.height() != h) g.resize(w, h);
 }
 
 float Player::beforeFrame() {
     const Recording::Frame& f = rec_.frames[next_++];
-    if (f.screen) world_.graphics().resize(f.screen->first, f.screen->second);
+    if (f.screen) resizeTo(f.screen->first, f.screen->second);
     if (f.focus) {
         replaying_ = true;
         world_.setApplicationFocus(*f.focus);

@@ -204,6 +204,7 @@ public:
     const std::vector<Input::Event>& livePointer() const { return livePointer_; }
 
 private:
+    void resizeTo(int w, int h);
     World& world_;
     Recording rec_;
     SessionHost* host_;
