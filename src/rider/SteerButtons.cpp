@@ -1,10 +1,10 @@
 #include "rider/SteerButtons.h"
 
 #include "core/PlayerSettings.h"
+#include "frontend/ObjectPick.h"
 #include "frontend/SettingsScreen.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 
@@ -30,8 +30,8 @@ void SteerButtons::update() {
     if (show && !SettingsScreen::isOpen(world())) {
         ls::Input& in = world().input();
         auto press = [&](ls::vec2 p) {
-            held[0] = held[0] || under(left.get(), p);
-            held[1] = held[1] || under(right.get(), p);
+            const int side = sideAt(p);
+            if (side) held[side < 0 ? 0 : 1] = true;
         };
         // Every finger counts, so one thumb can steer while the other brakes or boosts.
         for (const ls::Touch& t : in.touches())
@@ -49,11 +49,12 @@ void SteerButtons::onDisable() {
     hold(+1, false);
 }
 
-bool SteerButtons::under(ls::Object* button, ls::vec2 p) const {
+int SteerButtons::sideAt(ls::vec2 p) const {
     ls::Camera* cam = camera.get();
-    if (!button || !button->activeInHierarchy() || !cam || !cam->isActiveAndEnabled()) return false;
-    auto hit = world().physics().raycast(cam->screenPointToRay(ls::vec3(p, 0)), rayLength);
-    return hit && hit->object == button;
+    ls::RaycastHit hit;
+    if (!cam || !cam->isActiveAndEnabled() || !objectpick::pick(world(), camera, ls::vec3(p, 0), rayLength, hit)) return 0;
+    auto is = [&](const ls::Object* button) { return button && button->activeInHierarchy() && hit.object == button; };
+    return is(left.get()) ? -1 : is(right.get()) ? +1 : 0;
 }
 
 void SteerButtons::hold(int side, bool on) {

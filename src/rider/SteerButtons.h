@@ -32,6 +32,7 @@ public:
 
 private:
     bool held_[2] = {false, false};
-    bool under(ls::Object* button, ls::vec2 screenPoint) const;
+    /// The button under a screen point: -1 the left one, +1 the right one, 0 neither.
+    int sideAt(ls::vec2 screenPoint) const;
     void hold(int side, bool on);
 };
