@@ -2,6 +2,8 @@
 #include "App.h"
 #include "Options.h"
 
+#include "common/RunApp.h"
+
 #include "frontend/MainMenu.h"
 #include "host/ADManager.h"
 #include "platform/Config.h"
@@ -21,16 +23,7 @@
 namespace ls {
 namespace {
 
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result runApp(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = runLanesplitter(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using Result = AppResult;
 
 std::string writeFile(const std::string& name, const std::string& text) {
     std::string path = ::testing::TempDir() + "/" + name;

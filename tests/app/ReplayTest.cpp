@@ -4,6 +4,7 @@
 #include "Replay.h"
 
 #include "common/GameStatics.h"
+#include "common/RunApp.h"
 #include "core/RunSettings.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,12 @@
 namespace ls {
 namespace {
 
-struct Result {
-    int code;
-    std::string out, err;
-};
+using Result = AppResult;
 
-Result runApp(std::vector<std::string> args) {
+// Every run here starts from the statics a fresh process has.
+Result runFresh(const std::vector<std::string>& args) {
     resetGameStatics();
-    std::ostringstream out, err;
-    int code = runLanesplitter(args, out, err);
-    return {code, out.str(), err.str()};
+    return runApp(args);
 }
 
 std::string tempDir(const std::string& name) {
@@ -54,9 +51,9 @@ TEST(Replay, AMinuteOfAutoplayInEachModeReplaysToTheSameState) {
         const std::string dir = tempDir(std::string("modes-") + mode);
         const std::string db = dir + "/saves.db", file = dir + "/run.lsr";
         // A first run leaves stored keys (coins, progress) behind for the recorded one to read.
-        Result warm = runApp({"--headless", "--env", "1", "--mode", mode, "--autoplay", "--seconds", "10", "--settings-db", db});
+        Result warm = runFresh({"--headless", "--env", "1", "--mode", mode, "--autoplay", "--seconds", "10", "--settings-db", db});
         ASSERT_EQ(warm.code, 0) << warm.err;
-        Result rec = runApp({"--headless", "--env", "1", "--mode", mode, "--autoplay", "--seconds", "60", "--seed", "7",
+        Result rec = runFresh({"--headless", "--env", "1", "--mode", mode, "--autoplay", "--seconds", "60", "--seed", "7",
                              "--settings-db", db, "--record", file});
         ASSERT_EQ(rec.code, 0) << rec.err;
         const std::string recorded = finalState(rec.out, "record: ");
@@ -68,7 +65,7 @@ TEST(Replay, AMinuteOfAutoplayInEachModeReplaysToTheSameState) {
         EXPECT_EQ(r.frames.size(), 3600u);
         EXPECT_FALSE(r.store.empty()) << "the stored keys the run started with are part of the recording";
 
-        Result play = runApp({"--headless", "--replay", file});
+        Result play = runFresh({"--headless", "--replay", file});
         EXPECT_EQ(play.code, 0) << play.err;
         EXPECT_EQ(finalState(play.out, "replay: "), recorded) << play.out;
         EXPECT_NE(play.out.find("the same as recorded"), std::string::npos) << play.out;
@@ -78,10 +75,10 @@ TEST(Replay, AMinuteOfAutoplayInEachModeReplaysToTheSameState) {
 TEST(Replay, RandomInputAndAPlayedBackRunOfItMatch) {
     const std::string dir = tempDir("random");
     const std::string file = dir + "/run.lsr";
-    Result rec = runApp({"--headless", "--env", "3", "--mode", "endless", "--autoplay", "--random-input", "--seconds", "30",
+    Result rec = runFresh({"--headless", "--env", "3", "--mode", "endless", "--autoplay", "--random-input", "--seconds", "30",
                          "--record", file});
     ASSERT_EQ(rec.code, 0) << rec.err;
-    Result play = runApp({"--headless", "--replay", file});
+    Result play = runFresh({"--headless", "--replay", file});
     EXPECT_EQ(play.code, 0) << play.err;
     EXPECT_EQ(finalState(play.out, "replay: "), finalState(rec.out, "record: "));
 }
@@ -89,7 +86,7 @@ TEST(Replay, RandomInputAndAPlayedBackRunOfItMatch) {
 TEST(Replay, AChangedInputIsNoticedAtTheEnd) {
     const std::string dir = tempDir("changed");
     const std::string file = dir + "/run.lsr";
-    Result rec = runApp({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "20", "--record", file});
+    Result rec = runFresh({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "20", "--record", file});
     ASSERT_EQ(rec.code, 0) << rec.err;
     Recording r;
     std::string error;
@@ -100,7 +97,7 @@ TEST(Replay, AChangedInputIsNoticedAtTheEnd) {
         r.frames[k].input.directAcceleration = true;
     }
     ASSERT_TRUE(r.save(file, error)) << error;
-    Result play = runApp({"--headless", "--replay", file});
+    Result play = runFresh({"--headless", "--replay", file});
     EXPECT_EQ(play.code, 1);
     EXPECT_NE(play.err.find("not in the recorded"), std::string::npos) << play.err;
 }
@@ -109,11 +106,11 @@ TEST(Replay, ThePlayersOwnSettingsTravelWithTheRecording) {
     const std::string dir = tempDir("settings");
     const std::string file = dir + "/run.lsr", config = dir + "/settings.json";
     std::ofstream(config) << R"({"cameraView": 0, "deadZone": 0.3, "tiltSensitivity": 0.5})";
-    Result rec = runApp({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "20", "--config", config,
+    Result rec = runFresh({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "20", "--config", config,
                          "--record", file});
     ASSERT_EQ(rec.code, 0) << rec.err;
     // Played back where the settings are the defaults: the recorded ones hold.
-    Result play = runApp({"--headless", "--replay", file});
+    Result play = runFresh({"--headless", "--replay", file});
     EXPECT_EQ(play.code, 0) << play.err;
     EXPECT_EQ(finalState(play.out, "replay: "), finalState(rec.out, "record: "));
 }
@@ -307,10 +304,10 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
 }
 
 TEST(Replay, AMissingFileOrAClashingOptionIsRefused) {
-    Result missing = runApp({"--headless", "--replay", ::testing::TempDir() + "/no-such.lsr"});
+    Result missing = runFresh({"--headless", "--replay", ::testing::TempDir() + "/no-such.lsr"});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("cannot be read"), std::string::npos) << missing.err;
-    Result both = runApp({"--headless", "--replay", "x.lsr", "--autoplay"});
+    Result both = runFresh({"--headless", "--replay", "x.lsr", "--autoplay"});
     EXPECT_EQ(both.code, 2);
     EXPECT_NE(both.err.find("--replay plays a recording as it was"), std::string::npos) << both.err;
 }
@@ -400,7 +397,7 @@ TEST(Replay, TheHostsAnswersAndMessagesComeBackFromTheRecordingNotFromTheHostAtH
 TEST(Replay, ARunThatWinsItsLevelIsKeptToo) {
     const std::string dir = tempDir("won");
     // Level 1 of the timed highway: the bot reaches the coin target well within the time.
-    Result r = runApp({"--headless", "--autoplay", "--env", "0", "--mode", "timed", "--level", "1", "--seed", "1",
+    Result r = runFresh({"--headless", "--autoplay", "--env", "0", "--mode", "timed", "--level", "1", "--seed", "1",
                        "--seconds", "45", "--replays-dir", dir});
     ASSERT_EQ(r.code, 0) << r.err;
     Recording last;
@@ -415,7 +412,7 @@ TEST(Replay, ARunThatWinsItsLevelIsKeptToo) {
     EXPECT_TRUE(std::filesystem::exists(keptReplayPath(dir, "best", 0, kTimedMode)));
     // What was kept plays back to the state it was kept in.
     const std::string file = keptReplayPath(dir, "last", 0, kTimedMode);
-    Result back = runApp({"--headless", "--replay", file});
+    Result back = runFresh({"--headless", "--replay", file});
     EXPECT_EQ(back.code, 0) << back.err;
     EXPECT_NE(back.out.find("the same as recorded"), std::string::npos) << back.out;
 }
@@ -425,7 +422,7 @@ TEST(Replay, UnattendedRunsKeepNothingInThePlayersFolder) {
     const char* was = std::getenv("XDG_DATA_HOME");
     const std::string saved = was ? was : "";
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    Result r = runApp({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "3"});
+    Result r = runFresh({"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "3"});
     if (was) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(home + "/lanesplitter"));
