@@ -169,6 +169,7 @@ void World::setLive(Component& c, bool live) {
     Object& o = *c.object_;
     o.liveBehaviours_ += live ? 1 : -1;
     if (live && o.liveBehaviours_ == 1 && graphics_) graphics_->listenersJoined(o);
+    if (!live && o.liveBehaviours_ == 0 && graphics_) graphics_->listenersLeft(o);
 }
 
 void World::componentEnabledChanged(Component& c) {

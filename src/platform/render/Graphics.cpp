@@ -19,6 +19,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,14 +202,17 @@ void Graphics::add(Renderer& r) {
     if (r.graphicsSlot_ >= 0) return;
     r.graphicsSlot_ = int(renderers_.size());
     renderers_.push_back(&r);
+    if (r.object().hasLiveBehaviours()) listen(r);
 }
 void Graphics::remove(Renderer& r) {
     if (r.graphicsSlot_ < 0) return;
+    stopListening(r);
     renderers_[size_t(r.graphicsSlot_)] = nullptr;
     r.graphicsSlot_ = -1;
     ++rendererHoles_;
     removeFrom(impl_->changed, &r);
 }
+// Keeps the relative order, so `listeners_` stays sorted by slot.
 void Graphics::compactRenderers() {
     if (rendererHoles_ == 0) return;
     size_t n = 0;
@@ -221,9 +225,37 @@ void Graphics::compactRenderers() {
     rendererHoles_ = 0;
 }
 
+namespace {
+bool slotBefore(const Renderer* a, const Renderer* b) { return a->graphicsSlot_ < b->graphicsSlot_; }
+}  // namespace
+
+void Graphics::listen(Renderer& r) {
+    if (r.listening_) return;
+    r.listening_ = true;
+    // Mostly the newest renderer, which goes last.
+    if (listeners_.empty() || listeners_.back()->graphicsSlot_ < r.graphicsSlot_)
+        listeners_.push_back(&r);
+    else
+        listeners_.insert(std::upper_bound(listeners_.begin(), listeners_.end(), &r, slotBefore), &r);
+}
+void Graphics::stopListening(Renderer& r) {
+    if (!r.listening_) return;
+    r.listening_ = false;
+    auto it = listeners_.back() == &r ? listeners_.end() - 1
+                                      : std::lower_bound(listeners_.begin(), listeners_.end(), &r, slotBefore);
+    if (it != listeners_.end() && *it == &r) listeners_.erase(it);
+}
+
 void Graphics::listenersJoined(Object& o) {
     for (auto& c : o.components())
-        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->graphicsSlot_ >= 0) r->visible_ = false;
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->graphicsSlot_ >= 0) {
+            r->visible_ = false;
+            listen(*r);
+        }
+}
+void Graphics::listenersLeft(Object& o) {
+    for (auto& c : o.components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->graphicsSlot_ >= 0) stopListening(*r);
 }
 void Graphics::add(Camera& c) { addOnce(cameras_, &c); }
 void Graphics::remove(Camera& c) { removeFrom(cameras_, &c); }
@@ -305,17 +337,26 @@ void Graphics::updateVisibility() {
         scenesSeen_ = starts;
         if (sceneFade_ > 0) fadeIn(sceneFade_);
     }
-    compactRenderers();
+    // Holes cost nothing here; drop them only once they are half the list (drawing drops them each frame).
+    if (rendererHoles_ * 2 > renderers_.size()) compactRenderers();
+#ifndef NDEBUG
+    {
+        std::vector<Renderer*> expected;
+        for (Renderer* r : renderers_)
+            if (r && r->object().hasLiveBehaviours()) expected.push_back(r);
+        assert(expected == listeners_ && "the renderers the pass tests are those whose object has a live behaviour");
+    }
+#endif
 
     std::vector<ViewPlanes> planes;
     viewPlanes(cameras_, planes);
 
+    // Every enabled renderer has now been through a pass (isVisible compares with this).
+    ++visibilityPasses_;
     auto& changed = impl_->changed;
     changed.clear();
-    for (Renderer* r : renderers_) {
-        r->everTested_ = true;
-        // Nothing on the object could hear the change; isVisible() works it out when asked.
-        if (!r->object().hasLiveBehaviours()) continue;
+    // Nothing on the other renderers' objects could hear a change; isVisible() works it out when asked.
+    for (Renderer* r : listeners_) {
         bool seen = seenBy(planes, *r);
         if (seen != r->visible_) {
             r->visible_ = seen;

@@ -49,8 +49,13 @@ public:
 
     /// Whether an enabled camera sees the renderer now (its layer and bounds).
     bool seenByAnyCamera(const Renderer& r) const;
-    /// The first behaviour on `o` went live: its renderers start again from unseen (called by the world).
+    /// The first behaviour on `o` went live: its renderers start again from unseen and are tested
+    /// in every visibility pass from now on (called by the world).
     void listenersJoined(Object& o);
+    /// The last live behaviour on `o` went: its renderers are no longer tested (called by the world).
+    void listenersLeft(Object& o);
+    /// Visibility passes so far; a renderer enabled when this read n has been tested once it is above n.
+    std::uint64_t visibilityPasses() const { return visibilityPasses_; }
 
     /// Frame phases (called by the world).
     void simulateParticles(float dt);
@@ -132,6 +137,12 @@ private:
     std::vector<Renderer*> renderers_;
     size_t rendererHoles_ = 0;
     void compactRenderers();
+    // The enabled renderers whose object has a live behaviour (the only ones the pass tests), in
+    // the order of `renderers_`: slots only grow along that list, so it stays sorted by slot.
+    std::vector<Renderer*> listeners_;
+    void listen(Renderer& r);
+    void stopListening(Renderer& r);
+    std::uint64_t visibilityPasses_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particleSystems_;

@@ -125,11 +125,14 @@ void Renderer::setTint(Color c) { material().color = c; }
 
 void Renderer::onEnable() {
     visible_ = false;
-    everTested_ = false;
-    world().graphics().add(*this);
+    Graphics& g = world().graphics();
+    enabledAtPass_ = g.visibilityPasses();
+    g.add(*this);
 }
 bool Renderer::isVisible() const {
-    if (!isActiveAndEnabled() || !everTested_) return false;
+    if (!isActiveAndEnabled()) return false;
+    // Not seen before the first pass since it was enabled.
+    if (world().graphics().visibilityPasses() <= enabledAtPass_) return false;
     if (object().hasLiveBehaviours()) return visible_;
     return world().graphics().seenByAnyCamera(*this);
 }

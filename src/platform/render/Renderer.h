@@ -8,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/render/Texture.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,10 +81,11 @@ public:
     /// The material drawn: the own instance once made, else the shared one (may be null).
     const Material* drawnMaterial() const { return instance_ ? instance_.get() : sharedMaterial.get(); }
 
-    // Internal: visibility state kept by the visibility pass.
+    // Internal: visibility state kept by the drawing service.
     bool visible_ = false;
-    bool everTested_ = false;
-    int graphicsSlot_ = -1;  // index in the drawing service's list while enabled
+    bool listening_ = false;  // in the drawing service's list of renderers the pass tests
+    int graphicsSlot_ = -1;   // index in the drawing service's list while enabled
+    std::uint64_t enabledAtPass_ = ~std::uint64_t(0);  // the count of visibility passes when last enabled
 
 protected:
     std::shared_ptr<Material> instance_;
