@@ -34,8 +34,9 @@ void ControlBinding::update() {
             send(releaseOp, releaseArg);
         }
     }
-    // The settings screen, when open over the ride's buttons, takes the pointer.
-    if (!buttonName.empty() && !SettingsScreen::isOpen(world())) {
+    // The settings screen, when open over the ride's buttons, takes the pointer (asked only when
+    // the pointer went down or up: otherwise a button has nothing to do).
+    if (!buttonName.empty() && (in.getMouseButtonDown(0) || in.getMouseButtonUp(0)) && !SettingsScreen::isOpen(world())) {
         if (in.getMouseButtonDown(0) && !buttonHeld_ && buttonUnderPointer()) {
             buttonHeld_ = true;
             send(pressOp, pressArg);

@@ -8,6 +8,9 @@
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace ls {
 class Camera;
 }
@@ -29,4 +32,14 @@ private:
     bool captured_ = false;
     ls::vec3 baseScale_{1};
     float depth_ = 0;  // distance in front of the camera, kept as the scene set it
+    // What the last placing read and left: while none of it has changed, placing again would
+    // write the same values.
+    struct Placed {
+        bool known = false;
+        std::weak_ptr<ls::Camera> camera;
+        std::uint64_t eyeVersion = 0, ownVersion = 0;
+        float halfH = 0, halfW = 0;
+        ls::vec2 anchor{0}, offset{0};
+        float referenceWidth = 0;
+    } placed_;
 };

@@ -60,7 +60,14 @@ void SpeedStreaks::update() {
         }
         ls::Transform& t = o->transform();
         t.setLocalPosition({c * r, sn * r, depth});
-        t.setLocalEulerAngles({0, 0, glm::degrees(s.angle)});
-        t.setLocalScale({s.length, thickness, 1});
+        // A streak keeps its angle and length for its whole run: only the place moves.
+        if (!s.posed || s.posedAngle != s.angle || t.localRotation() != s.posedRotation) {
+            t.setLocalEulerAngles({0, 0, glm::degrees(s.angle)});
+            s.posed = true;
+            s.posedAngle = s.angle;
+            s.posedRotation = t.localRotation();
+        }
+        const ls::vec3 scale{s.length, thickness, 1};
+        if (t.localScale() != scale) t.setLocalScale(scale);
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Random.h"
 #include "platform/Ref.h"
 
@@ -33,6 +34,10 @@ private:
         float angle = 0;  // radians, 0 to the right
         float along = 0;  // fraction of the way from the middle to the view's edge
         float length = 0;
+        // The turn last given to its quad, kept so an unchanged one is not set again.
+        bool posed = false;
+        float posedAngle = 0;
+        ls::quat posedRotation{1, 0, 0, 0};
     };
     std::vector<Streak> streaks_;
     // A generator of its own: the streaks never draw from the game's random sequence.

@@ -26,9 +26,10 @@ void SteerButtons::update() {
     for (ls::Object* b : {left.get(), right.get()})
         if (b && b->activeSelf() != show) b->setActive(show);
     bool held[2] = {false, false};
-    // The settings screen, when open over the ride, takes the pointer.
-    if (show && !SettingsScreen::isOpen(world())) {
-        ls::Input& in = world().input();
+    // The settings screen, when open over the ride, takes the pointer (asked only while a finger
+    // or the pointer is down).
+    ls::Input& in = world().input();
+    if (show && (!in.touches().empty() || in.getMouseButton(0)) && !SettingsScreen::isOpen(world())) {
         auto press = [&](ls::vec2 p) {
             const int side = sideAt(p);
             if (side) held[side < 0 ? 0 : 1] = true;

@@ -313,8 +313,12 @@ void playerBIKEControl::playerIFixedUpdate() {
         a = ls::lerp(a, -1, dt / 6);
     else if (a > 0.5f)
         a = ls::lerp(a, 1, dt / 6);
-    for (auto& wheel : wheelObjs)
-        if (wheel) wheel->rotate(ls::kRight, -(wheelSpeed * dt), ls::Space::Self);
+    if (!wheelObjs.empty()) {
+        // Every wheel turns by the same step: one rotation, applied to each on its own axes.
+        const ls::quat turn = ls::angleAxis(-(wheelSpeed * dt), ls::kRight);
+        for (auto& wheel : wheelObjs)
+            if (ls::Transform* w = wheel.get()) w->setLocalRotation(w->localRotation() * turn);
+    }
     ls::Rigidbody* body = object().getComponent<ls::Rigidbody>();
     if (!body) {
         world().log().once(ls::LogLevel::Warning, "playerBIKEControl.body", "playerBIKEControl: the bike has no Rigidbody");

@@ -106,9 +106,11 @@ void UIControl::onDisable() { playerBIKEControl::gameEnded.removeOwner(this); }
 void UIControl::update() {
     auto& in = world().input();
     const ls::vec3 pointer(in.mousePosition(), 0);
-    // The settings screen, over the pause menu, takes the pointer while it is open.
-    const bool settingsOpen = SettingsScreen::isOpen(world());
-    if (in.getMouseButtonDown(0) && !settingsOpen) downState(pointer);
+    // The settings screen, over the pause menu, takes the pointer while it is open (asked only
+    // when the pointer went down or up).
+    const bool pointerDown = in.getMouseButtonDown(0), pointerUp = in.getMouseButtonUp(0);
+    const bool settingsOpen = (pointerDown || pointerUp) && SettingsScreen::isOpen(world());
+    if (pointerDown && !settingsOpen) downState(pointer);
     if (in.getMouseButtonUp(0) && !settingsOpen) upState(pointer);
 
     // Once the ride is over its keys do nothing more.

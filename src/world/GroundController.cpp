@@ -47,9 +47,22 @@ void GroundController::start() {
 
 void GroundController::fixedUpdate() { GenerateRoomIfRequired(); }
 
+// The quiet test below, for when every piece remembered is still laid and alive (so that
+// dropping the dead ones would change nothing).
+bool GroundController::quietStill(float z, float w) const {
+    if (!quiet_.known || quiet_.pieces != currentRooms.size() || quietPieces_.size() != currentRooms.size()) return false;
+    for (size_t k = 0; k < currentRooms.size(); ++k) {
+        const std::weak_ptr<ls::Object>& now = currentRooms[k].weak();
+        const auto& [then, object] = quietPieces_[k];
+        if (now.owner_before(then) || then.owner_before(now) || now.expired() || object->destroyed()) return false;
+    }
+    return quiet_.width == w && quiet_.latestStart > z + w && !(quiet_.earliestEnd < z - w);
+}
+
 void GroundController::GenerateRoomIfRequired() {
     float z = transform().position().z;
     float w = screenWidthInPoints;
+    if (quietStill(z, w)) return;
     bool addRooms = true;
     // Starts at 0, not minus infinity: with nothing laid ahead the next piece begins at z = 0.
     float farthestRoomEndX = 0;
@@ -84,8 +97,11 @@ void GroundController::GenerateRoomIfRequired() {
         world().destroy(*room);
     }
     if (addRooms) AddRoom(farthestRoomEndX);
-    if (!addRooms && roomsToRemove.empty() && allFloored)
+    if (!addRooms && roomsToRemove.empty() && allFloored) {
         quiet_ = {true, latestStart, earliestEnd, w, currentRooms.size()};
+        quietPieces_.clear();
+        for (auto& room : currentRooms) quietPieces_.emplace_back(room.weak(), room.get());
+    }
 }
 
 void GroundController::AddRoom(float farhtestRoomEndX) {

@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/Value.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 class GroundController : public ls::Behaviour {
@@ -32,4 +34,8 @@ private:
         float width = 0;
         size_t pieces = 0;
     } quiet_;
+    // The pieces as they lay at that check, each with its object, so a later check can see they
+    // are all still there without taking a hold on each.
+    std::vector<std::pair<std::weak_ptr<ls::Object>, ls::Object*>> quietPieces_;
+    bool quietStill(float z, float w) const;
 };

@@ -20,10 +20,27 @@ void uvscro::lateUpdate() {
     float dt = world().time().deltaTime;
     uvOffset += uvAnimationRate * dt;
     uvOffset2 += uvAnimationRate2 * dt;
-    auto* r = object().getComponent<ls::Renderer>();
+    ls::Renderer* r = renderer_;
+    if (!r || rendererAlive_.expired() || r->destroyed()) {
+        r = object().getComponent<ls::Renderer>();
+        renderer_ = r;
+        rendererAlive_ = r ? r->weak_from_this() : std::weak_ptr<ls::Component>();
+        offset_ = offset2_ = nullptr;
+    }
     // A renderer has one material: any other index names nothing to scroll.
     if (!r || !r->enabled() || materialIndex != 0) return;
     ls::Material& m = r->material();
-    m.setTextureOffset(textureName, uvOffset);
-    m.setTextureOffset(textureName2, uvOffset2);
+    if (!offset_ || writtenName_ != textureName || writtenName2_ != textureName2) {
+        // The same writes as setting each offset by name, remembered: the second wins when both
+        // names are one.
+        m.setTextureOffset(textureName, uvOffset);
+        m.setTextureOffset(textureName2, uvOffset2);
+        offset_ = &m.offsets[textureName];
+        offset2_ = &m.offsets[textureName2];
+        writtenName_ = textureName;
+        writtenName2_ = textureName2;
+        return;
+    }
+    *offset_ = uvOffset;
+    *offset2_ = uvOffset2;
 }

@@ -5,7 +5,12 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+#include <memory>
 #include <string>
+
+namespace ls {
+class Renderer;
+}  // namespace ls
 
 class uvscro : public ls::Behaviour {
     LS_COMPONENT(uvscro)
@@ -19,4 +24,15 @@ public:
     ls::vec2 uvOffset2{0};
 
     void lateUpdate() override;
+
+private:
+    // The renderer found last time and the material entries written, so a frame need not search
+    // the components and the offsets by name again. The renderer stays the first live one until it
+    // is destroyed (components are only ever added after it); a renderer keeps its own material
+    // for life, and an entry written stays in its material.
+    std::weak_ptr<ls::Component> rendererAlive_;
+    ls::Renderer* renderer_ = nullptr;
+    std::string writtenName_, writtenName2_;
+    ls::vec2* offset_ = nullptr;
+    ls::vec2* offset2_ = nullptr;
 };
