@@ -5,6 +5,7 @@
 #include "platform/Reflection.h"
 #include "platform/Routine.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -68,9 +69,11 @@ class Behaviour : public Component {
 public:
     Behaviour() { isBehaviour_ = true; }
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // The per-frame hooks. Overrides need not call these: left as they are, they only tell the
+    // world that it need not call them again.
+    virtual void fixedUpdate() { unusedPhases_ |= 1u << kFixedPhase; }
+    virtual void update() { unusedPhases_ |= 1u << kUpdatePhase; }
+    virtual void lateUpdate() { unusedPhases_ |= 1u << kLatePhase; }
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}
@@ -92,6 +95,12 @@ public:
     void stopAllRoutines();
 
     bool started() const { return started_; }
+
+private:
+    friend class World;
+    static constexpr unsigned kFixedPhase = 0, kUpdatePhase = 1, kLatePhase = 2;
+    unsigned unusedPhases_ = 0;
+    std::array<int, 3> phaseSlots_{-1, -1, -1};  // in the world's list of each phase
 };
 
 }  // namespace ls

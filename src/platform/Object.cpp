@@ -8,12 +8,6 @@ namespace ls {
 
 // --- Transform -----------------------------------------------------------------------------------
 
-void Transform::changed() {
-    // Children's world values derive from ours, so they change too.
-    ++version_;
-    for (Object* c : object_->children_) c->transform_.changed();
-}
-
 vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
 void Transform::setLocalPosition(vec3 p) { localPosition_ = p; changed(); }
 void Transform::setLocalRotation(quat q) { localRotation_ = glm::normalize(q); changed(); }
@@ -21,12 +15,12 @@ void Transform::setLocalScale(vec3 s) { localScale_ = s; changed(); }
 void Transform::setLocalEulerAngles(vec3 e) { setLocalRotation(eulerToQuat(e)); }
 
 glm::mat4 Transform::localToWorld() const {
-    if (cachedFor_ != version_) {
+    if (const std::uint64_t now = version(); cachedFor_ != now) {
         glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                           glm::scale(glm::mat4(1), localScale_);
         Object* p = object_->parent_;
         cachedWorld_ = p ? p->transform_.localToWorld() * local : local;
-        cachedFor_ = version_;
+        cachedFor_ = now;
     }
     return cachedWorld_;
 }
@@ -130,7 +124,7 @@ void Object::setActive(bool active) {
 
 void Object::setName(std::string n) {
     name_ = std::move(n);
-    world_->treeChanged();
+    world_->treeChanged(*this);
 }
 
 void Object::setParent(Object* parent, bool keepWorld) {
@@ -142,7 +136,10 @@ void Object::setParent(Object* parent, bool keepWorld) {
     quat rot = transform_.rotation();
     vec3 scale = transform_.lossyScale();
     Object* old = parent_;
+    // The version counts on from where it was under the old parent (the changes below add one).
+    const std::uint64_t version = transform_.version();
     parent_ = parent;
+    transform_.changes_ += version - transform_.version();
     world_->objectReparented(*this, old);
     if (keepWorld) {
         transform_.setPosition(pos);

@@ -66,17 +66,22 @@ public:
     size_t childCount() const;
     Transform* child(size_t index) const;
 
-    /// Counts changes, so caches (physics, drawing) know when to re-read this transform.
-    std::uint64_t version() const { return version_; }
+    /// Counts changes to this transform's world values, so caches (physics, drawing) know when to
+    /// re-read it: it goes up by one whenever this transform, any of its parents, or its place in
+    /// the tree changes. Worked out from the parents when read (a few steps up the tree), so that
+    /// moving an object costs the same however many objects hang under it.
+    std::uint64_t version() const;
 
 private:
     friend class Object;
-    void changed();
+    void changed() { ++changes_; }
     Object* object_;
     vec3 localPosition_{0};
     quat localRotation_{1, 0, 0, 0};
     vec3 localScale_{1};
-    std::uint64_t version_ = 0;
+    // This transform's own changes; its version adds its parents' (unsigned, so a re-parenting
+    // can set this back to keep the sum counting up by one).
+    std::uint64_t changes_ = 0;
     mutable std::uint64_t cachedFor_ = ~0ull;
     mutable glm::mat4 cachedWorld_{1};
 };
@@ -123,6 +128,10 @@ public:
     bool persistent() const { return persistent_; }
     /// Marked for destruction at the end of this frame (finds skip it from now on).
     bool destroyed() const { return destroyed_; }
+    /// Changes whenever the shape or contents of the tree under this object change (as
+    /// World::treeVersion does for the whole tree): what was found by walking this object's
+    /// subtree stays good while this stays the same.
+    std::uint64_t subtreeVersion() const { return subtreeVersion_; }
     /// Whether a behaviour on this object is live (enabled, awake and not yet disabled): only
     /// then can the object hear per-object notifications such as becoming visible.
     bool hasLiveBehaviours() const { return liveBehaviours_ > 0; }
@@ -159,10 +168,19 @@ private:
     bool destroyed_ = false;
     bool freed_ = false;
     int liveBehaviours_ = 0;
+    std::uint64_t serial_ = 0;  // creation order in the world
+    size_t slot_ = 0;           // in the world's list of objects
+    std::uint64_t subtreeVersion_ = 0;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::shared_ptr<Component>> components_;
 };
+
+inline std::uint64_t Transform::version() const {
+    std::uint64_t v = changes_;
+    for (const Object* p = object_->parent_; p; p = p->parent_) v += p->transform_.changes_;
+    return v;
+}
 
 }  // namespace ls
 

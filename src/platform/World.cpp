@@ -110,22 +110,35 @@ void World::refuseWhileWalking(const char* change, const std::string& name) cons
 
 Object& World::createObject(const std::string& name, Object* parent) {
     refuseWhileWalking("created", name);
-    ++treeVersion_;
     auto o = std::make_shared<Object>(*this, name);
     Object& ref = *o;
+    ref.serial_ = nextSerial_++;
+    ref.slot_ = objects_.size();
     objects_.push_back(std::move(o));
     ref.parent_ = parent;
     if (parent)
         parent->children_.push_back(&ref);
     else
         roots_.push_back(&ref);
+    treeChanged(ref);
     ref.activeInHierarchy_ = ref.activeSelf_ && (!parent || parent->activeInHierarchy_);
     return ref;
 }
 
-void World::componentAdded(Component& c) {
+void World::treeChanged(Object& o) {
     ++treeVersion_;
-    if (c.isBehaviour()) behaviours_.push_back(static_cast<Behaviour*>(&c));
+    for (Object* at = &o; at; at = at->parent_) ++at->subtreeVersion_;
+}
+
+void World::componentAdded(Component& c) {
+    treeChanged(*c.object_);
+    if (c.isBehaviour()) {
+        auto* b = static_cast<Behaviour*>(&c);
+        for (size_t phase = 0; phase < phases_.size(); ++phase) {
+            b->phaseSlots_[phase] = int(phases_[phase].calls.size());
+            phases_[phase].calls.push_back(b);
+        }
+    }
     if (batchDepth_ > 0)
         batchAwake_.push_back(&c);
     else
@@ -198,7 +211,8 @@ void World::refreshActivation(Object& o) {
 }
 
 void World::objectReparented(Object& o, Object* oldParent) {
-    ++treeVersion_;
+    if (oldParent) treeChanged(*oldParent);
+    treeChanged(o);
     auto& from = oldParent ? oldParent->children_ : roots_;
     from.erase(std::remove(from.begin(), from.end(), &o), from.end());
     (o.parent_ ? o.parent_->children_ : roots_).push_back(&o);
@@ -207,6 +221,7 @@ void World::objectReparented(Object& o, Object* oldParent) {
 void World::markDestroyed(Object& o) {
     if (o.destroyed_) return;
     o.destroyed_ = true;
+    destroyedObjects_.push_back(&o);
     for (auto& c : o.components_) c->destroyed_ = true;
     for (Object* ch : o.children_) markDestroyed(*ch);
     anyDestroyed_ = true;
@@ -221,7 +236,10 @@ void World::destroy(Object& o, float delay) {
 }
 
 void World::destroy(Component& c) {
+    if (c.destroyed_) return;
     c.destroyed_ = true;
+    // A destroyed object's components are all looked at when it goes.
+    if (!c.object_->destroyed_) componentsDestroyedOn_.push_back(c.object_);
     anyDestroyed_ = true;
 }
 
@@ -234,11 +252,18 @@ void World::freeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
     ++treeVersion_;
-    // Snapshot first: hooks below may destroy or create more, which waits for the next frame.
+    // Snapshot first: hooks below may destroy or create more, which waits for the next frame. The
+    // objects concerned are handled in the order they were created in.
+    std::vector<Object*> concerned = std::move(destroyedObjects_);
+    destroyedObjects_.clear();
+    concerned.insert(concerned.end(), componentsDestroyedOn_.begin(), componentsDestroyedOn_.end());
+    componentsDestroyedOn_.clear();
+    std::sort(concerned.begin(), concerned.end(), [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
+    concerned.erase(std::unique(concerned.begin(), concerned.end()), concerned.end());
     std::vector<Object*> gone;
     std::vector<Component*> told;
-    for (auto& o : objects_) {
-        if (o->destroyed_) gone.push_back(o.get());
+    for (Object* o : concerned) {
+        if (o->destroyed_) gone.push_back(o);
         for (auto& c : o->components_)
             if (c->destroyed_) told.push_back(c.get());
     }
@@ -256,23 +281,48 @@ void World::freeDestroyed() {
     }
     // The world's own lists first: they hold plain pointers that are only safe to read while the
     // objects still own their components.
-    std::erase_if(behaviours_, [](Behaviour* b) { return b->freed_; });
+    for (Component* c : told)
+        if (c->isBehaviour())
+            for (size_t phase = 0; phase < phases_.size(); ++phase) leavePhase(*static_cast<Behaviour*>(c), phase);
     std::erase_if(toStart_, [](Behaviour* b) { return b->freed_; });
     std::erase_if(batchAwake_, [](Component* c) { return c->freed_; });
-    for (auto& o : objects_)
-        if (!o->destroyed_) std::erase_if(o->components_, [](auto& c) { return c->freed_; });
+    for (Object* o : concerned)
+        if (!o->destroyed_) {
+            std::erase_if(o->components_, [](auto& c) { return c->freed_; });
+            treeChanged(*o);
+        }
+    bool rootGone = false;
     for (Object* o : gone) {
         o->freed_ = true;
         if (o->tag_ != "Untagged")
             if (auto it = tagged_.find(o->tag_); it != tagged_.end()) std::erase(it->second, o);
-        if (o->parent_ && !o->parent_->destroyed_) {
+        if (!o->parent_) {
+            rootGone = true;
+        } else if (!o->parent_->destroyed_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            treeChanged(*o->parent_);
         }
     }
-    std::erase_if(roots_, [](Object* r) { return r->freed_; });
-    // Freed last; weak handles to these objects now read as empty.
-    std::erase_if(objects_, [](const std::shared_ptr<Object>& o) { return o->freed_; });
+    if (rootGone) std::erase_if(roots_, [](Object* r) { return r->freed_; });
+    // Freed last, oldest first; weak handles to these objects now read as empty.
+    for (Object* o : gone) {
+        const size_t at = o->slot_;
+        std::shared_ptr<Object> owned = std::move(objects_[at]);
+        if (at + 1 != objects_.size()) {
+            objects_[at] = std::move(objects_.back());
+            objects_[at]->slot_ = at;
+        }
+        objects_.pop_back();
+    }
+}
+
+void World::leavePhase(Behaviour& b, size_t phase) {
+    int& slot = b.phaseSlots_[phase];
+    if (slot < 0) return;
+    phases_[phase].calls[size_t(slot)] = nullptr;
+    ++phases_[phase].holes;
+    slot = -1;
 }
 
 namespace {
@@ -305,23 +355,22 @@ Object* World::find(const std::string& name) const {
 }
 
 void World::retagged(Object& o, const std::string& oldTag) {
-    ++treeVersion_;
+    treeChanged(o);
     if (oldTag != "Untagged")
         if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second, &o);
     if (o.tag_ != "Untagged") tagged_[o.tag_].push_back(&o);
 }
 
 namespace {
-// Where an object stands in hierarchy order: its index among the roots, then among each
+// Appends where an object stands in hierarchy order: its index among the roots, then among each
 // parent's children on the way down.
-std::vector<size_t> placeOf(const Object& o, const std::vector<Object*>& roots) {
-    std::vector<size_t> place;
+void appendPlace(const Object& o, const std::vector<Object*>& roots, std::vector<std::uint32_t>& out) {
+    const size_t start = out.size();
     for (const Object* at = &o; at; at = at->parent()) {
         const auto& siblings = at->parent() ? at->parent()->children() : roots;
-        place.push_back(size_t(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
+        out.push_back(std::uint32_t(std::find(siblings.begin(), siblings.end(), at) - siblings.begin()));
     }
-    std::reverse(place.begin(), place.end());
-    return place;
+    std::reverse(out.begin() + std::ptrdiff_t(start), out.end());
 }
 }  // namespace
 
@@ -340,16 +389,26 @@ std::vector<Object*> World::taggedInOrder(const std::string& tag, bool firstOnly
     for (Object* o : it->second)
         if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
     if (out.size() < 2) return out;
-    // The same order a walk of the tree gives.
-    std::vector<std::pair<std::vector<size_t>, Object*>> placed;
+    // The same order a walk of the tree gives: places compared as words are.
+    struct Placed {
+        Object* object;
+        size_t begin, end;
+    };
+    std::vector<std::uint32_t> places;
+    std::vector<Placed> placed;
     placed.reserve(out.size());
-    for (Object* o : out) placed.emplace_back(placeOf(*o, roots_), o);
-    if (firstOnly) {
-        auto first = std::min_element(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        return {first->second};
+    for (Object* o : out) {
+        const size_t begin = places.size();
+        appendPlace(*o, roots_, places);
+        placed.push_back({o, begin, places.size()});
     }
-    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t k = 0; k < out.size(); ++k) out[k] = placed[k].second;
+    auto before = [&places](const Placed& a, const Placed& b) {
+        return std::lexicographical_compare(places.begin() + std::ptrdiff_t(a.begin), places.begin() + std::ptrdiff_t(a.end),
+                                            places.begin() + std::ptrdiff_t(b.begin), places.begin() + std::ptrdiff_t(b.end));
+    };
+    if (firstOnly) return {std::min_element(placed.begin(), placed.end(), before)->object};
+    std::sort(placed.begin(), placed.end(), before);
+    for (size_t k = 0; k < out.size(); ++k) out[k] = placed[k].object;
     return out;
 }
 
@@ -450,14 +509,23 @@ void World::runHooks(FramePhase p, float dt) {
         if (phase == p) fn(dt);
 }
 
+template <class Call>
+void World::runPhase(size_t phase, Call call) {
+    // Behaviours added meanwhile wait for the next time round, as do holes' closing.
+    std::vector<Behaviour*>& calls = phases_[phase].calls;
+    const size_t n = calls.size();
+    for (size_t k = 0; k < n; ++k) {
+        Behaviour* b = calls[k];
+        if (!b || !b->live_ || !b->started_ || b->destroyed_) continue;
+        call(*b);
+        if (b->unusedPhases_ & (1u << phase)) leavePhase(*b, phase);
+    }
+}
+
 void World::runFixedStep() {
     float step = time_.fixedDeltaTime;
     time_.inFixedStep = true;
-    size_t n = behaviours_.size();
-    for (size_t k = 0; k < n; ++k) {
-        Behaviour* b = behaviours_[k];
-        if (b->live_ && b->started_ && !b->destroyed_) b->fixedUpdate();
-    }
+    runPhase(Behaviour::kFixedPhase, [](Behaviour& b) { b.fixedUpdate(); });
     physics_->step(step);
     graphics_->simulateParticles(step);
     runHooks(FramePhase::AfterPhysicsStep, step);
@@ -506,11 +574,7 @@ void World::frame(float realDt) {
     // 4. start, 5. update
     runStarts();
     runHooks(FramePhase::BeforeUpdate, time_.deltaTime);
-    size_t n = behaviours_.size();
-    for (size_t k = 0; k < n; ++k) {
-        Behaviour* b = behaviours_[k];
-        if (b->live_ && b->started_ && !b->destroyed_) b->update();
-    }
+    runPhase(Behaviour::kUpdatePhase, [](Behaviour& b) { b.update(); });
 
     // 6. scheduled calls, then routines
     scheduler_.runDue(time_.time, log_);
@@ -520,11 +584,7 @@ void World::frame(float realDt) {
     tweens_.advance(time_.deltaTime);
 
     // 8. lateUpdate
-    n = behaviours_.size();
-    for (size_t k = 0; k < n; ++k) {
-        Behaviour* b = behaviours_[k];
-        if (b->live_ && b->started_ && !b->destroyed_) b->lateUpdate();
-    }
+    runPhase(Behaviour::kLatePhase, [](Behaviour& b) { b.lateUpdate(); });
 
     // 9. visibility
     graphics_->updateVisibility();
@@ -556,6 +616,18 @@ void World::endOfFrame() {
         }
     }
     freeDestroyed();
+    for (size_t phase = 0; phase < phases_.size(); ++phase) {
+        PhaseList& p = phases_[phase];
+        if (p.holes * 2 <= p.calls.size()) continue;
+        size_t n = 0;
+        for (Behaviour* b : p.calls)
+            if (b) {
+                b->phaseSlots_[phase] = int(n);
+                p.calls[n++] = b;
+            }
+        p.calls.resize(n);
+        p.holes = 0;
+    }
     runHooks(FramePhase::EndOfFrame, 0);
     scenes_->endOfFrame();
 }

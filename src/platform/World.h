@@ -29,6 +29,7 @@
 #include "platform/Tween.h"
 #include "platform/Value.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,7 +117,8 @@ public:
     /// moved under another parent or freed, a component added or freed. Activation, poses and
     /// other fields leave it alone. What was found by walking the tree stays good while this stays the same.
     std::uint64_t treeVersion() const { return treeVersion_; }
-    void treeChanged() { ++treeVersion_; }
+    /// Notes such a change at `o` (so also in the subtrees of `o` and of each of its parents).
+    void treeChanged(Object& o);
 
     /// Calls operation `name` on every component of `o` that has it; none is fine.
     void sendMessage(Object& o, const std::string& name, const Value& arg = {});
@@ -194,6 +196,8 @@ private:
     void setLive(Component& c, bool live);
     void runStarts();
     void runFixedStep();
+    template <class Call>
+    void runPhase(size_t phase, Call call);
     void endOfFrame();
     void freeDestroyed();
     void markDestroyed(Object& o);
@@ -222,9 +226,21 @@ private:
     // Objects by tag (all but "Untagged"), so finds by tag look at those only.
     std::unordered_map<std::string, std::vector<Object*>> tagged_;
     std::vector<Object*> taggedInOrder(const std::string& tag, bool firstOnly) const;
-    std::vector<Behaviour*> behaviours_;     // in creation order; compacted at the end of a frame
+    // The behaviours each per-frame phase calls (fixed step, update, late update), in creation
+    // order. A behaviour that leaves a phase's hook as it is drops out of that list after its first
+    // call; freed ones leave holes, which are closed up at the end of a frame once there are many.
+    struct PhaseList {
+        std::vector<Behaviour*> calls;
+        size_t holes = 0;
+    };
+    std::array<PhaseList, 3> phases_;
+    void leavePhase(Behaviour& b, size_t phase);
     std::vector<Behaviour*> toStart_;
     std::vector<std::pair<std::weak_ptr<Object>, double>> delayedDestroys_;
+    // What the end of the frame frees: objects marked destroyed, and objects that lost a component.
+    std::vector<Object*> destroyedObjects_;
+    std::vector<Object*> componentsDestroyedOn_;
+    std::uint64_t nextSerial_ = 0;
     std::vector<Component*> batchAwake_;
     std::vector<std::pair<FramePhase, std::function<void(float)>>> hooks_;
     int batchDepth_ = 0;

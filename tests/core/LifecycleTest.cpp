@@ -166,7 +166,8 @@ TEST_F(Lifecycle, FindsByTagFollowTheTreeThroughRetaggingReparentingAndDestroyin
 }
 
 // What a walk of the tree found stays good while the tree version holds: every change of shape or
-// contents moves it, activation and field changes do not.
+// contents moves it, activation and field changes do not. The same holds for the walk of one
+// object's subtree and its subtree version.
 TEST_F(Lifecycle, TheTreeVersionMovesWithEveryChangeAWalkWouldSeeAndOnlyThen) {
     auto& a = w.createObject("a");
     auto& b = w.createObject("b");
@@ -174,25 +175,92 @@ TEST_F(Lifecycle, TheTreeVersionMovesWithEveryChangeAWalkWouldSeeAndOnlyThen) {
     struct Case {
         const char* what;
         std::function<void()> change;
-        bool moves;
+        bool moves, movesA, movesB;  // the whole tree's version, a's and b's subtree versions
     };
     const std::vector<Case> cases = {
-        {"create", [&] { w.createObject("d"); }, true},
-        {"rename", [&] { c.setName("c2"); }, true},
-        {"reparent", [&] { c.setParent(&b); }, true},
-        {"add a component", [&] { b.addComponent<Recorder>().journal = &j; }, true},
-        {"deactivate", [&] { a.setActive(false); }, false},
-        {"activate", [&] { a.setActive(true); }, false},
-        {"move", [&] { a.transform().setPosition({1, 2, 3}); }, false},
-        {"retag", [&] { a.setTag("Player"); }, true},
-        {"mark destroyed", [&] { w.destroy(c); }, false},
-        {"free at the end of the frame", [&] { w.frame(0.01f); }, true},
-        {"a frame with nothing freed", [&] { w.frame(0.01f); }, false},
+        {"create", [&] { w.createObject("d"); }, true, false, false},
+        {"create below", [&] { w.createObject("e", &c); }, true, true, false},
+        {"rename", [&] { c.setName("c2"); }, true, true, false},
+        {"reparent", [&] { c.setParent(&b); }, true, true, true},
+        {"add a component", [&] { b.addComponent<Recorder>().journal = &j; }, true, false, true},
+        {"deactivate", [&] { a.setActive(false); }, false, false, false},
+        {"activate", [&] { a.setActive(true); }, false, false, false},
+        {"move", [&] { a.transform().setPosition({1, 2, 3}); }, false, false, false},
+        {"retag", [&] { a.setTag("Player"); }, true, true, false},
+        {"mark destroyed", [&] { w.destroy(c); }, false, false, false},
+        {"free at the end of the frame", [&] { w.frame(0.01f); }, true, false, true},
+        {"a frame with nothing freed", [&] { w.frame(0.01f); }, false, false, false},
+        {"mark a component destroyed", [&] { w.destroy(*b.components().front()); }, false, false, false},
+        {"free the component", [&] { w.frame(0.01f); }, true, false, true},
     };
     for (const Case& k : cases) {
-        const auto before = w.treeVersion();
+        const auto before = w.treeVersion(), beforeA = a.subtreeVersion(), beforeB = b.subtreeVersion();
         k.change();
         EXPECT_EQ(w.treeVersion() != before, k.moves) << k.what;
+        EXPECT_EQ(a.subtreeVersion() != beforeA, k.movesA) << k.what;
+        EXPECT_EQ(b.subtreeVersion() != beforeB, k.movesB) << k.what;
+    }
+}
+
+// Objects destroyed in one frame are told and freed in the order they were created in, whatever
+// the order they were destroyed in, with the components destroyed alone among them.
+TEST_F(Lifecycle, TheEndOfTheFrameFreesInCreationOrder) {
+    std::vector<ls::Object*> made;
+    for (int k = 0; k < 6; ++k) {
+        auto& o = w.createObject("o" + std::to_string(k), k == 3 ? made[1] : nullptr);
+        add(o, std::to_string(k));
+        made.push_back(&o);
+    }
+    add(*made[5], "5b");
+    w.frame(1.0f / 60);
+    j.lines.clear();
+    const size_t before = w.objectCount();
+    w.destroy(*made[4]);
+    w.destroy(*made[5]->components().back());
+    w.destroy(*made[1]);  // takes o3 with it
+    w.destroy(*made[0]);
+    w.destroy(*made[0]);
+    w.frame(1.0f / 60);
+    std::vector<std::string> destroyed;
+    for (const std::string& line : j.lines)
+        if (line.ends_with(".onDestroy")) destroyed.push_back(line);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"0.onDestroy", "1.onDestroy", "3.onDestroy", "4.onDestroy", "5b.onDestroy"}));
+    EXPECT_EQ(w.objectCount(), before - 4);
+    EXPECT_EQ(made[5]->components().size(), 1u);
+    EXPECT_EQ(w.find("o2"), made[2]);
+    j.lines.clear();
+    w.frame(1.0f / 60);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"2.fixedUpdate", "5.fixedUpdate", "2.update", "5.update", "2.lateUpdate", "5.lateUpdate"}));
+}
+
+// The per-frame hooks run in creation order, skip what leaves a hook as it is, and keep that order
+// while behaviours come and go in numbers (the lists close their holes now and then).
+TEST_F(Lifecycle, PerFrameHooksKeepCreationOrderWhileBehavioursComeAndGo) {
+    struct UpdateOnly : ls::Behaviour {
+        std::vector<int>* calls = nullptr;
+        int id = 0;
+        void update() override { calls->push_back(id); }
+    };
+    std::vector<int> calls;
+    std::vector<std::pair<int, ls::Object*>> live;
+    int next = 0;
+    for (int round = 0; round < 12; ++round) {
+        for (int k = 0; k < 7; ++k) {
+            auto& o = w.createObject("b");
+            auto& b = o.addComponent<UpdateOnly>();
+            b.calls = &calls;
+            b.id = next++;
+            live.emplace_back(b.id, &o);
+        }
+        // Drop every other survivor but the newest, so holes pile up in the middle.
+        for (size_t k = 0; k + 7 < live.size(); k += 2) w.destroy(*live[k].second);
+        w.frame(1.0f / 60);
+        std::erase_if(live, [](const auto& e) { return e.second->destroyed(); });
+        calls.clear();
+        w.frame(1.0f / 60);
+        std::vector<int> expected;
+        for (const auto& e : live) expected.push_back(e.first);
+        ASSERT_EQ(calls, expected) << "round " << round;
     }
 }
 

@@ -79,6 +79,30 @@ TEST(Transforms, SettingPositionAndRotationTogetherEqualsSettingThemApart) {
     EXPECT_NE(below.transform().version(), belowVersion) << "children move with it";
 }
 
+// A child's world values follow a re-parenting of the object above it, however many changes each
+// parent has seen: the version counts on and nothing cached under the old parent is used again.
+TEST(Transforms, VersionsCountOnThroughReparenting) {
+    ls::World w;
+    auto& busy = w.createObject("busy");
+    for (int k = 1; k <= 5; ++k) busy.transform().setPosition({float(k), 0, 0});
+    auto& quiet = w.createObject("quiet");
+    quiet.transform().setPosition({0, 0, 100});
+    for (bool keepWorld : {false, true}) {
+        auto& middle = w.createObject("middle", &busy);
+        auto& leaf = w.createObject("leaf", &middle);
+        leaf.transform().setLocalPosition({0, 1, 0});
+        const ls::vec3 before = leaf.transform().position();
+        const auto middleVersion = middle.transform().version(), leafVersion = leaf.transform().version();
+        middle.setParent(&quiet, keepWorld);
+        EXPECT_GT(middle.transform().version(), middleVersion);
+        EXPECT_GT(leaf.transform().version(), leafVersion);
+        const ls::vec3 expected = keepWorld ? before : ls::vec3(0, 1, 100);
+        EXPECT_LT(glm::distance(leaf.transform().position(), expected), 1e-4f) << keepWorld;
+        middle.setParent(&busy, false);
+        EXPECT_LT(glm::distance(leaf.transform().position(), keepWorld ? ls::vec3(5, 0, -100) + before : ls::vec3(5, 1, 0)), 1e-4f);
+    }
+}
+
 TEST(Blends, LerpClampsItsFactor) {
     EXPECT_FLOAT_EQ(ls::lerp(0, 10, 1.7f), 10);
     EXPECT_FLOAT_EQ(ls::lerp(0, 10, -1), 0);
