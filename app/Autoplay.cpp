@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 namespace {
 // Tuning of the rider, in metres and seconds. The bike's sideways speed is 16 m/s at full tilt.
@@ -182,13 +183,15 @@ void Autoplay::handlePanels() {
     if (panelTreeVersion_ != world_.treeVersion()) gatherPanelCandidates();
     ls::Object* named[2] = {nullptr, nullptr};
     bool shortcut = false;
-    for (const PanelCandidate& c : panelCandidates_) {
-        if (c.object->destroyed() || !c.object->activeInHierarchy()) continue;
-        for (int k = 0; k < 2; ++k)
-            if (!named[k] && c.named[k]) named[k] = c.object;
-        if (!shortcut)
-            for (const ls::Button* b : c.buttons)
-                if (!b->destroyed() && b->shortcutKey == "Return" && b->isInteractable()) shortcut = true;
+    for (const RootCandidates& root : panelRoots_) {
+        for (const PanelCandidate& c : root.found) {
+            if (c.object->destroyed() || !c.object->activeInHierarchy()) continue;
+            for (int k = 0; k < 2; ++k)
+                if (!named[k] && c.named[k]) named[k] = c.object;
+            if (!shortcut)
+                for (const ls::Button* b : c.buttons)
+                    if (!b->destroyed() && b->shortcutKey == "Return" && b->isInteractable()) shortcut = true;
+        }
         if (named[0] && named[1] && shortcut) break;
     }
     // The pause menu and the results screen carry 3D buttons; tap them where they show on screen.
@@ -205,16 +208,34 @@ void Autoplay::handlePanels() {
 }
 
 void Autoplay::gatherPanelCandidates() {
-    panelCandidates_.clear();
     panelTreeVersion_ = world_.treeVersion();
-    const ls::TypeInfo& buttonType = ls::Button::staticType();
-    // Inactive objects too: they may show later without the tree changing.
-    world_.forEachObject([&](ls::Object& o) {
-        PanelCandidate c{&o, {o.name() == "resume", o.name() == "PlayAgain"}, {}};
-        for (const auto& comp : o.components())
-            if (comp->type().isA(buttonType)) c.buttons.push_back(static_cast<ls::Button*>(comp.get()));
-        if (c.named[0] || c.named[1] || !c.buttons.empty()) panelCandidates_.push_back(std::move(c));
-    });
+    std::unordered_map<const ls::Object*, RootCandidates*> known;
+    for (RootCandidates& r : panelRoots_)
+        if (auto root = r.root.lock()) known.emplace(root.get(), &r);
+    std::vector<RootCandidates> roots;
+    roots.reserve(world_.roots().size());
+    for (ls::Object* root : world_.roots()) {
+        if (root->destroyed()) continue;
+        if (auto it = known.find(root); it != known.end() && it->second->subtreeVersion == root->subtreeVersion()) {
+            roots.push_back(std::move(*it->second));
+            continue;
+        }
+        RootCandidates r{root->weak_from_this(), root->subtreeVersion(), {}};
+        gatherPanelCandidates(*root, r.found);
+        roots.push_back(std::move(r));
+    }
+    panelRoots_ = std::move(roots);
+}
+
+// Depth first, parents before children, as a find walks; inactive objects too: they may show
+// later without the tree changing.
+void Autoplay::gatherPanelCandidates(ls::Object& o, std::vector<PanelCandidate>& out) const {
+    if (o.destroyed()) return;
+    PanelCandidate c{&o, {o.name() == "resume", o.name() == "PlayAgain"}, {}};
+    for (const auto& comp : o.components())
+        if (comp->type().isA(ls::Button::staticType())) c.buttons.push_back(static_cast<ls::Button*>(comp.get()));
+    if (c.named[0] || c.named[1] || !c.buttons.empty()) out.push_back(std::move(c));
+    for (ls::Object* child : o.children()) gatherPanelCandidates(*child, out);
 }
 
 bool Autoplay::tap(ls::Object& button) {

@@ -94,12 +94,19 @@ private:
     bool tapping_ = false;
     float tapX_ = 0, tapY_ = 0;
     int panelCooldown_ = 0;      // frames to wait before acting on a panel again
-    // Objects that may be a panel's button, in hierarchy order, as of the tree version gathered.
+    // Objects that may be a panel's button, in hierarchy order, as of the tree version gathered:
+    // a list for each root, walked again only when something under that root has changed.
     struct PanelCandidate {
         ls::Object* object;
         bool named[2];  // "resume", "PlayAgain"
         std::vector<ls::Button*> buttons;
     };
-    std::vector<PanelCandidate> panelCandidates_;
+    struct RootCandidates {
+        std::weak_ptr<ls::Object> root;
+        std::uint64_t subtreeVersion = 0;
+        std::vector<PanelCandidate> found;
+    };
+    void gatherPanelCandidates(ls::Object& o, std::vector<PanelCandidate>& out) const;
+    std::vector<RootCandidates> panelRoots_;
     std::uint64_t panelTreeVersion_ = ~0ull;
 };
