@@ -6,6 +6,8 @@
 #include "platform/Ref.h"
 #include "platform/Value.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class TrafficGenerator : public ls::Behaviour {
@@ -24,4 +26,18 @@ public:
 
     void GenerateObjectsIfRequired();
     void AddObject(float lastObjectZ);
+
+private:
+    // After a step that found nothing to do: each object with its pose's version, and the nearest
+    // and farthest z then. While the same objects stand there unmoved, a later step can answer
+    // from these (the same numbers) without reading each one's place again.
+    struct Kept {
+        std::weak_ptr<ls::Object> ref;
+        ls::Object* object;
+        std::uint64_t version;
+    };
+    std::vector<Kept> kept_;
+    bool keptKnown_ = false;
+    float keptNearest_ = 0, keptFarthest_ = 0;
+    bool keptStill(float removeObjectsX, float addObjectX) const;
 };

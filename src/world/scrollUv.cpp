@@ -20,5 +20,12 @@ void scrollUv::start() {
 
 void scrollUv::lateUpdate() {
     uvOffset += uvAnimationRate * world().time().deltaTime;
-    if (target_) target_->setTextureOffset(textureName, uvOffset);
+    if (!target_) return;
+    if (entry_ && entryName_ == textureName) {
+        *entry_ = uvOffset;
+        return;
+    }
+    target_->setTextureOffset(textureName, uvOffset);
+    entry_ = &target_->offsets[textureName];
+    entryName_ = textureName;
 }

@@ -25,4 +25,7 @@ public:
 
 private:
     ls::Material* target_ = nullptr;
+    // The offset entry written last, under this name: it stays in the material once written.
+    ls::vec2* entry_ = nullptr;
+    std::string entryName_;
 };
