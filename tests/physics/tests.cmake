@@ -3,4 +3,5 @@ ls_test_suite(physics_tests
   tests/physics/BodyTest.cpp
   tests/physics/BoxGeometryTest.cpp
   tests/physics/QueryTest.cpp
+  tests/physics/StepChangeTest.cpp
 )

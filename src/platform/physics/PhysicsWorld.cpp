@@ -91,7 +91,6 @@ struct BodyRec;
 
 struct ColliderRec {
     Collider* collider = nullptr;
-    BoxCollider* box = nullptr;  // every collider class so far is a box
     Transform* transform = nullptr;
     std::uint32_t id = 0;
     size_t index = 0;  // in Impl::colliders
@@ -104,13 +103,37 @@ struct ColliderRec {
     bool padded = false;
     bool pending = false;  // added, not yet in the broadphase (see Impl::pending)
     size_t pendingIndex = 0;
+    bool trigger = false;
+    Object* parent = nullptr;  // to notice the collider being moved under another body
+    // The pose and box as the last check found them. The exact box and Bullet's side are
+    // worked out from these only when something needs them (`stale` until then): most
+    // colliders that move never meet anything, and a coarse bound keeps the broadphase right.
+    glm::mat4 toWorld{1};
+    vec3 size{0}, center{0};
+    bool stale = false;
+    bool resized = false;  // the size changed since the shape was made
+    OrientedBox world;
+
+    // Marked for destruction: takes no further part. Read where it matters rather than copied
+    // for every collider every step; nothing of the game's runs between a step's check and its
+    // uses, so it reads the same.
+    bool gone() const { return collider->destroyed(); }
+    int layer() const { return collider->object().layer(); }
+
+    /// Brings the exact box, Bullet's shape and Bullet's pose up to the last check.
+    void refresh();
+};
+
+// What the per-step check reads, kept together: one line here, and on the game's side only
+// the collider's own fields and its transform's version.
+struct alignas(64) ColliderPoll {
+    Collider* collider = nullptr;
+    ColliderRec* rec = nullptr;
+    Transform* transform = nullptr;
     std::uint64_t version = ~0ull;
     vec3 size{0}, center{0};
+    bool box = false;  // every collider class so far is a box
     bool trigger = false;
-    bool gone = false;  // marked for destruction: takes no further part
-    int layer = 0;
-    Object* parent = nullptr;  // to notice the collider being moved under another body
-    OrientedBox world;
 };
 
 struct BodyRec {
@@ -129,6 +152,26 @@ struct BodyRec {
     bool dynamic() const { return body != nullptr; }
 };
 
+void ColliderRec::refresh() {
+    if (!stale) return;
+    stale = false;
+    world = orientedBox(toWorld, size, center);
+    const OrientedBox& w = world;
+    // Bullet boxes need some thickness; a flat button still gets one.
+    vec3 half = glm::max(w.half, vec3(1e-3f));
+    if (resized || !shape || half != shapeHalf) {
+        auto made = std::make_unique<btBoxShape>(bt(half));
+        object.setCollisionShape(made.get());
+        shape = std::move(made);
+        shapeHalf = half;
+        if (body) body->shapeDirty = true;
+    }
+    resized = false;
+    btMatrix3x3 basis(w.axis[0].x, w.axis[1].x, w.axis[2].x, w.axis[0].y, w.axis[1].y, w.axis[2].y, w.axis[0].z,
+                      w.axis[1].z, w.axis[2].z);
+    object.setWorldTransform(btTransform(basis, bt(w.pos)));
+}
+
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
     World& world;
     btDefaultCollisionConfiguration config;
@@ -139,6 +182,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     // The records, owned here; colliders and bodies point at theirs through physicsHandle.
     std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<ColliderPoll> polls;  // polls[k] is colliders[k]'s
     std::vector<std::unique_ptr<BodyRec>> bodies;
     // New colliders wait here for the broadphase until something needs it (a step or a query):
     // a prefab's colliders then go in together, at their final poses, and a collider that comes
@@ -241,8 +285,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         } else if (!c0 || !c1) {
             BodyRec* body = c0 ? bodyOf(o1) : bodyOf(o0);
             ColliderRec* col = c0 ? c0 : c1;
-            wanted = !col->trigger && !col->gone && !(col->body && col->body->dynamic()) &&
-                     body->rb->object().world().physics().impl().collide(body->rb->object().layer(), col->layer);
+            wanted = !col->trigger && !col->gone() && !(col->body && col->body->dynamic()) &&
+                     body->rb->object().world().physics().impl().collide(body->rb->object().layer(), col->layer());
+            if (wanted) col->refresh();
         }
         if (wanted) {
             btCollisionDispatcher::defaultNearCallback(pair, d, info);
@@ -285,6 +330,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     void insert(ColliderRec& c) {
         // The new proxy gets the padded box at once.
+        c.refresh();
         btVector3 mn, mx;
         exactBox(c, mn, mx);
         const btVector3 pad(kBroadphasePad, kBroadphasePad, kBroadphasePad);
@@ -305,11 +351,30 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         mx += threshold;
     }
 
+    /// Whether a collider's exact box (with the contact threshold) surely lies within the padded
+    /// box last told, judged from its pose alone: a cube around the box's centre reaching as far
+    /// as any turn of the box could, widened well past float rounding. Bullet's boxes reach at
+    /// most their half extents, or its collision margin on a thinner side.
+    static bool surelyWithinPad(const ColliderRec& c) {
+        const glm::mat4& m = c.toWorld;
+        vec3 pos = vec3(m * vec4(c.center, 1));
+        vec3 scale{glm::length(vec3(m[0])), glm::length(vec3(m[1])), glm::length(vec3(m[2]))};
+        vec3 half = glm::max(glm::abs(c.size) * 0.5f * scale, vec3(0.05f));
+        vec3 far = glm::abs(pos);
+        float reach = glm::length(half) * 1.001f + 1e-3f + gContactBreakingThreshold +
+                      1e-6f * std::max(far.x, std::max(far.y, far.z));
+        vec3 mn = pos - reach, mx = pos + reach;
+        return mn.x >= c.padMin.x() && mn.y >= c.padMin.y() && mn.z >= c.padMin.z() && mx.x <= c.padMax.x() &&
+               mx.y <= c.padMax.y() && mx.z <= c.padMax.z();
+    }
+
     /// Tells the broadphase a collider's padded box when its exact one no longer fits in the
     /// last one told.
     void updateBroadphase(ColliderRec& c) {
         btBroadphaseProxy* proxy = c.object.getBroadphaseHandle();
         if (!proxy) return;
+        if (c.padded && surelyWithinPad(c)) return;
+        c.refresh();
         btVector3 mn, mx;
         exactBox(c, mn, mx);
         if (c.padded && mn.x() >= c.padMin.x() && mn.y() >= c.padMin.y() && mn.z() >= c.padMin.z() &&
@@ -393,7 +458,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         b.childOf.clear();
         btTransform inv = b.body->getWorldTransform().inverse();
         for (ColliderRec* c : b.colliders) {
-            if (c->trigger || c->gone) continue;
+            if (c->trigger || c->gone()) continue;
             auto shape = std::make_unique<btBoxShape>(bt(c->shapeHalf));
             compound->addChildShape(inv * c->object.getWorldTransform(), shape.get());
             shapes.push_back(std::move(shape));
@@ -443,6 +508,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             b.version = b.transform->version();
         }
         // Child colliders may have moved against the body (animated parts): cheap for a few boxes.
+        for (ColliderRec* c : b.colliders) c->refresh();
         if (b.shapeDirty)
             rebuildCompound(b);
         else
@@ -478,48 +544,58 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     // --- colliders ------------------------------------------------------------------------
 
-    /// Re-reads a collider's box from its transform when anything about it changed.
-    void syncCollider(ColliderRec& c) {
-        c.gone = c.collider->destroyed();
-        c.layer = c.collider->object().layer();
-        if (c.collider->isTrigger != c.trigger) {
-            c.trigger = c.collider->isTrigger;
+    /// Whether anything the game may change on a collider differs from the last look. Small
+    /// enough to inline, so the loads of many colliders are in flight at once.
+    static bool unchanged(const ColliderPoll& p, std::uint64_t version) {
+        if (p.collider->isTrigger != p.trigger || version != p.version) return false;
+        if (!p.box) return p.size == vec3(1) && p.center == vec3(0);
+        const auto* box = static_cast<const BoxCollider*>(p.collider);
+        return box->size == p.size && box->center == p.center;
+    }
+
+    void check(ColliderPoll& p) {
+        const std::uint64_t version = p.transform->version();
+        if (!unchanged(p, version)) changed(p, version);
+    }
+
+    /// Takes in what changed on a collider: its trigger flag, and a new pose or box.
+    [[gnu::noinline]] void changed(ColliderPoll& p, std::uint64_t version) {
+        ColliderRec& c = *p.rec;
+        if (p.collider->isTrigger != p.trigger) {
+            p.trigger = c.trigger = p.collider->isTrigger;
             int flags = c.object.getCollisionFlags();
             c.object.setCollisionFlags(c.trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                                                  : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
             if (c.body) c.body->shapeDirty = true;
         }
-        vec3 size = c.box ? c.box->size : vec3(1), center = c.box ? c.box->center : vec3(0);
-        if (c.transform->version() == c.version && size == c.size && center == c.center) return;
-        bool resized = size != c.size;
-        c.size = size;
-        c.center = center;
-        c.version = c.transform->version();
-        if (Object* p = c.collider->object().parent(); p != c.parent) {
-            c.parent = p;
+        vec3 size{1}, center{0};
+        if (p.box) {
+            const auto* box = static_cast<const BoxCollider*>(p.collider);
+            size = box->size;
+            center = box->center;
+        }
+        if (version == p.version && size == p.size && center == p.center) return;
+        bool resized = size != p.size;
+        p.size = size;
+        p.center = center;
+        p.version = version;
+        if (Object* o = c.collider->object().parent(); o != c.parent) {
+            c.parent = o;
+            // Re-inserted with the box it had before this look.
             if (c.object.getBroadphaseHandle() || c.pending) attach(c, findBody(*c.collider));
         }
-
-        c.world = orientedBox(c.transform->localToWorld(), size, center);
-        const OrientedBox& w = c.world;
-
-        // Bullet boxes need some thickness; a flat button still gets one.
-        vec3 half = glm::max(w.half, vec3(1e-3f));
-        if (resized || !c.shape || half != c.shapeHalf) {
-            auto shape = std::make_unique<btBoxShape>(bt(half));
-            c.object.setCollisionShape(shape.get());
-            c.shape = std::move(shape);
-            c.shapeHalf = half;
-            if (c.body) c.body->shapeDirty = true;
-        }
-        btMatrix3x3 basis(w.axis[0].x, w.axis[1].x, w.axis[2].x, w.axis[0].y, w.axis[1].y, w.axis[2].y, w.axis[0].z,
-                          w.axis[1].z, w.axis[2].z);
-        c.object.setWorldTransform(btTransform(basis, bt(w.pos)));
+        c.toWorld = p.transform->localToWorld();
+        c.size = size;
+        c.center = center;
+        c.resized = c.resized || resized;
+        c.stale = true;
         updateBroadphase(c);
     }
 
+    void syncCollider(ColliderRec& c) { check(polls[c.index]); }
+
     void syncColliders() {
-        for (auto& c : colliders) syncCollider(*c);
+        for (ColliderPoll& p : polls) check(p);
     }
 
     void syncIn() {
@@ -565,8 +641,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             if ((pairs[k].m_pProxy0->m_collisionFilterGroup | pairs[k].m_pProxy1->m_collisionFilterGroup) & kBodyGroup) continue;
             ColliderRec* a = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy0->m_clientObject));
             ColliderRec* b = colliderOf(static_cast<btCollisionObject*>(pairs[k].m_pProxy1->m_clientObject));
-            if (!a || !b || a->gone || b->gone) continue;
-            if ((!a->body && !b->body) || a->body == b->body || !collide(a->layer, b->layer)) continue;
+            if (!a || !b || a->gone() || b->gone()) continue;
+            if ((!a->body && !b->body) || a->body == b->body || !collide(a->layer(), b->layer())) continue;
+            a->refresh();
+            b->refresh();
             const OrientedBox& wa = a->world;
             const OrientedBox& wb = b->world;
             if (glm::any(glm::greaterThan(wa.aabbMin, wb.aabbMax + kSolidKeep)) ||
@@ -687,8 +765,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         std::optional<RaycastHit> best;
         for (ColliderRec* c : cb.found) {
             if (!syncAll) syncCollider(*c);
-            if (c->gone || (c->trigger && !triggers)) continue;
-            if (c->layer >= 0 && c->layer < 32 && !((mask >> c->layer) & 1u)) continue;
+            if (c->gone() || (c->trigger && !triggers)) continue;
+            if (int layer = c->layer(); layer >= 0 && layer < 32 && !((mask >> layer) & 1u)) continue;
+            c->refresh();
             float t;
             vec3 n;
             if (!rayEntersBox(c->world, origin, dir, maxDistance, t, n)) continue;
@@ -761,7 +840,6 @@ void PhysicsWorld::add(Collider& c) {
     auto owned = std::make_unique<ColliderRec>();
     ColliderRec* rec = owned.get();
     rec->collider = &c;
-    rec->box = dynamic_cast<BoxCollider*>(&c);
     rec->transform = &c.transform();
     rec->id = m.nextId++;
     rec->index = m.colliders.size();
@@ -771,6 +849,12 @@ void PhysicsWorld::add(Collider& c) {
     rec->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     rec->object.setActivationState(ISLAND_SLEEPING);
     c.physicsHandle = rec;
+    ColliderPoll poll;
+    poll.collider = &c;
+    poll.rec = rec;
+    poll.transform = rec->transform;
+    poll.box = dynamic_cast<BoxCollider*>(&c) != nullptr;
+    m.polls.push_back(poll);
     m.colliders.push_back(std::move(owned));
     m.syncCollider(*rec);
     rec->body = m.findBody(c);
@@ -800,8 +884,10 @@ void PhysicsWorld::remove(Collider& c) {
     // Swap with the last and drop: frees the record.
     const size_t at = rec->index;
     std::swap(m.colliders[at], m.colliders.back());
+    std::swap(m.polls[at], m.polls.back());
     m.colliders[at]->index = at;
     m.colliders.pop_back();
+    m.polls.pop_back();
     m.deliver();
 }
 
