@@ -3,7 +3,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace ls::test {
 
@@ -240,6 +244,70 @@ TEST(Particles, TheEmissionShareThinsEffectsButNotCollidingSystems) {
         EXPECT_NEAR(rated.particleCount(), std::min(c.fromRate, c.capped), 1) << c.share << " " << c.collision;
         for (int k = 0; k < 50; ++k) fresh->frame(0.02f);  // 1.5 s in all: up to the cap
         EXPECT_EQ(rated.particleCount(), std::min(c.capped, std::max(c.fromRate * 3, 1))) << c.share << " " << c.collision;
+    }
+}
+
+}  // namespace ls::test
+
+namespace ls::test {
+
+// How long particles live and how long steps are, changing under a system that strikes nothing:
+// it must age and kill exactly the particles a system stepping each one does, on the same steps.
+TEST(Particles, ALookedAtSystemAgesLikeASteppedOneWhateverTheLivesAndSteps) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        int steps;
+        std::function<float(int)> step;      // the step length of step k
+        std::function<float(int)> lifetime;  // the lifetime set before step k
+    };
+    const Case cases[] = {
+        {"one lifetime at the fixed step", 3000, [](int) { return 0.002f; }, [](int) { return 0.9f; }},
+        {"lifetimes that shorten and lengthen", 3000, [](int) { return 0.002f; },
+         [](int k) { return std::array{0.9f, 0.2f, 1.5f, 0.05f}[size_t(k / 37 % 4)]; }},
+        {"step lengths that change with particles alive", 3000,
+         [](int k) { return std::array{0.002f, 0.02f, 0.01f, 0.0021f}[size_t(k / 50 % 4)]; }, [](int) { return 0.7f; }},
+        {"a life longer than the longest table", 42000, [](int) { return 0.0001f; }, [](int) { return 4.0f; }},
+        {"lives never reached, endless or none", 2000, [](int) { return 0.002f; },
+         [&](int k) { return std::array{0.3f, nan, inf, 0.0f, -1.0f, 1e-9f}[size_t(k / 20 % 6)]; }},
+        {"steps of nothing and backwards", 2000, [](int k) { return std::array{0.002f, 0.0f, -0.001f, 0.002f}[size_t(k % 4)]; },
+         [](int) { return 0.2f; }},
+    };
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto world = makeWorld(GraphicsMode::Headless);
+        auto make = [&](bool stepped) -> ParticleSystem& {
+            ParticleSystem& ps = addEmitter(*world, {0, 1, 0});
+            ps.rate = 300;
+            ps.burst = 5;
+            ps.duration = 0.5f;
+            ps.speed = 2;
+            ps.gravity = {0, -1, 0};
+            ps.maxParticles = 200;
+            ps.collision = stepped;  // with an empty mask: strikes nothing, stepped one by one
+            ps.collisionMask = 0;
+            return ps;
+        };
+        ParticleSystem& stepped = make(true);
+        ParticleSystem& looked = make(false);
+        int most = 0;
+        for (int k = 0; k < c.steps; ++k) {
+            stepped.lifetime = looked.lifetime = c.lifetime(k);
+            stepped.simulate(c.step(k));
+            looked.simulate(c.step(k));
+            ASSERT_EQ(looked.particleCount(), stepped.particleCount()) << "step " << k;
+            most = std::max(most, stepped.particleCount());
+            if (k % 97 != 0 && k + 1 != c.steps) continue;
+            const auto& a = stepped.particles();
+            const auto& b = looked.particles();
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                ASSERT_TRUE(same(b[i].age, a[i].age)) << "step " << k << ", particle " << i << ": " << b[i].age << " " << a[i].age;
+                ASSERT_TRUE(same(b[i].life, a[i].life)) << "step " << k << ", particle " << i;
+            }
+        }
+        EXPECT_GT(most, 20);
     }
 }
 

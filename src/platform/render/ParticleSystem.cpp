@@ -6,6 +6,7 @@
 #include "platform/render/Graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace ls {
@@ -78,6 +79,8 @@ void ParticleSystem::emit(int count) {
             flights_.push_back({origin, dir * speed, clock_, area_});
             ages_.push_back(0);
             lives_.push_back(lifetime);
+            births_.push_back(steps_);
+            deaths_.push_back(0);  // worked out at the next step
             stale_ = true;
         } else {
             particles_.push_back({origin, dir * speed, 0, lifetime});
@@ -153,7 +156,10 @@ void ParticleSystem::beginFlights() {
         flights_.push_back({p.position, p.velocity, clock_, area_});
         ages_.push_back(p.age);
         lives_.push_back(p.life);
+        births_.push_back(0);
+        deaths_.push_back(0);
     }
+    tabled_ = timed_ = ages_.size();  // each carries its own age
     flightGravity_ = gravity;
     flying_ = true;
 }
@@ -168,7 +174,10 @@ void ParticleSystem::clearFlights() {
     flights_.clear();
     ages_.clear();
     lives_.clear();
-    head_ = 0;
+    births_.clear();
+    deaths_.clear();
+    head_ = tabled_ = timed_ = 0;
+    deathsInOrder_ = true;
     stale_ = false;
 }
 
@@ -183,9 +192,34 @@ void ParticleSystem::refreshFlights() const {
         Particle& p = particles_[k - head_];
         p.velocity = f.velocity + flightGravity_ * float(span);
         p.position = f.position + f.velocity * float(span) + flightGravity_ * float(fall);
-        p.age = ages_[k];
+        p.age = k < tabled_ ? ages_[k] : ageTable_[size_t(steps_ - births_[k])];
         p.life = lives_[k];
     }
+}
+
+namespace {
+// Longest table kept (steps of life); a particle that lives longer carries its own age.
+constexpr size_t kMaxTableSteps = size_t(1) << 15;
+}  // namespace
+
+// The tabled particles take their ages from the table from now on.
+void ParticleSystem::untable() {
+    for (size_t k = tabled_; k < ages_.size(); ++k) ages_[k] = ageTable_[size_t(steps_ - births_[k])];
+    tabled_ = timed_ = ages_.size();
+    deathsInOrder_ = true;
+}
+
+// The first step m >= 1 at which a particle of this life is dead (ageTable_[m] >= life), growing
+// the table to it; 0 when the table cannot tell (a life it never reaches).
+size_t ParticleSystem::tableSteps(float life) {
+    if (std::isnan(life)) return 0;
+    if (ageTable_.size() < 2) ageTable_.push_back(ageTable_.back() + tableStep_);
+    while (ageTable_.back() < life) {
+        const float next = ageTable_.back() + tableStep_;
+        if (next == ageTable_.back() || ageTable_.size() >= kMaxTableSteps) return 0;
+        ageTable_.push_back(next);
+    }
+    return size_t(std::lower_bound(ageTable_.begin() + 1, ageTable_.end(), life) - ageTable_.begin());
 }
 
 void ParticleSystem::simulateFlights(float dt) {
@@ -195,37 +229,78 @@ void ParticleSystem::simulateFlights(float dt) {
     area_ += double(dt) * clock_;
     stale_ = true;
     const size_t n = ages_.size();
+
+    // The table holds one step length (positive and finite); another one ages each particle itself.
+    const bool tableable = dt > 0 && std::isfinite(dt);
+    if (!tableable || std::bit_cast<std::uint32_t>(dt) != std::bit_cast<std::uint32_t>(tableStep_)) {
+        untable();
+        if (tableable) {
+            tableStep_ = dt;
+            ageTable_.assign(1, 0.0f);
+        }
+    }
+    // The step each particle born since the last one dies at.
+    for (size_t k = timed_; k < n; ++k) {
+        const size_t m = tableSteps(lives_[k]);
+        if (m == 0) {
+            untable();
+            break;
+        }
+        deaths_[k] = births_[k] + m;
+        if (k > tabled_ && deaths_[k] < deaths_[k - 1]) deathsInOrder_ = false;
+    }
+    timed_ = n;
+    ++steps_;
+
     float* age = ages_.data();
     const float* life = lives_.data();
-    size_t dead = 0;
-    for (size_t k = head_; k < n; ++k) {
+    size_t gone = 0;
+    for (size_t k = head_; k < tabled_; ++k) {
         age[k] += dt;
-        dead += age[k] >= life[k] ? 1 : 0;
+        gone += age[k] >= life[k] ? 1 : 0;
     }
-    if (dead == 0) return;
+    if (deathsInOrder_) {
+        for (size_t k = tabled_; k < n && deaths_[k] <= steps_; ++k) ++gone;
+    } else {
+        for (size_t k = tabled_; k < n; ++k) gone += deaths_[k] <= steps_ ? 1 : 0;
+    }
+    if (gone == 0) return;
     // With one lifetime the oldest go first: step past them. Otherwise close the gaps.
     size_t front = head_;
-    while (front < n && age[front] >= life[front]) ++front;
-    if (front - head_ == dead) {
+    while (front < n && dead(front)) ++front;
+    if (front - head_ == gone) {
         head_ = front;
+        tabled_ = std::max(tabled_, head_);
     } else {
-        size_t kept = head_;
+        size_t kept = head_, keptOwn = head_;
         for (size_t k = head_; k < n; ++k) {
-            if (age[k] >= life[k]) continue;
+            if (dead(k)) continue;
+            if (k < tabled_) ++keptOwn;
             ages_[kept] = ages_[k];
             lives_[kept] = lives_[k];
             flights_[kept] = flights_[k];
+            births_[kept] = births_[k];
+            deaths_[kept] = deaths_[k];
             ++kept;
         }
         ages_.resize(kept);
         lives_.resize(kept);
         flights_.resize(kept);
+        births_.resize(kept);
+        deaths_.resize(kept);
+        tabled_ = keptOwn;
     }
+    timed_ = ages_.size();
     // Drop the spent front now and then, so the lists do not grow.
     if (head_ >= 64 && head_ * 2 >= ages_.size()) {
-        ages_.erase(ages_.begin(), ages_.begin() + std::ptrdiff_t(head_));
-        lives_.erase(lives_.begin(), lives_.begin() + std::ptrdiff_t(head_));
-        flights_.erase(flights_.begin(), flights_.begin() + std::ptrdiff_t(head_));
+        const auto spent = std::ptrdiff_t(head_);
+        ages_.erase(ages_.begin(), ages_.begin() + spent);
+        lives_.erase(lives_.begin(), lives_.begin() + spent);
+        flights_.erase(flights_.begin(), flights_.begin() + spent);
+        births_.erase(births_.begin(), births_.begin() + spent);
+        deaths_.erase(deaths_.begin(), deaths_.begin() + spent);
+        tabled_ -= head_;
+        timed_ -= head_;
         head_ = 0;
     }
 }

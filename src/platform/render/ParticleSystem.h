@@ -71,11 +71,25 @@ private:
     void endFlights();
     void clearFlights();
     mutable std::vector<Particle> particles_;  // while flying, what particles() last showed
-    // While flying, one entry each per particle from `head_` on, oldest first; ages and lives
-    // side by side so a step's ageing is one pass over plain numbers.
+    // While flying, one entry each per particle from `head_` on, oldest first.
     std::vector<Flight> flights_;
     std::vector<float> ages_, lives_;
     size_t head_ = 0;
+    // Ages. Particles born while flying all add the same step to the same start (0), so after m
+    // steps of one length each has the age ageTable_[m]: its last step is known at birth and
+    // nothing is touched per step. Those from `tabled_` on age by the table; the ones before
+    // (from before a change of step length or gravity, or that outlive the table) carry their
+    // own age in `ages_`, added to each step as they always were.
+    std::vector<std::uint64_t> births_, deaths_;  // step counts: at birth, and the step it dies at
+    std::vector<float> ageTable_{0.0f};           // ages after 0, 1, 2, … steps of tableStep_
+    float tableStep_ = 0;
+    std::uint64_t steps_ = 0;  // flight steps so far
+    size_t tabled_ = 0;        // first particle aged by the table
+    size_t timed_ = 0;         // first tabled particle whose death step is not worked out yet
+    bool deathsInOrder_ = true;  // tabled particles die in their order (one lifetime)
+    void untable();
+    size_t tableSteps(float life);
+    bool dead(size_t k) const { return k < tabled_ ? ages_[k] >= lives_[k] : deaths_[k] <= steps_; }
     bool flying_ = false;
     mutable bool stale_ = false;
     double clock_ = 0;  // seconds of steps since the flights' epoch
