@@ -36,6 +36,7 @@ struct Graphics::Impl {
     std::vector<DrawBatch2D> batches;
     std::vector<Camera*> sortedCameras;
     std::vector<Renderer*> changed;
+    std::vector<ParticleSystem*> systems;  // the particle systems a step walks
 
     void makeCurrent() const {
         if (window && context) SDL_GL_MakeCurrent(window, context);
@@ -262,7 +263,10 @@ void Graphics::remove(Camera& c) { removeFrom(cameras_, &c); }
 void Graphics::add(Light& l) { addOnce(lights_, &l); }
 void Graphics::remove(Light& l) { removeFrom(lights_, &l); }
 void Graphics::add(ParticleSystem& p) { addOnce(particleSystems_, &p); }
-void Graphics::remove(ParticleSystem& p) { removeFrom(particleSystems_, &p); }
+void Graphics::remove(ParticleSystem& p) {
+    removeFrom(particleSystems_, &p);
+    ++particleSystemsRemoved_;
+}
 void Graphics::add(TextMesh& t) { addOnce(texts_, &t); }
 void Graphics::remove(TextMesh& t) { removeFrom(texts_, &t); }
 void Graphics::add(RenderSettings& rs) { addOnce(settings_, &rs); }
@@ -279,10 +283,14 @@ int Graphics::sceneHeight() const { return impl_->gl ? impl_->gl->sceneHeight() 
 void Graphics::simulateParticles(float dt) {
     if (particleSystems_.empty()) return;
     // A collision handler may enable or disable systems; walk a copy and skip those that left.
-    std::vector<ParticleSystem*> systems = particleSystems_;
+    std::vector<ParticleSystem*>& systems = impl_->systems;
+    systems = particleSystems_;
     const float share = options_.particleEmission;
+    const std::uint64_t removed = particleSystemsRemoved_;
     for (ParticleSystem* p : systems)
-        if (std::find(particleSystems_.begin(), particleSystems_.end(), p) != particleSystems_.end()) p->simulate(dt, share);
+        if (removed == particleSystemsRemoved_ ||
+            std::find(particleSystems_.begin(), particleSystems_.end(), p) != particleSystems_.end())
+            p->simulate(dt, share);
 }
 
 namespace {

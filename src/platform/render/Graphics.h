@@ -146,6 +146,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particleSystems_;
+    std::uint64_t particleSystemsRemoved_ = 0;  // so a step knows whether its copy of the list still holds
     std::vector<TextMesh*> texts_;
     std::vector<RenderSettings*> settings_;
     std::vector<BlobShadow*> blobShadows_;
