@@ -85,6 +85,32 @@ struct PaddedBroadphase : btDbvtBroadphase {
     }
 };
 
+// Bullet's dynamics world with two per-step walks over every object cut to the objects they can
+// concern. Every collider here is a static object that never wakes (nothing activates a static
+// object) and every rigid body is dynamic, never kinematic: the bounds to refresh are the awake
+// bodies', taken in the order Bullet's own walk meets them, and there is no kinematic state to save.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    btAlignedObjectArray<btCollisionObject*> awake;
+
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        awake.resize(0);
+        for (int k = 0; k < m_nonStaticRigidBodies.size(); ++k)
+            if (m_nonStaticRigidBodies[k]->isActive()) awake.push_back(m_nonStaticRigidBodies[k]);
+        // In the world's order (a body's index there), as Bullet's walk over all objects does it.
+        for (int k = 1; k < awake.size(); ++k)
+            for (int j = k; j > 0 && awake[j - 1]->getWorldArrayIndex() > awake[j]->getWorldArrayIndex(); --j)
+                awake.swap(j - 1, j);
+        for (int k = 0; k < awake.size(); ++k) updateSingleAabb(awake[k]);
+    }
+
+    void saveKinematicState(btScalar) override {}
+};
+
 }  // namespace
 
 struct BodyRec;
@@ -178,7 +204,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btCollisionDispatcher dispatcher{&config};
     PaddedBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
     // The records, owned here; colliders and bodies point at theirs through physicsHandle.
     std::vector<std::unique_ptr<ColliderRec>> colliders;
