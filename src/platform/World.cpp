@@ -211,6 +211,7 @@ void World::refreshActivation(Object& o) {
 }
 
 void World::objectReparented(Object& o, Object* oldParent) {
+    ++reparentings_;
     if (oldParent) treeChanged(*oldParent);
     treeChanged(o);
     auto& from = oldParent ? oldParent->children_ : roots_;
@@ -295,7 +296,7 @@ void World::freeDestroyed() {
     for (Object* o : gone) {
         o->freed_ = true;
         if (o->tag_ != "Untagged")
-            if (auto it = tagged_.find(o->tag_); it != tagged_.end()) std::erase(it->second, o);
+            if (auto it = tagged_.find(o->tag_); it != tagged_.end()) std::erase(it->second.objects, o);
         if (!o->parent_) {
             rootGone = true;
         } else if (!o->parent_->destroyed_) {
@@ -357,8 +358,12 @@ Object* World::find(const std::string& name) const {
 void World::retagged(Object& o, const std::string& oldTag) {
     treeChanged(o);
     if (oldTag != "Untagged")
-        if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second, &o);
-    if (o.tag_ != "Untagged") tagged_[o.tag_].push_back(&o);
+        if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second.objects, &o);
+    if (o.tag_ != "Untagged") {
+        Tagged& t = tagged_[o.tag_];
+        t.objects.push_back(&o);
+        t.inOrder = t.objects.size() < 2;
+    }
 }
 
 namespace {
@@ -386,29 +391,34 @@ std::vector<Object*> World::taggedInOrder(const std::string& tag, bool firstOnly
     }
     auto it = tagged_.find(tag);
     if (it == tagged_.end()) return out;
-    for (Object* o : it->second)
-        if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
-    if (out.size() < 2) return out;
-    // The same order a walk of the tree gives: places compared as words are.
-    struct Placed {
-        Object* object;
-        size_t begin, end;
-    };
-    std::vector<std::uint32_t> places;
-    std::vector<Placed> placed;
-    placed.reserve(out.size());
-    for (Object* o : out) {
-        const size_t begin = places.size();
-        appendPlace(*o, roots_, places);
-        placed.push_back({o, begin, places.size()});
+    Tagged& t = it->second;
+    if (!t.inOrder || t.orderedAt != reparentings_) {
+        // The same order a walk of the tree gives: places compared as words are.
+        struct Placed {
+            Object* object;
+            size_t begin, end;
+        };
+        std::vector<std::uint32_t> places;
+        std::vector<Placed> placed;
+        placed.reserve(t.objects.size());
+        for (Object* o : t.objects) {
+            const size_t begin = places.size();
+            appendPlace(*o, roots_, places);
+            placed.push_back({o, begin, places.size()});
+        }
+        std::sort(placed.begin(), placed.end(), [&places](const Placed& a, const Placed& b) {
+            return std::lexicographical_compare(places.begin() + std::ptrdiff_t(a.begin), places.begin() + std::ptrdiff_t(a.end),
+                                                places.begin() + std::ptrdiff_t(b.begin), places.begin() + std::ptrdiff_t(b.end));
+        });
+        for (size_t k = 0; k < placed.size(); ++k) t.objects[k] = placed[k].object;
+        t.inOrder = true;
+        t.orderedAt = reparentings_;
     }
-    auto before = [&places](const Placed& a, const Placed& b) {
-        return std::lexicographical_compare(places.begin() + std::ptrdiff_t(a.begin), places.begin() + std::ptrdiff_t(a.end),
-                                            places.begin() + std::ptrdiff_t(b.begin), places.begin() + std::ptrdiff_t(b.end));
-    };
-    if (firstOnly) return {std::min_element(placed.begin(), placed.end(), before)->object};
-    std::sort(placed.begin(), placed.end(), before);
-    for (size_t k = 0; k < out.size(); ++k) out[k] = placed[k].object;
+    for (Object* o : t.objects)
+        if (o->activeInHierarchy_ && !o->destroyed_) {
+            out.push_back(o);
+            if (firstOnly) break;
+        }
     return out;
 }
 

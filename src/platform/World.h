@@ -223,8 +223,16 @@ private:
 
     std::vector<std::shared_ptr<Object>> objects_;
     std::vector<Object*> roots_;
-    // Objects by tag (all but "Untagged"), so finds by tag look at those only.
-    std::unordered_map<std::string, std::vector<Object*>> tagged_;
+    // Objects by tag (all but "Untagged"), so finds by tag look at those only. Each list is put
+    // in hierarchy order when a find needs it: dropping objects keeps that order, and so does
+    // creating others, so only a newcomer to the tag or a re-parenting anywhere undoes it.
+    struct Tagged {
+        std::vector<Object*> objects;
+        bool inOrder = true;
+        std::uint64_t orderedAt = 0;  // reparentings_ then
+    };
+    mutable std::unordered_map<std::string, Tagged> tagged_;
+    std::uint64_t reparentings_ = 0;
     std::vector<Object*> taggedInOrder(const std::string& tag, bool firstOnly) const;
     // The behaviours each per-frame phase calls (fixed step, update, late update), in creation
     // order. A behaviour that leaves a phase's hook as it is drops out of that list after its first
@@ -268,9 +276,11 @@ T* World::findObjectOfType() const {
 template <class T>
 std::vector<T*> World::findObjectsOfType() const {
     std::vector<T*> out;
+    const TypeInfo& type = T::staticType();
     forEachObject([&](Object& o) {
-        if (o.activeInHierarchy())
-            for (T* c : o.getComponents<T>()) out.push_back(c);
+        if (!o.activeInHierarchy()) return;
+        for (const auto& c : o.components())
+            if (!c->destroyed() && c->type().isA(type)) out.push_back(static_cast<T*>(c.get()));
     });
     return out;
 }

@@ -151,6 +151,20 @@ TEST_F(Lifecycle, FindsByTagFollowTheTreeThroughRetaggingReparentingAndDestroyin
     EXPECT_EQ(names(w.findObjectsWithTag("car")), (std::vector<std::string>{"late", "deep", "c2"}));
     late.setParent(&c2);
     EXPECT_EQ(names(w.findObjectsWithTag("car")), (std::vector<std::string>{"deep", "c2", "late"}));
+    // A newcomer takes its place in the tree, not the end of the list; creating others moves nothing.
+    auto& first = w.createObject("first", &c1);
+    w.createObject("after", &c2).setTag("car");
+    first.setTag("car");
+    EXPECT_EQ(names(w.findObjectsWithTag("car")), (std::vector<std::string>{"deep", "first", "c2", "late", "after"}));
+    auto& more = w.createObject("more", &c1);
+    EXPECT_EQ(names(w.findObjectsWithTag("car")), (std::vector<std::string>{"deep", "first", "c2", "late", "after"}));
+    first.setParent(&late);
+    EXPECT_EQ(names(w.findObjectsWithTag("car")), (std::vector<std::string>{"deep", "c2", "late", "first", "after"}));
+    first.setTag("Untagged");
+    w.destroy(*w.findObjectsWithTag("car")[3]);  // "after"
+    w.destroy(more);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(names(w.findObjectsWithTag("car")), (std::vector<std::string>{"deep", "c2", "late"}));
     EXPECT_EQ(w.findWithTag("car"), &deep);
     deep.setTag("coin");
     EXPECT_EQ(w.findWithTag("car"), &c2);
