@@ -13,15 +13,23 @@ namespace ls {
 
 class Animation : public Behaviour {
     LS_COMPONENT(Animation)
+    // First, beside the base's fields: what every frame's update reads lies in one or two cache lines.
+    bool playing_ = false;
+    bool hasBase_ = false;
+    float t_ = 0;
+    quat baseLocalRotation_{1, 0, 0, 0};
+    vec3 baseLocalPosition_{0};
+    vec3 baseLocalScale_{1};
+
 public:
-    std::string clipName;        // "spin", "award", … — what play() asks for
     std::string kind = "spin";   // "spin", "bob", "pulse", "keys"
+    bool unscaledTime = false;
     bool playOnStart = true;
     bool loop = true;
-    bool unscaledTime = false;
     vec3 axis{0, 1, 0};          // spin and bob axis (local)
     float speed = 90;            // spin: degrees per second; bob / pulse: cycles per second
     float amount = 0.25f;        // bob: units; pulse: fraction of the scale
+    std::string clipName;        // "spin", "award", … — what play() asks for
     std::vector<float> keyTimes; // keys: seconds, ascending; the clip lasts until the last key
     std::vector<vec3> positionKeys, rotationKeys, scaleKeys;  // keys: empty tracks are left alone
     /// keys: when the clip ends (not looping), this operation is sent to the object (e.g. "hide").
@@ -35,14 +43,6 @@ public:
 
     void start() override;
     void update() override;
-
-private:
-    bool playing_ = false;
-    float t_ = 0;
-    vec3 baseLocalPosition_{0};
-    quat baseLocalRotation_{1, 0, 0, 0};
-    vec3 baseLocalScale_{1};
-    bool hasBase_ = false;
 };
 
 }  // namespace ls

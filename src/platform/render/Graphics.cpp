@@ -105,6 +105,15 @@ bool createContext(Graphics::Impl& s, const char* driver, Uint32 windowFlags, in
 
 bool layerIn(std::uint32_t mask, int layer) { return (mask >> (layer & 31)) & 1u; }
 
+// Asks for `lines` cache lines from `p` on (a hint only).
+void prefetch(const void* p, int lines) {
+#if defined(__GNUC__) || defined(__clang__)
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
+#else
+    (void)p, (void)lines;
+#endif
+}
+
 template <class T>
 void addOnce(std::vector<T*>& list, T* p) {
     if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
@@ -364,7 +373,14 @@ void Graphics::updateVisibility() {
     auto& changed = impl_->changed;
     changed.clear();
     // Nothing on the other renderers' objects could hear a change; isVisible() works it out when asked.
-    for (Renderer* r : listeners_) {
+    // The renderers and their objects lie all over memory: ask for the next ones a little ahead.
+    const size_t n = listeners_.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 6 < n) prefetch(listeners_[k + 6], 2);
+        if (k + 4 < n) prefetch(&listeners_[k + 4]->transform(), 4);  // the object's transform and layer
+        if (k + 2 < n)
+            if (const Transform* up = listeners_[k + 2]->transform().parent()) prefetch(up, 3);
+        Renderer* r = listeners_[k];
         bool seen = seenBy(planes, *r);
         if (seen != r->visible_) {
             r->visible_ = seen;
