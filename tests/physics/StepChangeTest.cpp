@@ -137,38 +137,55 @@ TEST(StepChange, AColliderDestroyedByAHandlerIsGoneForRaysAtOnce) {
     EXPECT_FALSE(coin.destroyed());
 }
 
-// A long thin box turned in place, frame after frame: rays find it exactly where it now lies,
-// never where it lay, whether or not its turn took it outside what the broadphase last knew.
-TEST(StepChange, RaysFindALongBoxWhereverItIsTurned) {
+// Long thin boxes turned in place, frame after frame, one of them under a stretched and turned
+// parent that shears it: rays find each exactly where it now lies, never where it lay, whether
+// or not its turn took it outside what the broadphase last knew.
+TEST(StepChange, RaysFindLongBoxesWhereverTheyAreTurned) {
     Scene s;
     const ls::vec3 size{0.2f, 4, 0.2f};
     ls::Object& stick = s.box("stick", {10, 0, 0}, size, false);
+    ls::Object& frame = s.w.createObject("frame");
+    frame.transform().setPosition({-10, 0, 0});
+    frame.transform().setRotation(ls::angleAxis(30, ls::vec3(0, 0, 1)));
+    frame.transform().setLocalScale({2.5f, 1, 1});
+    ls::Object& sheared = s.w.createObject("sheared", &frame);
+    sheared.addComponent<ls::BoxCollider>().size = size;
     s.w.frame(1.0f / 60);
     int hits = 0, misses = 0;
     for (int deg = 0; deg <= 360; deg += 15) {
         SCOPED_TRACE(deg);
         stick.transform().setRotation(ls::angleAxis(float(deg), ls::vec3(0, 0, 1)));
+        sheared.transform().setLocalRotation(ls::angleAxis(float(deg), ls::vec3(0, 0, 1)));
         if (deg % 30 == 0) s.w.frame(1.0f / 60);  // half the turns are seen by a step first
-        ls::OrientedBox exact = ls::orientedBox(stick.transform().localToWorld(), size, ls::vec3(0));
-        for (float x : {8.2f, 9.0f, 10.0f, 10.7f, 11.8f}) {
-            SCOPED_TRACE(x);
-            const ls::Ray up{{x, -5, 0}, {0, 1, 0}};
-            float t = 0;
-            ls::vec3 n{0};
-            bool expected = ls::rayEntersBox(exact, up.origin, up.direction, 20, t, n);
-            auto hit = s.w.physics().raycast(up, 20);
-            ASSERT_EQ(hit.has_value(), expected);
-            if (!expected) {
-                ++misses;
-                continue;
+        for (ls::Object* o : {&stick, &sheared}) {
+            SCOPED_TRACE(o->name());
+            ls::OrientedBox exact = ls::orientedBox(o->transform().localToWorld(), size, ls::vec3(0));
+            // Rays up the world's y and along its x, crossing the box's middle, its flanks and its ends.
+            std::vector<ls::Ray> rays;
+            for (float d : {-4.6f, -2.5f, -1.8f, -1.0f, 0.0f, 0.7f, 1.8f, 2.5f, 4.6f}) {
+                rays.push_back({{exact.pos.x + d, exact.pos.y - 15, 0}, {0, 1, 0}});
+                rays.push_back({{exact.pos.x - 15, exact.pos.y + d, 0}, {1, 0, 0}});
             }
-            ++hits;
-            EXPECT_NEAR(hit->distance, t, 1e-4f);
+            for (const ls::Ray& ray : rays) {
+                SCOPED_TRACE(ray.origin.x);
+                SCOPED_TRACE(ray.origin.y);
+                float t = 0;
+                ls::vec3 n{0};
+                bool expected = ls::rayEntersBox(exact, ray.origin, ray.direction, 40, t, n);
+                auto hit = s.w.physics().raycast(ray, 40);
+                ASSERT_EQ(hit.has_value(), expected);
+                if (!expected) {
+                    ++misses;
+                    continue;
+                }
+                ++hits;
+                EXPECT_EQ(hit->object, o);
+                EXPECT_NEAR(hit->distance, t, 1e-4f);
+            }
         }
     }
-    // The sweep crossed both outcomes at every offset but the middle one.
-    EXPECT_GT(hits, 20);
-    EXPECT_GT(misses, 20);
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 100);
 }
 
 }  // namespace

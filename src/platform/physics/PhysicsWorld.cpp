@@ -115,30 +115,31 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 
 struct BodyRec;
 
+// Laid out in the order a moved collider's check reads it, Bullet's object last.
 struct ColliderRec {
     Collider* collider = nullptr;
     Transform* transform = nullptr;
-    std::uint32_t id = 0;
-    size_t index = 0;  // in Impl::colliders
     BodyRec* body = nullptr;
-    btCollisionObject object;
-    std::unique_ptr<btBoxShape> shape;
-    vec3 shapeHalf{-1};
-    // The box the broadphase was last given; `padded` false until the first.
-    btVector3 padMin{0, 0, 0}, padMax{0, 0, 0};
+    Object* parent = nullptr;  // to notice the collider being moved under another body
+    std::uint32_t id = 0;
+    bool trigger = false;
     bool padded = false;
     bool pending = false;  // added, not yet in the broadphase (see Impl::pending)
-    size_t pendingIndex = 0;
-    bool trigger = false;
-    Object* parent = nullptr;  // to notice the collider being moved under another body
     // The pose and box as the last check found them. The exact box and Bullet's side are
     // worked out from these only when something needs them (`stale` until then): most
     // colliders that move never meet anything, and a coarse bound keeps the broadphase right.
-    glm::mat4 toWorld{1};
-    vec3 size{0}, center{0};
     bool stale = false;
     bool resized = false;  // the size changed since the shape was made
+    vec3 size{0}, center{0};
+    // The box the broadphase was last given; `padded` false until the first.
+    btVector3 padMin{0, 0, 0}, padMax{0, 0, 0};
+    glm::mat4 toWorld{1};
+    size_t index = 0;  // in Impl::colliders
+    size_t pendingIndex = 0;
     OrientedBox world;
+    vec3 shapeHalf{-1};
+    std::unique_ptr<btBoxShape> shape;
+    btCollisionObject object;
 
     // Marked for destruction: takes no further part. Read where it matters rather than copied
     // for every collider every step; nothing of the game's runs between a step's check and its
@@ -378,18 +379,28 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     /// Whether a collider's exact box (with the contact threshold) surely lies within the padded
-    /// box last told, judged from its pose alone: a cube around the box's centre reaching as far
-    /// as any turn of the box could, widened well past float rounding. Bullet's boxes reach at
-    /// most their half extents, or its collision margin on a thinner side.
+    /// box last told, judged from its pose alone. Bullet's box reaches along each world axis
+    /// the sum of its turned half extents (at most its collision margin on a thinner side); with
+    /// the box's own axes taken straight from the pose's columns, which differ from the exact
+    /// box's by no more than the columns' skew, and widened well past that and float rounding.
+    /// A skewed pose (a sheared parent) or a degenerate one is left to the exact test.
     static bool surelyWithinPad(const ColliderRec& c) {
+        constexpr float kSkew = 1e-3f;
         const glm::mat4& m = c.toWorld;
-        vec3 pos = vec3(m * vec4(c.center, 1));
-        vec3 scale{glm::length(vec3(m[0])), glm::length(vec3(m[1])), glm::length(vec3(m[2]))};
-        vec3 half = glm::max(glm::abs(c.size) * 0.5f * scale, vec3(0.05f));
-        vec3 far = glm::abs(pos);
-        float reach = glm::length(half) * 1.001f + 1e-3f + gContactBreakingThreshold +
-                      1e-6f * std::max(far.x, std::max(far.y, far.z));
-        vec3 mn = pos - reach, mx = pos + reach;
+        const vec3 cols[3] = {vec3(m[0]), vec3(m[1]), vec3(m[2])};
+        const vec3 scale{glm::length(cols[0]), glm::length(cols[1]), glm::length(cols[2])};
+        if (!(scale.x > 0 && scale.y > 0 && scale.z > 0)) return false;
+        const vec3 u[3] = {cols[0] / scale.x, cols[1] / scale.y, cols[2] / scale.z};
+        const float skew = std::max(std::abs(glm::dot(u[0], u[1])),
+                                    std::max(std::abs(glm::dot(u[0], u[2])), std::abs(glm::dot(u[1], u[2]))));
+        if (!(skew <= kSkew)) return false;
+        const vec3 half = glm::max(glm::abs(c.size) * 0.5f * scale, vec3(0.05f));
+        const vec3 pos = vec3(m * vec4(c.center, 1));
+        const vec3 far = glm::abs(pos);
+        const float slack = 8 * kSkew * (half.x + half.y + half.z) + 1e-3f + gContactBreakingThreshold +
+                            1e-6f * std::max(far.x, std::max(far.y, far.z));
+        const vec3 reach = glm::abs(u[0]) * half.x + glm::abs(u[1]) * half.y + glm::abs(u[2]) * half.z + slack;
+        const vec3 mn = pos - reach, mx = pos + reach;
         return mn.x >= c.padMin.x() && mn.y >= c.padMin.y() && mn.z >= c.padMin.z() && mx.x <= c.padMax.x() &&
                mx.y <= c.padMax.y() && mx.z <= c.padMax.z();
     }
@@ -397,9 +408,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     /// Tells the broadphase a collider's padded box when its exact one no longer fits in the
     /// last one told.
     void updateBroadphase(ColliderRec& c) {
+        if (c.padded && surelyWithinPad(c)) return;  // (before Bullet's object is touched)
         btBroadphaseProxy* proxy = c.object.getBroadphaseHandle();
         if (!proxy) return;
-        if (c.padded && surelyWithinPad(c)) return;
         c.refresh();
         btVector3 mn, mx;
         exactBox(c, mn, mx);
