@@ -147,6 +147,41 @@ TEST(Pointer, ShortcutKeyClicksAShownInteractableButton) {
     EXPECT_EQ(s.log->calls, Calls{"Ok"});
 }
 
+TEST(Pointer, ShortcutKeysStillClickAfterManyButtonsCameAndWent) {
+    UiScene s;
+    Button& ok = s.button("Ok", {300, 300});
+    ok.shortcutKey = "Return";
+    // Buttons that are freed, and one shown and hidden over and over, leave nothing behind that
+    // clicks or stops the shortcut from clicking.
+    for (int k = 0; k < 100; ++k) {
+        Button& gone = s.button("Gone" + std::to_string(k), {900, 600});
+        gone.shortcutKey = "Return";
+        s.world.destroy(gone.object());
+    }
+    s.frame();
+    Button& blink = s.button("Blink", {900, 300});
+    blink.shortcutKey = "B";
+    for (int k = 0; k < 200; ++k) {
+        blink.object().setActive(false);
+        blink.object().setActive(true);
+    }
+    auto hit = [&](const std::string& key) {
+        s.world.input().pressKey(key);
+        s.frame();
+        s.world.input().releaseKey(key);
+        s.frame();
+    };
+    hit("X");  // nobody's shortcut
+    EXPECT_TRUE(s.log->calls.empty());
+    hit("Return");
+    hit("B");
+    EXPECT_EQ(s.log->calls, (Calls{"Ok", "Blink"}));
+    ok.shortcutKey = "K";  // changed while shown
+    hit("Return");
+    hit("K");
+    EXPECT_EQ(s.log->calls, (Calls{"Ok", "Blink", "Ok"}));
+}
+
 TEST(Pointer, InteractableSliderFollowsADrag) {
     UiScene s;
     Object& o = s.widget("Volume", {640, 360}, {400, 40});  // 440..840

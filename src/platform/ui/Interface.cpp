@@ -74,10 +74,11 @@ void dragSlider(Slider& s, const std::vector<UiNode>& nodes, vec2 p) {
 void handlePointer(World& world) {
     InterfaceState& st = interfaceState(world);
     Input& in = world.input();
-    // Without drawing, hover looks are never seen: a frame with no press, release or key and
-    // nothing held has nothing to do, and laying out every canvas for it costs a simulation dearly.
+    // Without drawing, hover looks are never seen: a frame with no press, release or shortcut key
+    // and nothing held has nothing to do, and laying out every canvas for it costs a simulation
+    // dearly.
     if (world.graphics().mode() == GraphicsMode::Headless && !in.getMouseButtonDown(0) && !in.getMouseButtonUp(0) &&
-        !in.anyKeyDown() && !st.pressed && !st.dragging)
+        !st.pressed && !st.dragging && (!in.anyKeyDown() || !Button::anyShortcutDown(in)))
         return;
     collectInterface(world, world.graphics().width(), world.graphics().height(), st.nodes);
     const vec2 p = in.mousePosition();
