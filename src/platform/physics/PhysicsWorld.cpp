@@ -379,27 +379,40 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     /// Whether a collider's exact box (with the contact threshold) surely lies within the padded
-    /// box last told, judged from its pose alone. Bullet's box reaches along each world axis
-    /// the sum of its turned half extents (at most its collision margin on a thinner side); with
-    /// the box's own axes taken straight from the pose's columns, which differ from the exact
-    /// box's by no more than the columns' skew, and widened well past that and float rounding.
-    /// A skewed pose (a sheared parent) or a degenerate one is left to the exact test.
+    /// box last told, judged from its pose alone and without a square root. Bullet's box reaches
+    /// along each world axis the sum of its turned half extents, at most its collision margin on
+    /// a thinner side; for a pose whose columns are square to each other that sum is the columns'
+    /// (absolute) components times half the size. The exact box squares up a skewed pose's
+    /// columns, which turns its axes by at most a few times the skew: widened by that, and well
+    /// past float rounding. A more skewed pose (a sheared parent) or a degenerate one is left to
+    /// the exact test.
     static bool surelyWithinPad(const ColliderRec& c) {
         constexpr float kSkew = 1e-3f;
+        constexpr float kMargin = 0.05f;  // above Bullet's collision margin
         const glm::mat4& m = c.toWorld;
         const vec3 cols[3] = {vec3(m[0]), vec3(m[1]), vec3(m[2])};
-        const vec3 scale{glm::length(cols[0]), glm::length(cols[1]), glm::length(cols[2])};
-        if (!(scale.x > 0 && scale.y > 0 && scale.z > 0)) return false;
-        const vec3 u[3] = {cols[0] / scale.x, cols[1] / scale.y, cols[2] / scale.z};
-        const float skew = std::max(std::abs(glm::dot(u[0], u[1])),
-                                    std::max(std::abs(glm::dot(u[0], u[2])), std::abs(glm::dot(u[1], u[2]))));
-        if (!(skew <= kSkew)) return false;
-        const vec3 half = glm::max(glm::abs(c.size) * 0.5f * scale, vec3(0.05f));
+        const vec3 len2{glm::dot(cols[0], cols[0]), glm::dot(cols[1], cols[1]), glm::dot(cols[2], cols[2])};
+        // (A column much shorter would leave the exact box's axes to its fallback.)
+        if (!(len2.x >= 1e-12f && len2.y >= 1e-12f && len2.z >= 1e-12f)) return false;
+        const float d01 = glm::dot(cols[0], cols[1]), d02 = glm::dot(cols[0], cols[2]), d12 = glm::dot(cols[1], cols[2]);
+        const float skew2 = kSkew * kSkew;
+        if (!(d01 * d01 <= skew2 * len2.x * len2.y && d02 * d02 <= skew2 * len2.x * len2.z &&
+              d12 * d12 <= skew2 * len2.y * len2.z))
+            return false;
+        const vec3 halfSize = glm::abs(c.size) * 0.5f;
+        vec3 reach = glm::abs(cols[0]) * halfSize.x + glm::abs(cols[1]) * halfSize.y + glm::abs(cols[2]) * halfSize.z;
+        // An upper bound of the half extents (a column's length is at most its components' sum).
+        float halves = 0;
+        for (int j = 0; j < 3; ++j) {
+            const vec3 a = glm::abs(cols[j]);
+            halves += halfSize[j] * (a.x + a.y + a.z);
+            // A side thinner than the margin reaches as far as the margin along any axis.
+            if (!(halfSize[j] * halfSize[j] * len2[j] >= kMargin * kMargin)) reach += kMargin;
+        }
         const vec3 pos = vec3(m * vec4(c.center, 1));
         const vec3 far = glm::abs(pos);
-        const float slack = 8 * kSkew * (half.x + half.y + half.z) + 1e-3f + gContactBreakingThreshold +
-                            1e-6f * std::max(far.x, std::max(far.y, far.z));
-        const vec3 reach = glm::abs(u[0]) * half.x + glm::abs(u[1]) * half.y + glm::abs(u[2]) * half.z + slack;
+        reach += 8 * kSkew * (halves + 3 * kMargin) + 1e-5f * halves + 1e-3f + gContactBreakingThreshold +
+                 1e-6f * std::max(far.x, std::max(far.y, far.z));
         const vec3 mn = pos - reach, mx = pos + reach;
         return mn.x >= c.padMin.x() && mn.y >= c.padMin.y() && mn.z >= c.padMin.z() && mx.x <= c.padMax.x() &&
                mx.y <= c.padMax.y() && mx.z <= c.padMax.z();
