@@ -267,9 +267,14 @@ TEST_F(Lifecycle, PerFrameHooksKeepCreationOrderWhileBehavioursComeAndGo) {
             live.emplace_back(b.id, &o);
         }
         // Drop every other survivor but the newest, so holes pile up in the middle.
-        for (size_t k = 0; k + 7 < live.size(); k += 2) w.destroy(*live[k].second);
+        std::vector<std::pair<int, ls::Object*>> kept;
+        for (size_t k = 0; k < live.size(); ++k)
+            if (k % 2 == 0 && k + 7 < live.size())
+                w.destroy(*live[k].second);
+            else
+                kept.push_back(live[k]);
+        live = std::move(kept);
         w.frame(1.0f / 60);
-        std::erase_if(live, [](const auto& e) { return e.second->destroyed(); });
         calls.clear();
         w.frame(1.0f / 60);
         std::vector<int> expected;
