@@ -22,6 +22,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <array>
@@ -85,10 +86,11 @@ struct PaddedBroadphase : btDbvtBroadphase {
     }
 };
 
-// Bullet's dynamics world with two per-step walks over every object cut to the objects they can
+// Bullet's dynamics world with its per-step walks over every object cut to the objects they can
 // concern. Every collider here is a static object that never wakes (nothing activates a static
 // object) and every rigid body is dynamic, never kinematic: the bounds to refresh are the awake
-// bodies', taken in the order Bullet's own walk meets them, and there is no kinematic state to save.
+// bodies', the islands are made of the bodies, each taken in the order Bullet's own walks meet
+// them (their index in the world), and there is no kinematic state to save.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     btAlignedObjectArray<btCollisionObject*> awake;
@@ -109,6 +111,54 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     }
 
     void saveKinematicState(btScalar) override {}
+
+    // The islands, as Bullet's island manager works them out, over the bodies alone: a static
+    // object takes no part but to be marked as in no island (done once, when it is added).
+    btAlignedObjectArray<btCollisionObject*> bodies;
+    void calculateSimulationIslands() override {
+        bodies.resize(0);
+        for (int k = 0; k < m_nonStaticRigidBodies.size(); ++k) bodies.push_back(m_nonStaticRigidBodies[k]);
+        for (int k = 1; k < bodies.size(); ++k)
+            for (int j = k; j > 0 && bodies[j - 1]->getWorldArrayIndex() > bodies[j]->getWorldArrayIndex(); --j)
+                bodies.swap(j - 1, j);
+        btSimulationIslandManager& islands = *getSimulationIslandManager();
+        int index = 0;
+        for (int k = 0; k < bodies.size(); ++k) {
+            btCollisionObject* o = bodies[k];
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(btScalar(1.));
+        }
+        islands.initUnionFind(index);
+        islands.findUnions(getDispatcher(), this);
+        for (int k = 0; k < m_predictiveManifolds.size(); ++k) {
+            const btCollisionObject* a = m_predictiveManifolds[k]->getBody0();
+            const btCollisionObject* b = m_predictiveManifolds[k]->getBody1();
+            if (a && !a->isStaticOrKinematicObject() && b && !b->isStaticOrKinematicObject())
+                islands.getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+        }
+        for (int k = 0; k < m_constraints.size(); ++k) {
+            btTypedConstraint* c = m_constraints[k];
+            if (!c->isEnabled()) continue;
+            const btRigidBody* a = &c->getRigidBodyA();
+            const btRigidBody* b = &c->getRigidBodyB();
+            if (!a->isStaticOrKinematicObject() && !b->isStaticOrKinematicObject())
+                islands.getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+        }
+        index = 0;
+        for (int k = 0; k < bodies.size(); ++k) {
+            btCollisionObject* o = bodies[k];
+            if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(islands.getUnionFind().find(index));
+                islands.getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
 };
 
 }  // namespace
@@ -898,6 +948,8 @@ void PhysicsWorld::add(Collider& c) {
     // Kept out of Bullet's island bookkeeping and bounds refresh: we move these ourselves.
     rec->object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     rec->object.setActivationState(ISLAND_SLEEPING);
+    rec->object.setIslandTag(-1);
+    rec->object.setCompanionId(-2);
     c.physicsHandle = rec;
     ColliderPoll poll;
     poll.collider = &c;
