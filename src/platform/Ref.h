@@ -56,6 +56,7 @@ public:
     bool alive() const { return !obj_.expired(); }
     void reset() { obj_.reset(); }
     Object* object() const { return obj_.lock().get(); }
+    const std::weak_ptr<Object>& weak() const { return obj_; }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.object() == b.object(); }
 

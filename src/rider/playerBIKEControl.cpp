@@ -313,12 +313,8 @@ void playerBIKEControl::playerIFixedUpdate() {
         a = ls::lerp(a, -1, dt / 6);
     else if (a > 0.5f)
         a = ls::lerp(a, 1, dt / 6);
-    if (!wheelObjs.empty()) {
-        // Every wheel turns by the same step: one rotation, applied to each on its own axes.
-        const ls::quat turn = ls::angleAxis(-(wheelSpeed * dt), ls::kRight);
-        for (auto& wheel : wheelObjs)
-            if (ls::Transform* w = wheel.get()) w->setLocalRotation(w->localRotation() * turn);
-    }
+    // Every wheel turns by the same step: one rotation, applied to each on its own axes.
+    if (!wheelObjs.empty()) wheels_.turn(wheelObjs, ls::angleAxis(-(wheelSpeed * dt), ls::kRight));
     ls::Rigidbody* body = object().getComponent<ls::Rigidbody>();
     if (!body) {
         world().log().once(ls::LogLevel::Warning, "playerBIKEControl.body", "playerBIKEControl: the bike has no Rigidbody");

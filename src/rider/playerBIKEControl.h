@@ -10,6 +10,7 @@
 #include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/Value.h"
+#include "world/WheelSet.h"
 
 #include <vector>
 
@@ -106,4 +107,5 @@ private:
     void updateGun();
     void setGunEffects(bool play);
     ls::Routine removeLater(ls::Ref<ls::Object> obj);
+    WheelSet wheels_;
 };

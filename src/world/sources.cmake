@@ -3,6 +3,7 @@ target_sources(ls_game PRIVATE
   src/world/RoadGenerator.cpp
   src/world/TrafficGenerator.cpp
   src/world/trafficCar.cpp
+  src/world/WheelSet.cpp
   src/world/traffic.cpp
   src/world/JustOneHeavyVechileOnScene.cpp
   src/world/skyFollow.cpp

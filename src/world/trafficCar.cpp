@@ -30,11 +30,8 @@ void trafficCar::start() {
 void trafficCar::update() {
     float dt = world().time().deltaTime;
     transform().translate({0, 0, speed * dt}, ls::Space::Self);
-    if (wheelObjs.empty()) return;
     // Every wheel turns by the same step: one rotation, applied to each on its own axes.
-    const ls::quat turn = ls::angleAxis(2 * wheelTurnSpeed * dt, ls::kRight);
-    for (auto& wheel : wheelObjs)
-        if (ls::Transform* w = wheel.get()) w->setLocalRotation(w->localRotation() * turn);
+    if (!wheelObjs.empty()) wheels_.turn(wheelObjs, ls::angleAxis(2 * wheelTurnSpeed * dt, ls::kRight));
 }
 
 void trafficCar::onCollisionEnter(const ls::Collision& collision) {

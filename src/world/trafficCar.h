@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
+#include "world/WheelSet.h"
 
 #include <vector>
 
@@ -27,4 +28,7 @@ public:
     void onBecameInvisible() override;
 
     void StopCar();
+
+private:
+    WheelSet wheels_;
 };

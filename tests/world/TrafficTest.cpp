@@ -61,6 +61,28 @@ TEST_F(Traffic, AVehicleDrivesAlongItsOwnAxisAndSpinsItsWheels) {
     EXPECT_NEAR(std::abs(glm::dot(wheel.transform().localRotation(), spun)), 1.0f, 1e-3f);
 }
 
+TEST_F(Traffic, WheelsTurnWhateverTheirListBecomesAndGoneOnesAreLeftOut) {
+    trafficCar& c = car("Sedan", {0, 0, 100});
+    ls::Object& a = w.createObject("WheelA", &c.object());
+    ls::Object& b = w.createObject("WheelB", &c.object());
+    ls::Object& spare = w.createObject("Spare", &c.object());
+    auto turnedBy = [](const ls::Object& o, float degrees) {
+        return std::abs(glm::dot(o.transform().localRotation(), ls::angleAxis(degrees, ls::kRight)));
+    };
+    c.wheelObjs = {&a, nullptr, &b};
+    frames(30);  // 30 degrees
+    w.destroy(b);
+    frames(1);  // b goes at the end of this frame, still turned in it
+    c.wheelObjs = {&spare, &a, &b};  // the same places now name other wheels
+    frames(29);
+    EXPECT_NEAR(turnedBy(a, 60), 1.0f, 1e-4f);
+    EXPECT_NEAR(turnedBy(spare, 29), 1.0f, 1e-4f);
+    c.wheelObjs = {&a};
+    frames(30);
+    EXPECT_NEAR(turnedBy(a, 90), 1.0f, 1e-4f);
+    EXPECT_NEAR(turnedBy(spare, 29), 1.0f, 1e-4f);
+}
+
 TEST_F(Traffic, AStoppedVehicleStaysWhereItIs) {
     trafficCar& c = car("Sedan", {0, 0, 20});
     w.frame(kFrame);
