@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace ls {
 namespace {
@@ -153,6 +154,36 @@ void BM_VisibilityPass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_VisibilityPass)->Arg(300)->Arg(1000);
+
+// As in a ride: a couple of thousand renderers, of which only one in eighteen is on an object with
+// a behaviour that could hear it come into or out of view; a few objects come and go each frame.
+void BM_VisibilityPassFewListening(benchmark::State& state) {
+    struct Listener : Behaviour {
+        void onBecameVisible() override { benchmark::DoNotOptimize(this); }
+    };
+    WorldOptions opt;
+    auto world = std::make_unique<World>(opt);
+    world->createObject("Main Camera").addComponent<Camera>();
+    const int n = int(state.range(0));
+    auto add = [&](int k) -> Object& {
+        Object& o = shape(*world, "box", {float(k % 40) - 20, 0, float(k / 40 % 50) * 4}, vec3(1), Color::white()).object();
+        if (k % 18 == 0) o.addComponent(std::make_shared<Listener>());
+        return o;
+    };
+    std::vector<Object*> objects;
+    for (int k = 0; k < n; ++k) objects.push_back(&add(k));
+    int next = n;
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            Object*& o = objects[size_t(next) * 7919 % size_t(n)];
+            world->destroy(*o);
+            o = &add(next++);
+        }
+        world->frame(1.0f / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_VisibilityPassFewListening)->Arg(2000);
 
 }  // namespace
 }  // namespace ls
