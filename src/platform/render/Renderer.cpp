@@ -149,8 +149,20 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh).field("flatShading", &MeshRenderer::flatShading);
 }
 
+namespace {
+// Mesh names are a few letters: compared in place, without a library call each time.
+bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *p = a.data(), *q = b.data();
+    for (size_t k = 0; k < n; ++k)
+        if (p[k] != q[k]) return false;
+    return true;
+}
+}  // namespace
+
 const Mesh& MeshRenderer::meshData() const {
-    if (!meshCache_ || meshCacheName_ != mesh || meshCacheFlat_ != flatShading) {
+    if (!meshCache_ || !sameName(meshCacheName_, mesh) || meshCacheFlat_ != flatShading) {
         meshCache_ = Mesh::primitive(mesh, flatShading);
         if (!meshCache_) {
             auto asset = world().assets().get<Mesh>(mesh);
