@@ -37,6 +37,7 @@ FIGURES = [row for soak in SOAKS for row in (
     ("bench_scene", "BM_InstantiatePrefab20/2", "time", "", None),
     ("bench_scene", "BM_InstantiatePrefab20/0", "time", "", None),
     ("bench_physics", "BM_FrameBusyRoad", "time", "", None),
+    ("bench_physics", "BM_FrameTown", "time", "", None),
     ("bench_physics", "BM_StepBusyRoad", "time", "<= 1000 us", lambda v: v <= 1000),
     ("bench_physics", "BM_StepNothingMoving", "time", "", None),
     ("bench_world", "BM_TrafficFramePrefabs/40", "time", "", None),
