@@ -376,7 +376,7 @@ void Graphics::updateVisibility() {
     // The renderers and their objects lie all over memory: ask for the next ones a little ahead.
     const size_t n = listeners_.size();
     for (size_t k = 0; k < n; ++k) {
-        if (k + 6 < n) prefetch(listeners_[k + 6], 2);
+        if (k + 6 < n) prefetch(listeners_[k + 6], 3);
         if (k + 4 < n) prefetch(&listeners_[k + 4]->transform(), 4);  // the object's transform and layer
         if (k + 2 < n)
             if (const Transform* up = listeners_[k + 2]->transform().parent()) prefetch(up, 3);
