@@ -67,7 +67,9 @@ def run(build, program, names, rounds):
             if r.returncode != 0:
                 sys.stderr.write(r.stderr)
                 raise SystemExit(f"{program} failed")
-            data = json.load(open(f.name))
+            # A build without the benchmark (an older one, compared with this) writes nothing.
+            text = open(f.name).read()
+            data = json.loads(text) if text.strip() else {}
         for b in data.get("benchmarks", []):
             if b.get("run_type") == "aggregate" or b.get("error_occurred"):
                 continue
