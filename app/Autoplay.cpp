@@ -18,6 +18,16 @@
 #include <unordered_map>
 
 namespace {
+// Every particle system under `o` (inactive objects too: they may wake without the tree changing).
+void collectParticleSystems(ls::Object& o, std::vector<ls::ParticleSystem*>& out) {
+    if (o.destroyed()) return;
+    for (const auto& c : o.components())
+        if (!c->destroyed() && c->type().isA(ls::ParticleSystem::staticType())) out.push_back(static_cast<ls::ParticleSystem*>(c.get()));
+    for (ls::Object* child : o.children()) collectParticleSystems(*child, out);
+}
+}  // namespace
+
+namespace {
 // Tuning of the rider, in metres and seconds. The bike's sideways speed is 16 m/s at full tilt.
 constexpr float kRoadHalf = 13.0f;        // widest x the rider aims for
 constexpr float kBikeHalfWidth = 1.1f;    // half the bike's width plus a margin
@@ -146,8 +156,15 @@ void Autoplay::countCombat() {
     if (cars > lastShownVehicles_) vehiclesShot_ += cars - lastShownVehicles_;
     lastShownVehicles_ = cars;
     if (frames_ % 30 != 0) return;
+    // Every particle system on an active object, as a find by type sees them.
+    particleSystems_.refresh(world_, [](ls::Object& root, std::vector<ls::ParticleSystem*>& out) {
+        collectParticleSystems(root, out);
+    });
     size_t particles = 0;
-    for (const ls::ParticleSystem* ps : world_.findObjectsOfType<ls::ParticleSystem>()) particles += size_t(ps->particleCount());
+    for (const auto& root : particleSystems_.roots)
+        for (const ls::ParticleSystem* ps : root.found)
+            if (!ps->destroyed() && !ps->object().destroyed() && ps->object().activeInHierarchy())
+                particles += size_t(ps->particleCount());
     peakParticles_ = std::max(peakParticles_, particles);
     peakMissiles_ = std::max(peakMissiles_, world_.findObjectsWithTag("missile").size());
 }
@@ -180,10 +197,10 @@ void Autoplay::handlePanels() {
     // and taps, which change nothing before the next frame): the 3D buttons by name, and whether a
     // button with a keyboard shortcut can be pressed. The objects that could answer are gathered
     // by one walk of the tree and looked at again only when the tree changes.
-    if (panelTreeVersion_ != world_.treeVersion()) gatherPanelCandidates();
+    panels_.refresh(world_, gatherPanelCandidates);
     ls::Object* named[2] = {nullptr, nullptr};
     bool shortcut = false;
-    for (const RootCandidates& root : panelRoots_) {
+    for (const auto& root : panels_.roots) {
         for (const PanelCandidate& c : root.found) {
             if (c.object->destroyed() || !c.object->activeInHierarchy()) continue;
             for (int k = 0; k < 2; ++k)
@@ -207,29 +224,32 @@ void Autoplay::handlePanels() {
     }
 }
 
-void Autoplay::gatherPanelCandidates() {
-    panelTreeVersion_ = world_.treeVersion();
-    std::unordered_map<const ls::Object*, RootCandidates*> known;
-    for (RootCandidates& r : panelRoots_)
+template <class Found>
+template <class Walk>
+void Autoplay::PerRoot<Found>::refresh(const ls::World& world, Walk walk) {
+    if (treeVersion == world.treeVersion()) return;
+    treeVersion = world.treeVersion();
+    std::unordered_map<const ls::Object*, Root*> known;
+    for (Root& r : roots)
         if (auto root = r.root.lock()) known.emplace(root.get(), &r);
-    std::vector<RootCandidates> roots;
-    roots.reserve(world_.roots().size());
-    for (ls::Object* root : world_.roots()) {
-        if (root->destroyed()) continue;
+    std::vector<Root> now;
+    now.reserve(world.roots().size());
+    for (ls::Object* root : world.roots()) {
+        if (root->destroyed()) continue;  // as a walk of the tree skips it
         if (auto it = known.find(root); it != known.end() && it->second->subtreeVersion == root->subtreeVersion()) {
-            roots.push_back(std::move(*it->second));
+            now.push_back(std::move(*it->second));
             continue;
         }
-        RootCandidates r{root->weak_from_this(), root->subtreeVersion(), {}};
-        gatherPanelCandidates(*root, r.found);
-        roots.push_back(std::move(r));
+        Root r{root->weak_from_this(), root->subtreeVersion(), {}};
+        walk(*root, r.found);
+        now.push_back(std::move(r));
     }
-    panelRoots_ = std::move(roots);
+    roots = std::move(now);
 }
 
 // Depth first, parents before children, as a find walks; inactive objects too: they may show
 // later without the tree changing.
-void Autoplay::gatherPanelCandidates(ls::Object& o, std::vector<PanelCandidate>& out) const {
+void Autoplay::gatherPanelCandidates(ls::Object& o, std::vector<PanelCandidate>& out) {
     if (o.destroyed()) return;
     PanelCandidate c{&o, {o.name() == "resume", o.name() == "PlayAgain"}, {}};
     for (const auto& comp : o.components())

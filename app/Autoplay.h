@@ -12,6 +12,7 @@ namespace ls {
 class World;
 class Object;
 class Button;
+class ParticleSystem;
 }
 
 class Autoplay {
@@ -37,7 +38,6 @@ private:
     };
 
     void handlePanels();
-    void gatherPanelCandidates();
     void ride(ls::Object& bike);
     void fight(float aheadClearance, float bestClearance);
     void countCombat();
@@ -101,12 +101,22 @@ private:
         bool named[2];  // "resume", "PlayAgain"
         std::vector<ls::Button*> buttons;
     };
-    struct RootCandidates {
-        std::weak_ptr<ls::Object> root;
-        std::uint64_t subtreeVersion = 0;
-        std::vector<PanelCandidate> found;
+    // What a walk of each root's subtree found, in root order; a root is walked again only once
+    // something under it has changed.
+    template <class Found>
+    struct PerRoot {
+        struct Root {
+            std::weak_ptr<ls::Object> root;
+            std::uint64_t subtreeVersion = 0;
+            std::vector<Found> found;
+        };
+        std::vector<Root> roots;
+        std::uint64_t treeVersion = ~0ull;
+        // walk(root, found) appends what one root's subtree holds.
+        template <class Walk>
+        void refresh(const ls::World& world, Walk walk);
     };
-    void gatherPanelCandidates(ls::Object& o, std::vector<PanelCandidate>& out) const;
-    std::vector<RootCandidates> panelRoots_;
-    std::uint64_t panelTreeVersion_ = ~0ull;
+    static void gatherPanelCandidates(ls::Object& o, std::vector<PanelCandidate>& out);
+    PerRoot<PanelCandidate> panels_;
+    PerRoot<ls::ParticleSystem*> particleSystems_;
 };

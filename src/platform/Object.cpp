@@ -14,13 +14,16 @@ void Transform::setLocalRotation(quat q) { localRotation_ = glm::normalize(q); c
 void Transform::setLocalScale(vec3 s) { localScale_ = s; changed(); }
 void Transform::setLocalEulerAngles(vec3 e) { setLocalRotation(eulerToQuat(e)); }
 
-glm::mat4 Transform::localToWorld() const {
-    if (const std::uint64_t now = version(); cachedFor_ != now) {
+glm::mat4 Transform::localToWorld() const { return worldMatrix(version()); }
+
+// `version` is this transform's, worked out once: the parent's is the same less our own changes.
+const glm::mat4& Transform::worldMatrix(std::uint64_t version) const {
+    if (cachedFor_ != version) {
         glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                           glm::scale(glm::mat4(1), localScale_);
         Object* p = object_->parent_;
-        cachedWorld_ = p ? p->transform_.localToWorld() * local : local;
-        cachedFor_ = now;
+        cachedWorld_ = p ? p->transform_.worldMatrix(version - changes_) * local : local;
+        cachedFor_ = version;
     }
     return cachedWorld_;
 }

@@ -75,6 +75,7 @@ public:
 private:
     friend class Object;
     void changed() { ++changes_; }
+    const glm::mat4& worldMatrix(std::uint64_t version) const;
     Object* object_;
     vec3 localPosition_{0};
     quat localRotation_{1, 0, 0, 0};
