@@ -2,10 +2,8 @@
 
 #include "platform/Object.h"
 #include "platform/World.h"
-#include "platform/input/Input.h"
+#include "platform/ui/InterfaceState.h"
 #include "platform/ui/Selectable.h"
-
-#include <algorithm>
 
 namespace ls {
 
@@ -54,42 +52,7 @@ void Button::click() {
     for (auto& fn : fns) fn();
 }
 
-namespace {
-// Every button that went live, as handles: one that has gone or is no longer live is dropped at
-// the next look (and comes back when it goes live again).
-std::vector<std::weak_ptr<Component>>& liveButtons() {
-    static std::vector<std::weak_ptr<Component>> buttons;
-    return buttons;
-}
-
-void dropGone(std::vector<std::weak_ptr<Component>>& buttons) {
-    std::erase_if(buttons, [](const std::weak_ptr<Component>& w) {
-        auto c = w.lock();
-        return !c || !c->isActiveAndEnabled();
-    });
-}
-}  // namespace
-
-void Button::onEnable() {
-    auto& buttons = liveButtons();
-    // Buttons shown and hidden many times between looks would pile up: tidy before it grows.
-    static size_t tidyAt = 64;
-    if (buttons.size() >= tidyAt) {
-        dropGone(buttons);
-        tidyAt = std::max<size_t>(64, 2 * buttons.size());
-    }
-    buttons.push_back(weak_from_this());
-}
-
-bool Button::anyShortcutDown(const Input& input) {
-    auto& buttons = liveButtons();
-    dropGone(buttons);
-    for (const auto& w : buttons) {
-        auto* b = static_cast<const Button*>(w.lock().get());
-        if (b && !b->shortcutKey.empty() && input.getKeyDown(b->shortcutKey)) return true;
-    }
-    return false;
-}
+void Button::onEnable() { noteLiveButton(*this); }
 
 void Button::press() { runBindings(world(), onPressTargets, onPressOps, onPressArgs); }
 void Button::release() { runBindings(world(), onReleaseTargets, onReleaseOps, onReleaseArgs); }

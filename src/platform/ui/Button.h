@@ -13,7 +13,6 @@
 
 namespace ls {
 
-class Input;
 class Object;
 
 enum class ButtonTransition { None, ColorTint, SpriteSwap };
@@ -62,9 +61,6 @@ public:
     void release();
 
     void onEnable() override;
-    /// Whether some live button (of any world) has a shortcut key that went down this frame in
-    /// `input`: when none has, no key clicks anything, without laying the interface out to see.
-    static bool anyShortcutDown(const Input& input);
 
 private:
     std::vector<std::function<void()>> listeners_;

@@ -10,6 +10,8 @@
 #include "platform/ui/UiDraw.h"
 #include "platform/ui/Widgets.h"
 
+#include <algorithm>
+
 namespace ls {
 
 namespace {
@@ -71,6 +73,24 @@ void dragSlider(Slider& s, const std::vector<UiNode>& nodes, vec2 p) {
         }
 }
 
+void dropGoneButtons(InterfaceState& st) {
+    std::erase_if(st.liveButtons, [](const std::weak_ptr<Component>& w) {
+        auto c = w.lock();
+        return !c || !c->isActiveAndEnabled();
+    });
+}
+
+// Whether some live button has a shortcut key that went down this frame: when none has, no key
+// clicks anything, and the interface need not be laid out to see.
+bool anyShortcutDown(InterfaceState& st, const Input& input) {
+    dropGoneButtons(st);
+    for (const auto& w : st.liveButtons) {
+        auto* b = static_cast<const Button*>(w.lock().get());
+        if (b && !b->shortcutKey.empty() && input.getKeyDown(b->shortcutKey)) return true;
+    }
+    return false;
+}
+
 void handlePointer(World& world) {
     InterfaceState& st = interfaceState(world);
     Input& in = world.input();
@@ -78,7 +98,7 @@ void handlePointer(World& world) {
     // and nothing held has nothing to do, and laying out every canvas for it costs a simulation
     // dearly.
     if (world.graphics().mode() == GraphicsMode::Headless && !in.getMouseButtonDown(0) && !in.getMouseButtonUp(0) &&
-        !st.pressed && !st.dragging && (!in.anyKeyDown() || !Button::anyShortcutDown(in)))
+        !st.pressed && !st.dragging && (!in.anyKeyDown() || !anyShortcutDown(st, in)))
         return;
     collectInterface(world, world.graphics().width(), world.graphics().height(), st.nodes);
     const vec2 p = in.mousePosition();
@@ -139,6 +159,16 @@ InterfaceState& interfaceState(World& world) {
     s->name = "state";
     world.assets().put(kStateKind, s);
     return *s;
+}
+
+void noteLiveButton(Button& button) {
+    InterfaceState& st = interfaceState(button.world());
+    // Buttons shown and hidden many times between looks would pile up: tidy before it grows.
+    if (st.liveButtons.size() >= st.tidyLiveButtonsAt) {
+        dropGoneButtons(st);
+        st.tidyLiveButtonsAt = std::max<size_t>(64, 2 * st.liveButtons.size());
+    }
+    st.liveButtons.push_back(button.weak_from_this());
 }
 
 void installInterface(World& world) {
