@@ -17,45 +17,42 @@ namespace {
 float gSceneryDensity = 1;
 }
 
+namespace {
+// One row per preset, in the order of PlayerSettings::Quality; the rest of the render options keep their defaults.
+struct Preset {
+    float renderScale;
+    int msaaSamples;
+    bool shadowMap;
+    float drawDistance;
+    int emissiveLights;
+    bool glow;
+    float particleEmission;
+    float sceneryDensity;
+};
+// Medium is the world as far and as full as it always was, at full resolution, with no edge pass:
+// on a software rasteriser a full-screen pass alone costs more than the frame may grow. High asks
+// for multisampling where the driver offers it (the renderer smooths edges afterwards where not).
+constexpr Preset kPresets[] = {
+    {0.5f, 0, false, 0.75f, 2, false, 0.5f, 0.5f},  // low
+    {1, 0, false, 1, 4, true, 1, 1},                // medium
+    {1, 4, true, 1.25f, 6, true, 1.5f, 1},          // high
+};
+}  // namespace
+
 Look look(PlayerSettings::Quality quality) {
+    const Preset& p = kPresets[size_t(quality)];
     Look l;
     ls::RenderOptions& r = l.render;
-    switch (quality) {
-        case PlayerSettings::Quality::Low:
-            r.renderScale = 0.5f;
-            r.msaaSamples = 0;
-            r.postAntiAlias = false;
-            r.drawDistance = 0.75f;
-            r.emissiveLights = 2;
-            r.glow = false;
-            r.particleEmission = 0.5f;
-            l.sceneryDensity = 0.5f;
-            break;
-        case PlayerSettings::Quality::Medium:
-            // The world as far and as full as it always was, at full resolution. No edge pass:
-            // on a software rasteriser a full-screen pass alone costs more than the frame may grow.
-            r.renderScale = 1;
-            r.msaaSamples = 0;
-            r.postAntiAlias = false;
-            r.drawDistance = 1;
-            r.emissiveLights = 4;
-            r.particleEmission = 1;
-            l.sceneryDensity = 1;
-            break;
-        case PlayerSettings::Quality::High:
-            // Multisampling where the driver offers it (the renderer smooths edges afterwards
-            // where it does not).
-            r.renderScale = 1;
-            r.msaaSamples = 4;
-            r.postAntiAlias = false;
-            r.shadowMap = true;
-            r.drawDistance = 1.25f;
-            r.emissiveLights = 6;
-            r.particleEmission = 1.5f;
-            l.sceneryDensity = 1;
-            break;
-    }
+    r.renderScale = p.renderScale;
+    r.msaaSamples = p.msaaSamples;
+    r.postAntiAlias = false;
+    r.shadowMap = p.shadowMap;
+    r.drawDistance = p.drawDistance;
+    r.emissiveLights = p.emissiveLights;
+    r.glow = p.glow;
+    r.particleEmission = p.particleEmission;
     r.blobShadows = true;
+    l.sceneryDensity = p.sceneryDensity;
     return l;
 }
 
