@@ -95,6 +95,14 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     btAlignedObjectArray<btCollisionObject*> awake;
 
+    // Sorts a few bodies by their index in the world (an insertion sort: the list is short and
+    // nearly always in order already).
+    static void inWorldOrder(btAlignedObjectArray<btCollisionObject*>& objects) {
+        for (int k = 1; k < objects.size(); ++k)
+            for (int j = k; j > 0 && objects[j - 1]->getWorldArrayIndex() > objects[j]->getWorldArrayIndex(); --j)
+                objects.swap(j - 1, j);
+    }
+
     void updateAabbs() override {
         if (m_forceUpdateAllAabbs) {
             btDiscreteDynamicsWorld::updateAabbs();
@@ -103,10 +111,8 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
         awake.resize(0);
         for (int k = 0; k < m_nonStaticRigidBodies.size(); ++k)
             if (m_nonStaticRigidBodies[k]->isActive()) awake.push_back(m_nonStaticRigidBodies[k]);
-        // In the world's order (a body's index there), as Bullet's walk over all objects does it.
-        for (int k = 1; k < awake.size(); ++k)
-            for (int j = k; j > 0 && awake[j - 1]->getWorldArrayIndex() > awake[j]->getWorldArrayIndex(); --j)
-                awake.swap(j - 1, j);
+        // In the world's order, as Bullet's walk over all objects does it.
+        inWorldOrder(awake);
         for (int k = 0; k < awake.size(); ++k) updateSingleAabb(awake[k]);
     }
 
@@ -118,9 +124,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     void calculateSimulationIslands() override {
         bodies.resize(0);
         for (int k = 0; k < m_nonStaticRigidBodies.size(); ++k) bodies.push_back(m_nonStaticRigidBodies[k]);
-        for (int k = 1; k < bodies.size(); ++k)
-            for (int j = k; j > 0 && bodies[j - 1]->getWorldArrayIndex() > bodies[j]->getWorldArrayIndex(); --j)
-                bodies.swap(j - 1, j);
+        inWorldOrder(bodies);
         btSimulationIslandManager& islands = *getSimulationIslandManager();
         int index = 0;
         for (int k = 0; k < bodies.size(); ++k) {
