@@ -1,6 +1,7 @@
 # Engine core.
 target_sources(ls_platform PRIVATE
   src/platform/Assets.cpp
+  src/platform/AtomicFile.cpp
   src/platform/Component.cpp
   src/platform/Config.cpp
   src/platform/Log.cpp
