@@ -10,6 +10,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneTarget.h"
+#include "platform/render/ShaderSources.h"
 #include "platform/render/ShadowMap.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/UiDraw.h"
@@ -33,242 +34,8 @@ constexpr int kMaxDirLights = 4;
 constexpr float kSmallestPixels = 0.5f;
 constexpr int kMaxPointLights = 8;
 
-// Shader bodies stay within what GLSL ES 3.00 also accepts; only the version line differs.
-// One mesh shader built in variants (LIT, TEX, POINTS, GRASS, FOG defined or not): llvmpipe runs
-// both sides of every branch, so features a batch does not use must not be in its program at all.
-// Ambient and directional lights are worked out per vertex; point lights and fog per fragment
-// because a big plane has too few vertices for them.
-const char* kMeshVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
-uniform mat4 uViewProj;
-uniform vec4 uWave;        // grass: x, y wave phases (scrolled by the game), z bend
-uniform vec4 uUvTransform; // offset xy, scale zw
-uniform vec3 uAmbient;
-uniform vec3 uSkyLight;    // added to the ambient on faces turned to the sky, taken away below
-uniform vec3 uRim;         // rim light on upright faces seen edge-on, so shapes read against the road
-uniform int uDirCount;
-uniform vec3 uDirDir[4];
-uniform vec3 uDirColor[4];
-uniform vec3 uCamPos;
-uniform vec4 uFog;         // start, end
-out vec4 vLitColor;        // colour × (ambient + directional), alpha
-out vec3 vEmission;
-#ifdef LIT
-out vec3 vSpecular;        // the sun's highlight, not tinted by the surface
-#endif
-#ifdef TEX
-out vec2 vUv;
-#endif
-#ifdef FOG
-out vec3 vFogOffset;       // from the camera; fog is per pixel so big planes fade smoothly
-#endif
-#ifdef SHADOW
-uniform mat4 uShadowMatrix;  // world to the sun's shadow map: texture xy and depth, 0..1
-out vec3 vShadow;
-#endif
-#ifdef POINTS
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vColor;
-#endif
-void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 wp = m * vec4(aPos, 1.0);
-#ifdef GRASS
-    // Tips sway, roots stay: the sway grows with the height above the mesh's base.
-    float h = clamp(aPos.y + 0.5, 0.0, 1.0);
-    float bend = uWave.z != 0.0 ? uWave.z : 0.15;
-    wp.x += sin(uWave.x * 6.2831853 + wp.x * 0.7 + wp.z * 0.3) * bend * h;
-    wp.z += cos(uWave.y * 6.2831853 + wp.x * 0.3 + wp.z * 0.7) * bend * 0.5 * h;
-#endif
-    vec3 light = vec3(1.0);
-#ifdef LIT
-    vec3 n = normalize(transpose(inverse(mat3(m))) * aNormal);
-    // Faces seen from behind (two-sided quads) are lit like their front.
-    if (dot(n, uCamPos - wp.xyz) < 0.0) n = -n;
-    // Sky hemisphere: faces turned up take more of the ambient, faces turned down less.
-    light = uAmbient + uSkyLight * n.y;
-    for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
-    vec3 toEye = normalize(uCamPos - wp.xyz);
-    float facing = max(dot(n, toEye), 0.0);
-    float edge = 1.0 - facing;
-    light += uRim * (edge * edge * edge) * (1.0 - abs(n.y));
-    // Emission alpha carries the highlight: whole part the gloss exponent, fraction the strength.
-    float gloss = floor(iEmission.a);
-    float spec = iEmission.a - gloss;
-    vSpecular = vec3(0.0);
-    if (gloss >= 1.0 && uDirCount > 0) {
-        vec3 h = normalize(toEye - uDirDir[0]);
-        vSpecular = uDirColor[0] * (spec * pow(max(dot(n, h), 0.0), gloss));
-    }
-#endif
-#ifdef POINTS
-    vWorld = wp.xyz;
-    vNormal = n;
-    vColor = iColor.rgb;
-#endif
-    vLitColor = vec4(iColor.rgb * light, iColor.a);
-    vEmission = iEmission.rgb;
-#ifdef TEX
-    vUv = aUv * uUvTransform.zw + uUvTransform.xy;
-#endif
-#ifdef FOG
-    vFogOffset = wp.xyz - uCamPos;
-#endif
-#ifdef SHADOW
-    vShadow = (uShadowMatrix * wp).xyz;
-#endif
-    gl_Position = uViewProj * wp;
-}
-)";
-
-const char* kMeshFs = R"(
-in vec4 vLitColor;
-in vec3 vEmission;
-#ifdef LIT
-in vec3 vSpecular;
-#endif
-#ifdef TEX
-in vec2 vUv;
-uniform sampler2D uTex;
-#endif
-#ifdef FOG
-in vec3 vFogOffset;
-uniform vec3 uFogColor;
-uniform vec4 uFog;           // start, end
-uniform float uFogAmount;    // the material's share of the fog, 0..1
-#endif
-#ifdef POINTS
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];   // xyz position, w range
-uniform vec3 uPointColor[8];
-#endif
-#ifdef SHADOW
-in vec3 vShadow;
-uniform sampler2D uShadowMap;
-uniform vec3 uShadowTexel;   // xy one texel, z how dark the shadow is
-#endif
-out vec4 fragColor;
-void main() {
-    vec4 c = vLitColor;
-#ifdef TEX
-    vec4 t = texture(uTex, vUv);
-    c *= t;
-#endif
-#ifdef SHADOW
-    // Four taps half a texel apart soften the edge; outside the map nothing is shadowed.
-    float d = vShadow.z - 0.003;
-    float lit = step(d, texture(uShadowMap, vShadow.xy + vec2(-0.5, -0.5) * uShadowTexel.xy).r)
-              + step(d, texture(uShadowMap, vShadow.xy + vec2(0.5, -0.5) * uShadowTexel.xy).r)
-              + step(d, texture(uShadowMap, vShadow.xy + vec2(-0.5, 0.5) * uShadowTexel.xy).r)
-              + step(d, texture(uShadowMap, vShadow.xy + vec2(0.5, 0.5) * uShadowTexel.xy).r);
-    vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
-    c.rgb *= 1.0 - uShadowTexel.z * (1.0 - 0.25 * lit) * inside.x * inside.y;
-#endif
-#ifdef POINTS
-    vec3 n = normalize(vNormal);
-    vec3 extra = vec3(0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i].xyz - vWorld;
-        float dist = max(length(d), 1e-4);
-        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        extra += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
-    }
-#ifdef TEX
-    c.rgb += vColor * t.rgb * extra;
-#else
-    c.rgb += vColor * extra;
-#endif
-#endif
-    c.rgb += vEmission;
-#ifdef LIT
-    c.rgb += vSpecular;
-#endif
-#ifdef FOG
-    float f = clamp((uFog.y - length(vFogOffset)) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    c.rgb = mix(uFogColor, c.rgb, mix(1.0, f, uFogAmount));
-#endif
-    fragColor = c;
-}
-)";
-
 // Features a mesh program variant is built with (bit flags).
 enum MeshFeature : unsigned { kLit = 1, kTex = 2, kPoints = 4, kGrass = 8, kFog = 16, kShadow = 32 };
-
-const char* kFlatVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uMvp;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFlatFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-// MODE 0 plain colour, 1 picture, 2 glyph coverage in alpha, 3 soft round dot (one program each,
-// in the order of FlatMode).
-void main() {
-    vec4 c = vColor;
-#if MODE == 1
-    c *= texture(uTex, vUv);
-#elif MODE == 2
-    c.a *= texture(uTex, vUv).a;
-#elif MODE == 3
-    c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
-#endif
-    fragColor = c;
-}
-)";
-
-// The sky is a triangle over the whole view at the far plane, drawn after the opaque meshes so
-// only the pixels they left uncovered pay for it. The far plane is flat, so the world point under
-// each pixel interpolates linearly from the corners.
-const char* kSkyVs = R"(
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 f = uInvViewProj * vec4(p, 1.0, 1.0);
-    vec4 n = uInvViewProj * vec4(p, -1.0, 1.0);
-    vDir = f.xyz / f.w - n.xyz / n.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec3 vDir;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-out vec4 fragColor;
-void main() {
-    float y = normalize(vDir).y;
-    float t = abs(y) * (2.0 - abs(y));  // eases out of the horizon
-    vec3 c = mix(uHorizon, y >= 0.0 ? uTop : uBottom, t);
-    fragColor = vec4(c, 1.0);
-}
-)";
 
 /// The flat (untransformed-colour) programs, one per way of using the picture.
 enum class FlatMode { Plain = 0, Picture = 1, Glyph = 2, Dot = 3 };
@@ -473,7 +240,7 @@ struct GlRenderer::Impl {
         if (flags & kGrass) defines += "#define GRASS\n";
         if (flags & kFog) defines += "#define FOG\n";
         if (flags & kShadow) defines += "#define SHADOW\n";
-        GLuint p = link(kMeshVs, kMeshFs, error, defines);
+        GLuint p = link(shaders::kMeshVert, shaders::kMeshFrag, error, defines);
         if (p) {
             glUseProgram(p);
             glUniform1i(loc(p, "uTex"), 0);
@@ -590,7 +357,8 @@ struct GlRenderer::Impl {
 };
 
 static GLuint compile(GLenum type, const char* body, std::string& error, const std::string& defines = "") {
-    // The bodies are written to run under both; only the first lines differ.
+    // The bodies are written to run under both; only the first lines differ (shaders/README.md,
+    // and the suite checks each variant under both headers).
     const char* header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
     std::string src = std::string(header) + defines + body;
     GLuint s = glCreateShader(type);
@@ -672,14 +440,14 @@ bool GlRenderer::init(std::string& error) {
     s.meshProgram = s.meshVariant(kLit | kTex | kPoints | kFog, error) ? s.meshVariant(0, error) : 0;
     bool flatOk = s.meshProgram != 0;
     for (int mode = 0; mode < kFlatModes && flatOk; ++mode) {
-        s.flatPrograms[mode] = link(kFlatVs, kFlatFs, error, "#define MODE " + std::to_string(mode) + "\n");
+        s.flatPrograms[mode] = link(shaders::kFlatVert, shaders::kFlatFrag, error, "#define MODE " + std::to_string(mode) + "\n");
         flatOk = s.flatPrograms[mode] != 0;
         if (flatOk) {
             glUseProgram(s.flatPrograms[mode]);
             glUniform1i(s.loc(s.flatPrograms[mode], "uTex"), 0);
         }
     }
-    s.skyProgram = flatOk ? link(kSkyVs, kSkyFs, error, "") : 0;
+    s.skyProgram = flatOk ? link(shaders::kSkyVert, shaders::kSkyFrag, error, "") : 0;
     if (!s.skyProgram) return false;
 
     glGenBuffers(1, &s.instanceVbo);

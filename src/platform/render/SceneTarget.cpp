@@ -2,58 +2,12 @@
 
 #include "platform/render/GlShaders.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/ShaderSources.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ls {
-
-namespace {
-
-const char* kPassVs = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-// Scales the scene up and, with SMOOTH, softens its stair-stepped edges: where the luma of the
-// four diagonal neighbours differs enough, the pixel is blended along the edge's direction (the
-// well-known fast approximate method, in its cheap five-tap form plus four taps along the edge).
-const char* kPassFs = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform vec2 uTexel;  // one pixel of the scene texture
-out vec4 fragColor;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-    vec3 m = texture(uScene, vUv).rgb;
-#ifdef SMOOTH
-    float lNW = luma(texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
-    float lNE = luma(texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb);
-    float lSW = luma(texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
-    float lSE = luma(texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb);
-    float lM = luma(m);
-    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
-    float reduce = max((lNW + lNE + lSW + lSE) * (0.25 / 8.0), 1.0 / 128.0);
-    float rcp = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * rcp, -8.0, 8.0) * uTexel;
-    vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
-    float lB = luma(b);
-    vec3 smoothed = (lB < lMin || lB > lMax) ? a : b;
-    // Flat areas keep their pixel untouched.
-    m = (lMax - lMin < max(1.0 / 32.0, lMax / 8.0)) ? m : smoothed;
-#endif
-    fragColor = vec4(m, 1.0);
-}
-)";
-
-}  // namespace
 
 SceneTarget::~SceneTarget() {
     release();
@@ -90,7 +44,7 @@ bool SceneTarget::prepare(int fw, int fh, const RenderOptions& o) {
     if (!program_ || smooth != smooth_) {
         if (program_) glDeleteProgram(program_);
         std::string error;
-        program_ = link(kPassVs, kPassFs, error, smooth ? "#define SMOOTH\n" : "");
+        program_ = link(shaders::kPassVert, shaders::kPassFrag, error, smooth ? "#define SMOOTH\n" : "");
         if (!program_) {
             failed_ = true;  // drawn straight into the frame from now on
             return false;

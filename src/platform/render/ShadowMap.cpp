@@ -1,33 +1,13 @@
 #include "platform/render/ShadowMap.h"
 
 #include "platform/render/GlShaders.h"
+#include "platform/render/ShaderSources.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <string>
 
 namespace ls {
-
-namespace {
-
-// Only the depth matters; the instance matrices come in the mesh batches' attribute slots.
-const char* kDepthVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-uniform mat4 uLightViewProj;
-void main() {
-    gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
-}
-)";
-
-const char* kDepthFs = R"(
-void main() {}
-)";
-
-}  // namespace
 
 ShadowMap::~ShadowMap() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -39,7 +19,7 @@ bool ShadowMap::prepare(int size) {
     if (failed_) return false;
     if (!program_) {
         std::string error;
-        program_ = link(kDepthVs, kDepthFs, error, "");
+        program_ = link(shaders::kDepthVert, shaders::kDepthFrag, error, "");
         if (!program_) {
             failed_ = true;
             return false;

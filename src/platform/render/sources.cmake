@@ -15,3 +15,13 @@ target_sources(ls_platform PRIVATE
   src/platform/render/TextMesh.cpp
   src/platform/render/Texture.cpp
 )
+# The shaders, one stage a file, embedded as text (see shaders/README.md).
+set(LS_SHADERS
+  depth.frag depth.vert
+  flat.frag flat.vert
+  mesh.frag mesh.vert
+  pass.frag pass.vert
+  sky.frag sky.vert
+)
+include(cmake/EmbedShaders.cmake)
+ls_embed_shaders(ls_platform ${CMAKE_SOURCE_DIR}/src/platform/render/shaders ${LS_SHADERS})
