@@ -24,7 +24,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/scene/SceneManager.h"
 #include "rider/BIKECamera.h"
-#include "run/GameDesign.h"
+#include "hud/GameDesign.h"
 #include "run/GamePlayController.h"
 
 #include <algorithm>

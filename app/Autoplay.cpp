@@ -10,7 +10,7 @@
 #include "rider/NitrousIndicator.h"
 #include "rider/playerBIKEControl.h"
 #include "run/GamePlayController.h"
-#include "run/UIControl.h"
+#include "hud/UIControl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "platform/render/Graphics.h"
 #include "Ghost.h"
 #include "ReplayViewer.h"
-#include "run/EndScoreDisplayer.h"
+#include "hud/EndScoreDisplayer.h"
 #include "run/GamePlayController.h"
 
 #include <algorithm>

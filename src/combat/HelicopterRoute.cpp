@@ -5,7 +5,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/World.h"
-#include "run/GameDesign.h"
+#include "hud/GameDesign.h"
 #include "run/GamePlayController.h"
 
 LS_REGISTER_COMPONENT(HelicopterRoute, ls::Behaviour)

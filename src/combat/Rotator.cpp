@@ -8,7 +8,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "rider/playerBIKEControl.h"
-#include "run/GameDesign.h"
+#include "hud/GameDesign.h"
 #include "run/GamePlayController.h"
 
 LS_REGISTER_COMPONENT(Rotator, ls::Behaviour)

@@ -3,7 +3,7 @@
 #include "platform/World.h"
 #include "rider/NitrousIndicator.h"
 #include "rider/RideSounds.h"
-#include "run/UIControl.h"
+#include "hud/UIControl.h"
 
 #include <string>
 #include "platform/physics/Collider.h"

@@ -1,7 +1,7 @@
 #include "rider/coinControl.h"
 
 #include "platform/World.h"
-#include "frontend/SoundController.h"
+#include "sound/SoundController.h"
 #include "rider/playerBIKEControl.h"
 #include "platform/physics/Collider.h"
 

@@ -1,7 +1,7 @@
 #include "rider/playerBIKEControl.h"
 
 #include "core/PlayerSettings.h"
-#include "frontend/SoundController.h"
+#include "sound/SoundController.h"
 #include "platform/SettingsStore.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
@@ -16,9 +16,9 @@
 #include "rider/BIKECamera.h"
 #include "rider/NitrousIndicator.h"
 #include "rider/coinControl.h"
-#include "run/GameDesign.h"
+#include "hud/GameDesign.h"
 #include "run/GamePlayController.h"
-#include "run/UIControl.h"
+#include "hud/UIControl.h"
 #include "world/trafficCar.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@ target_sources(ls_game PRIVATE
   src/rider/BIKECamera.cpp
   src/rider/CloseCall.cpp
   src/rider/RideSounds.cpp
-  src/rider/SteerButtons.cpp
   src/rider/SpeedStreaks.cpp
   src/rider/StopTyreSript.cpp
   src/rider/editSteer.cpp

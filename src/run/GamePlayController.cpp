@@ -11,7 +11,7 @@
 #include "rider/StopTyreSript.h"
 #include "rider/coinControl.h"
 #include "rider/playerBIKEControl.h"
-#include "run/GameDesign.h"
+#include "hud/GameDesign.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 
 #include "common/RunApp.h"
 
-#include "frontend/MainMenu.h"
+#include "menu/MainMenu.h"
 #include "host/ADManager.h"
 #include "platform/Config.h"
 #include "platform/World.h"

@@ -15,7 +15,7 @@
 #include "world/GroundController.h"
 
 #include "../common/GameStatics.h"
-#include "frontend/MainMenu.h"
+#include "menu/MainMenu.h"
 #include "i18n/Translate.h"
 #include "rider/BIKECamera.h"
 #include "run/GamePlayController.h"

@@ -2,8 +2,8 @@
 #include "App.h"
 
 #include "core/PlayerSettings.h"
-#include "frontend/MainMenu.h"
-#include "frontend/SettingsScreen.h"
+#include "menu/MainMenu.h"
+#include "menu/SettingsScreen.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/Text.h"
 #include "rider/BIKECamera.h"
 #include "rider/playerBIKEControl.h"
-#include "run/GameDesign.h"
+#include "hud/GameDesign.h"
 
 #include "../common/GameStatics.h"
 

@@ -140,7 +140,7 @@ TEST(EngineLayer, AFileThatKnowsTheGameIsCaught) {
     const fs::path fixture = kSourceRoot / "tests/core/data/engine-layer/Pump.cpp";
     const auto found = problems("Pump.cpp", readText(fixture), g);
     const std::vector<std::string> expected = {
-        "Pump.cpp:4: includes run/GameDesign.h",
+        "Pump.cpp:4: includes hud/GameDesign.h",
         "Pump.cpp:9: names the game's \"Scripts\"",
         "Pump.cpp:9: names the game's \"PauseGame\"",
         "Pump.cpp:10: names the game's class GameDesign",

@@ -1,7 +1,7 @@
 // The rider's contacts as the physics reports them, with the bike riding into things.
 #include "RiderScene.h"
 
-#include "frontend/MainMenu.h"
+#include "menu/MainMenu.h"
 #include "platform/render/ParticleSystem.h"
 #include "rider/CloseCall.h"
 #include "world/trafficCar.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/GameStatics.h"
-#include "frontend/SoundController.h"
+#include "sound/SoundController.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
@@ -18,9 +18,9 @@
 #include "rider/StopTyreSript.h"
 #include "rider/coinControl.h"
 #include "rider/playerBIKEControl.h"
-#include "run/GameDesign.h"
+#include "hud/GameDesign.h"
 #include "run/GamePlayController.h"
-#include "run/UIControl.h"
+#include "hud/UIControl.h"
 #include "world/RoadGenerator.h"
 
 #include <gtest/gtest.h>

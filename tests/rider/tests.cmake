@@ -5,7 +5,6 @@ ls_test_suite(rider_tests
   tests/rider/CameraTest.cpp
   tests/rider/CloseCallTest.cpp
   tests/rider/RideSoundsTest.cpp
-  tests/rider/SoundControllerTest.cpp
   tests/rider/ContactsTest.cpp
   tests/rider/WeaponsTest.cpp
 )

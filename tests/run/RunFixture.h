@@ -4,9 +4,9 @@
 
 #include "common/GameStatics.h"
 #include "core/TotalCoins.h"
-#include "frontend/BIKESelection.h"
-#include "frontend/MainMenu.h"
-#include "frontend/SoundController.h"
+#include "garage/BIKESelection.h"
+#include "menu/MainMenu.h"
+#include "sound/SoundController.h"
 #include "host/ADManager.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
@@ -21,10 +21,10 @@
 #include "rider/StopTyreSript.h"
 #include "rider/coinControl.h"
 #include "rider/playerBIKEControl.h"
-#include "run/EndScoreDisplayer.h"
-#include "run/GameDesign.h"
+#include "hud/EndScoreDisplayer.h"
+#include "hud/GameDesign.h"
 #include "run/GamePlayController.h"
-#include "run/UIControl.h"
+#include "hud/UIControl.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,6 @@ ls_test_suite(run_tests
   tests/run/RunSettingsTest.cpp
   tests/run/RunControllerTest.cpp
   tests/run/SpawnerTest.cpp
-  tests/run/LevelFlowTest.cpp
-  tests/run/ControlsTest.cpp
-  tests/run/ResultsTest.cpp
-  tests/run/TiltHintTest.cpp
   tests/run/HostGatewayTest.cpp
   tests/run/DesktopHostTest.cpp
   tests/run/AdPlacementTest.cpp

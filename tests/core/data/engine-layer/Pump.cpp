@@ -1,7 +1,7 @@
 // An engine file that has learnt about the game: it includes a game header, finds the level flow's
 // object by name and calls one of its operations when the window loses its focus.
 #include "platform/World.h"
-#include "run/GameDesign.h"
+#include "hud/GameDesign.h"
 
 namespace ls {
 

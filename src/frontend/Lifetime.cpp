@@ -1,9 +1,0 @@
-#include "frontend/Lifetime.h"
-
-#include "platform/World.h"
-
-LS_REGISTER_COMPONENT(Lifetime, ls::Behaviour)
-
-void Lifetime::reflect(ls::TypeBuilder<Lifetime>& t) { t.field("seconds", &Lifetime::seconds); }
-
-void Lifetime::start() { world().destroy(object(), seconds); }

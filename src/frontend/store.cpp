@@ -1,5 +1,0 @@
-#include "frontend/store.h"
-
-LS_REGISTER_COMPONENT(store, ls::Behaviour)
-
-void store::reflect(ls::TypeBuilder<store>&) {}

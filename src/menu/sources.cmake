@@ -1,0 +1,12 @@
+# The splash, the panel main menu, the settings screen and their small helpers.
+target_sources(ls_game PRIVATE
+  src/menu/MainMenu.cpp
+  src/menu/SettingsScreen.cpp
+  src/menu/SpalshScreen.cpp
+  src/menu/loadmenu.cpp
+  src/menu/loadingEnable.cpp
+  src/menu/tweens.cpp
+  src/menu/MenuFocus.cpp
+  src/menu/QuickPlayMenu.cpp
+  src/menu/PanelSwitch.cpp
+)

@@ -1,0 +1,3 @@
+ls_test_suite(garage_tests
+  tests/garage/GarageTest.cpp
+)

@@ -1,0 +1,3 @@
+ls_test_suite(sound_tests
+  tests/sound/SoundControllerTest.cpp
+)
