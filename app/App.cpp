@@ -1,36 +1,23 @@
 #include "App.h"
 
+#include "AppStart.h"
 #include "Autoplay.h"
-#include "DataDir.h"
+#include "MainLoop.h"
 #include "Options.h"
 #include "Paths.h"
-#include "Ghost.h"
-#include "Replay.h"
-#include "ReplayViewer.h"
-#include "Scenario.h"
+#include "replay/StateHash.h"
 
 #include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
-#include "platform/host/DesktopHost.h"
-#include "platform/host/ScriptedHost.h"
-#ifdef __ANDROID__
-#include "platform/host/AndroidHost.h"
-#endif
 #include "platform/input/Input.h"
-#include "platform/input/SdlEvents.h"
 #include "platform/render/Graphics.h"
-#include "platform/scene/SceneManager.h"
-#include "rider/BIKECamera.h"
-#include "hud/GameDesign.h"
-#include "run/GamePlayController.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,17 +25,11 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
 
 namespace ls {
 
 namespace {
-
-constexpr float kWindowFrameTime = 1.0f / 60.0f;
-// A frame that took longer than this many steady frames means the machine is not keeping up;
-// the world is then given the real elapsed time instead of the steady 1/60 s.
-constexpr float kBehindFactor = 1.5f;
 
 std::string userConfigPath() {
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/lanesplitter/settings.json";
@@ -131,8 +112,6 @@ std::string hashText(std::uint64_t h) {
     return buf;
 }
 
-bool isIndex(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
-
 }  // namespace
 
 void checkSettings(Config& layer, const std::string& file, const Config& below, Log& log) {
@@ -212,269 +191,12 @@ int runLanesplitter(const std::vector<std::string>& args, std::ostream& out, std
 }
 
 namespace {
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o;
-    std::string error;
-    if (!parseOptions(args, o, error)) {
-        err << "lanesplitter: " << error << "\n";
-        return 2;
-    }
-    if (o.help) {
-        out << helpText();
-        return 0;
-    }
-    const std::string dataDir = findDataDir(runningExecutable());
-    if (o.version) {
-        out << versionLine() << "\n" << "data: " << (dataDir.empty() ? "missing" : dataDir) << "\n";
-        return 0;
-    }
-    if (dataDir.empty()) {
-        err << "lanesplitter: the game data is missing; looked for scenes/build.json in";
-        for (auto& d : dataDirCandidates(runningExecutable())) err << " " << d;
-        err << " (reinstall the game)\n";
-        return 2;
-    }
 
-    // A recording to play back decides the seed, the scene, the screen and the starting state.
-    std::optional<Recording> replayed;
-    if (!o.replay.empty()) {
-        replayed.emplace();
-        if (!replayed->load(o.replay, error)) {
-            err << "lanesplitter: " << error << "\n";
-            return 2;
-        }
-    }
-
-    Scenario scenario;
-    bool scripted = !o.scenario.empty();
-    if (scripted && !scenario.load(o.scenario, error)) {
-        err << "lanesplitter: " << error << "\n";
-        return 2;
-    }
-
-    WorldOptions wo;
-    wo.assetsRoot = dataDir;
-    wo.graphics = o.validate ? GraphicsMode::Headless : o.graphicsMode();
-    wo.seed = replayed ? replayed->seed : o.seed ? *o.seed : scenario.seed().value_or(1);
-    if (replayed) {
-        wo.width = replayed->width;
-        wo.height = replayed->height;
-    }
-    wo.sound = wo.graphics == GraphicsMode::Window;
-    World world(wo);
-    world.log().setPrintLevel(o.logLevel);
-    // SDL quietly falls back to drawing offscreen when there is no display; a player would see nothing.
-    if (wo.graphics == GraphicsMode::Window && world.graphics().ok() && !sdlHasDisplay()) {
-        err << "lanesplitter: no display to open a window on; use --headless or --offscreen\n";
-        return 2;
-    }
-    if (!world.graphics().ok()) {
-        std::string why = world.graphics().error().empty() ? "no display" : world.graphics().error();
-        err << "lanesplitter: cannot open " << (wo.graphics == GraphicsMode::Window ? "a window" : "an offscreen surface")
-            << " (" << why << "); use --headless"
-            << (wo.graphics == GraphicsMode::Window ? " or --offscreen" : "") << "\n";
-        return 2;
-    }
-    if (!loadSettings(world, o.config, error)) {
-        err << "lanesplitter: " << error << "\n";
-        return 2;
-    }
-    // Each scene comes in from black over a third of a second, so a change of screen is not a jump cut.
-    world.graphics().setSceneFade(0.3f);
-
-    std::vector<SceneProblem> problems;
-    if (o.validate) {
-        bool ok = world.scenes().loadBuildList(problems) && world.scenes().validateAll(problems);
-        for (auto& p : problems) out << p.toString() << "\n";
-        if (!ok || !problems.empty()) {
-            err << "lanesplitter: " << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << " in the game data\n";
-            return 2;
-        }
-        out << "validate: " << world.scenes().buildList().size() << " scenes and their prefabs load without problems\n";
-        return 0;
-    }
-
-    // Unattended runs (scenarios, autoplay, replays, runs without a window) never touch the player's saves
-    // unless a database is named.
-    // A replay brings its own stored keys and keeps them in memory.
-    const bool unattended = scripted || o.autoplay || replayed || wo.graphics != GraphicsMode::Window;
-    // Only a player's own game writes the player's settings file.
-    if (unattended) PlayerSettings::filePath().clear();
-    if (o.settingsDb || !unattended) {
-        const std::string db = o.settingsDb ? *o.settingsDb : SettingsStore::defaultPath();
-        if (std::string bad = SettingsStore::unusablePath(db); !bad.empty() && o.settingsDb) {
-            err << "lanesplitter: --settings-db " << db << " cannot be a saves database: " << bad << "\n";
-            return 2;
-        }
-        auto store = SettingsStore::open(db, world.log());
-        if (store->heldByAnother()) {
-            err << "lanesplitter: the game is already running with the saves in " << db << "\n";
-            return 2;
-        }
-        world.setStore(std::move(store));
-    }
-
-    // The run talks to its host through one that notes the answers (or, in a replay, gives the
-    // recorded ones).
-    std::unique_ptr<HostBridge> ownHost;
-    if (scripted) ownHost = std::make_unique<ScriptedHost>();
-#if defined(__ANDROID__)
-    // On a phone the host activity answers.
-    if (!scripted) ownHost = std::make_unique<AndroidHost>();
-    const bool desktopHost = false;
-#else
-    // A player at a desktop sees toasts and ad placeholders; headless runs keep the silent host.
-    // A replay shows what the run's host showed.
-    const bool desktopHost = replayed ? replayed->desktopHost : !scripted && wo.graphics != GraphicsMode::Headless;
-    if (desktopHost) ownHost = std::make_unique<DesktopHost>(world);
-#endif
-    auto sessionHostOwned = std::make_unique<SessionHost>(std::move(ownHost));
-    SessionHost* sessionHost = sessionHostOwned.get();
-    world.setHost(std::move(sessionHostOwned));
-    if (scripted && !scenario.prepare(world, error)) {
-        err << "lanesplitter: " << error << "\n";
-        return 2;
-    }
-
-    // Which scene: --scene, quick play, the scenario's, or the first of the build list.
-    std::optional<Value> scene;
-    if (replayed)
-        scene = Value(int(replayed->scene));
-    else if (o.scene)
-        scene = isIndex(*o.scene) ? Value(int(std::strtol(o.scene->c_str(), nullptr, 10))) : Value(*o.scene);  // checked by parseOptions
-    else if (o.quickPlay())
-        scene = Value(applyQuickPlay(o));
-    else if (scripted)
-        scene = scenario.scene();
-    else if (o.autoplay)
-        scene = Value(applyQuickPlay(o));  // the bot rides; it does not find its way through the menus
-    else
-        scene = Value(0);
-
-    // Runs are recorded when asked, and a player's runs are kept (last and best) unless this is
-    // an unattended run without --replays-dir.
-    const std::string keepDir = o.replaysDir ? *o.replaysDir : (unattended || replayed ? std::string() : defaultReplaysDir());
-    std::unique_ptr<Recorder> recorder;
-    std::unique_ptr<Player> player;
-    if (scene) {
-        if (!world.scenes().loadBuildList(problems)) {
-            for (auto& p : problems) err << p.toString() << "\n";
-            err << "lanesplitter: the build list cannot be read\n";
-            return 2;
-        }
-        const auto& list = world.scenes().buildList();
-        int index = -1;
-        if (scene->kind == Value::Kind::Text) {
-            for (auto& e : list)
-                if (e.name == scene->s) index = e.index;
-            if (index < 0) {
-                err << "lanesplitter: no scene named \"" << scene->s << "\" in scenes/build.json\n";
-                return 2;
-            }
-        } else {
-            index = int(scene->number());
-            bool listed = false;
-            for (auto& e : list) listed = listed || e.index == index;
-            if (!listed) {
-                err << "lanesplitter: scenes/build.json has no scene at build index " << index
-                    << (list.empty() ? " (it lists no scenes)" : "") << "\n";
-                return 2;
-            }
-        }
-        if (replayed) {
-            player = std::make_unique<Player>(world, std::move(*replayed), sessionHost);
-            player->prepare();
-        } else if (!o.record.empty() || !keepDir.empty() || scripted) {
-            // Scenarios record in memory only, so "watch replay" can be driven by them.
-            recorder = std::make_unique<Recorder>(world, index, desktopHost, sessionHost);
-        }
-        if (!world.scenes().loadNow(index, problems)) {
-            // The first problems show what is wrong; --validate lists them all.
-            constexpr size_t kShown = 20;
-            for (size_t k = 0; k < problems.size() && k < kShown; ++k) err << problems[k].toString() << "\n";
-            if (problems.size() > kShown) err << "… and " << problems.size() - kShown << " more (--validate lists them all)\n";
-            err << "lanesplitter: scene " << index << " cannot be loaded\n";
-            return 2;
-        }
-    }
-
-    const bool window = wo.graphics == GraphicsMode::Window;
-    const bool fixed = o.frameTime || scenario.frameTime() || !window;
-    const float fixedDt = o.frameTime ? *o.frameTime : scenario.frameTime().value_or(kWindowFrameTime);
-    ReplayViewer viewer(world, player.get(), window);
-    // "watch replay" on the results screen plays the run just ended in this window; going back
-    // (or its end) leaves the player at the results screen as they were.
-    WatchInGame watch(world, recorder && (window || scripted) ? recorder.get() : nullptr, sessionHost);
-    // Endless runs in a window race the best kept run of their environment while the player's
-    // "ghost" setting is on.
-    Ghost ghost(world, window && recorder ? keepDir : std::string());
-    std::unique_ptr<Autoplay> bot = o.autoplay ? std::make_unique<Autoplay>(world) : nullptr;
-    if (bot && o.randomInput) bot->setRandomInput(wo.seed);
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    long long frames = 0;
-    auto frame = [&] {
-        float dt = fixedDt;
-        // The player's frame-rate cap: 30 or 60 frames a second, or the display's (vertical sync alone).
-        const int cap = PlayerSettings::current().frameCap;
-        const float step = cap == 30 ? 1.0f / 30.0f : kWindowFrameTime;
-        if (window) {
-            pumpSdlEvents(world);
-            if (!fixed) {
-                auto now = Clock::now();
-                float elapsed = std::chrono::duration<float>(now - last).count();
-                last = now;
-                dt = elapsed > step * kBehindFactor ? elapsed : step;
-            }
-        }
-        if (player) dt = player->beforeFrame();
-        const bool watching = watch.watching();
-        dt = watch.beforeFrame(dt);
-        if (recorder && !watching) recorder->beforeFrame(dt);
-        if (bot && !watching) bot->beforeFrame();
-        world.frame(dt);
-        ++frames;
-        if (recorder && !watching) {
-            recorder->afterFrame();
-            ghost.afterFrame(*recorder);
-            if (recorder->takeRunEnded() && !keepDir.empty()) {
-                std::string why;
-                if (!keepRun(recorder->finish(), keepDir, why)) world.log().warning("the run is not kept: " + why);
-            }
-        }
-        if (player) viewer.afterFrame();
-        watch.afterFrame();
-        if (window && !fixed && !viewer.hurrying() && !watch.hurrying() && cap != 0) {
-            auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(step));
-            std::this_thread::sleep_until(due);
-        }
-    };
-
-    // An offscreen run draws every frame, as a window does; a headless one draws only for a screenshot.
-    if (wo.graphics == GraphicsMode::Offscreen) world.graphics().setDrawWanted(true);
-
-    int code = 0;
-    if (scripted) {
-        if (scenario.run(world, fixedDt, frame, out) > 0) code = 1;
-    } else {
-        long long limit = -1;
-        if (o.frames)
-            limit = *o.frames;
-        else if (o.seconds)
-            limit = (long long)std::ceil(*o.seconds / double(fixedDt) - 1e-3);
-        else if (player)
-            limit = (long long)player->recording().frames.size();
-        else if (!window)
-            limit = (long long)std::ceil(kDefaultHeadlessSeconds / double(fixedDt) - 1e-3);
-        // Random input finds the quit buttons too; a soak rides on through them.
-        while ((limit < 0 || frames < limit) && !(world.quitRequested() && !o.randomInput) &&
-               !(player && (player->done() || viewer.stopped()))) {
-            if (!o.screenshot.empty() && limit >= 0 && frames + 1 == limit) world.graphics().setDrawWanted(true);
-            for (int k = viewer.framesPerStep(); k > 0 && (limit < 0 || frames < limit); --k) frame();
-        }
-    }
-
+// What a run leaves behind once its frames are done: the screenshot, the --dump values, the bot's
+// summary, the recording, and the replay's verdict.
+int report(Session& s, MainLoop& loop, int code, std::ostream& out, std::ostream& err) {
+    World& world = *s.world;
+    const Options& o = s.o;
     if (!o.screenshot.empty() && !world.graphics().screenshot(o.screenshot)) {
         err << "lanesplitter: the screenshot " << o.screenshot << " could not be written\n";
         code = std::max(code, 2);
@@ -491,29 +213,44 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         out << j.dump() << "\n";
     }
-    if (bot && wo.graphics != GraphicsMode::Window) out << bot->summary() << "\n";
-    if (recorder && !o.record.empty()) {
-        const Recording rec = recorder->finish();
+    if (loop.bot() && !s.window()) out << loop.bot()->summary() << "\n";
+    if (s.recorder && !o.record.empty()) {
+        const Recording rec = s.recorder->finish();
+        std::string error;
         if (!rec.save(o.record, error)) {
             err << "lanesplitter: " << error << "\n";
             return std::max(code, 2);
         }
-        out << "record: " << o.record << ": " << rec.frames.size() << " frames, " << rec.encode().size()
-            << " bytes, final state " << hashText(rec.finalHash) << "\n";
+        out << "record: " << o.record << ": " << rec.frames.size() << " frames, " << rec.encode().size() << " bytes, final state "
+            << hashText(rec.finalHash) << "\n";
     }
-    if (player && player->done()) {
+    if (s.player && s.player->done()) {
         const std::uint64_t h = stateHash(world);
-        const bool same = h == player->recording().finalHash;
-        out << "replay: " << o.replay << ": " << player->recording().frames.size() << " frames, final state " << hashText(h)
+        const bool same = h == s.player->recording().finalHash;
+        out << "replay: " << o.replay << ": " << s.player->recording().frames.size() << " frames, final state " << hashText(h)
             << (same ? ", the same as recorded" : "") << "\n";
         if (!same) {
             err << "lanesplitter: the replay of " << o.replay << " ends in state " << hashText(h) << ", not in the recorded "
-                << hashText(player->recording().finalHash) << "\n";
+                << hashText(s.player->recording().finalHash) << "\n";
             code = std::max(code, 1);
         }
     }
     return code;
 }
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Session s;
+    if (Stop stop = readCommandLine(args, s, out, err)) return *stop;
+    if (Stop stop = openWorld(s, err)) return *stop;
+    if (Stop stop = validateData(s, out, err)) return *stop;
+    if (Stop stop = openStore(s, err)) return *stop;
+    if (Stop stop = openHost(s, err)) return *stop;
+    if (Stop stop = openScene(s, err)) return *stop;
+    MainLoop loop(s);
+    const int code = loop.run(out);
+    return report(s, loop, code, out, err);
+}
+
 }  // namespace
 
 }  // namespace ls

@@ -32,7 +32,7 @@ const Color kChosen{0.95f, 0.55f, 0.1f, 0.9f};
 std::string say(const char* en, const char* zh) { return chineseInUse() ? zh : en; }
 }  // namespace
 
-ReplayViewer::ReplayViewer(World& world, Player* player, bool active) : world_(world), player_(player), active_(player && active) {
+ReplayViewer::ReplayViewer(World& world, ReplayPlayer* player, bool active) : world_(world), player_(player), active_(player && active) {
     if (!active_) return;
     // After visibility is decided and before drawing: the chosen view; after drawing: back again.
     self_ = std::make_shared<ReplayViewer*>(this);
@@ -287,7 +287,7 @@ void WatchInGame::begin() {
     world_.restart(session.seed);
     recorder_->restoreStartStatics();
     const std::int32_t scene = session.scene;
-    player_ = std::make_unique<Player>(world_, std::move(session), host_);
+    player_ = std::make_unique<ReplayPlayer>(world_, std::move(session), host_);
     liveStore_ = player_->prepare();
     std::vector<SceneProblem> problems;
     if (!world_.scenes().loadBuildList(problems) || !world_.scenes().loadNow(scene, problems))

@@ -20,7 +20,7 @@ namespace ls {
 
 class World;
 class Object;
-class Player;
+class ReplayPlayer;
 class Recorder;
 class SessionHost;
 class SettingsStore;
@@ -31,7 +31,7 @@ public:
     static constexpr const char* kName = "replay viewer";
 
     /// Does nothing unless `active` (a recording played where it is seen).
-    ReplayViewer(World& world, Player* player, bool active);
+    ReplayViewer(World& world, ReplayPlayer* player, bool active);
     ~ReplayViewer();
     ReplayViewer(const ReplayViewer&) = delete;
     ReplayViewer& operator=(const ReplayViewer&) = delete;
@@ -65,7 +65,7 @@ private:
     void tell();
 
     World& world_;
-    Player* player_;
+    ReplayPlayer* player_;
     bool active_ = false;
     std::optional<int> view_;
     bool fast_ = false, stopped_ = false;
@@ -107,7 +107,7 @@ private:
     Recorder* recorder_;
     SessionHost* host_;
     bool asked_ = false;
-    std::unique_ptr<Player> player_;
+    std::unique_ptr<ReplayPlayer> player_;
     std::unique_ptr<ReplayViewer> viewer_;
     std::unique_ptr<SettingsStore> liveStore_;
     std::string settingsFile_;

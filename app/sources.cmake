@@ -1,11 +1,19 @@
 # The executable's code, as a library so the app tests run it in-process; main() stays thin.
 add_library(ls_app OBJECT
   app/App.cpp
+  app/AppStart.cpp
+  app/MainLoop.cpp
   app/Options.cpp
   app/Paths.cpp
   app/Scenario.cpp
   app/Autoplay.cpp
-  app/Replay.cpp
+  app/replay/Codec.cpp
+  app/replay/Recording.cpp
+  app/replay/StateHash.cpp
+  app/replay/SessionHost.cpp
+  app/replay/Recorder.cpp
+  app/replay/ReplayPlayer.cpp
+  app/replay/KeptRuns.cpp
   app/ReplayViewer.cpp
   app/Ghost.cpp
   app/DataDir.cpp

@@ -1,0 +1,366 @@
+#include "Recording.h"
+
+#include "core/RunSettings.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace ls {
+
+namespace {
+
+constexpr char kMagic[8] = {'L', 'S', 'R', 'E', 'P', 'L', 'A', 'Y'};
+constexpr size_t kHeadBytes = sizeof kMagic + 2 + 4;  // magic, format, payload length
+// Bounds of recorded values: frame times (a stalled window reports long ones), tilt.
+constexpr float kMaxDt = 60.0f;
+constexpr float kMaxTilt = 100.0f;
+constexpr int kMaxScreen = 16384;
+
+// What a frame's flags byte says follows it.
+enum : std::uint8_t {
+    kDt = 1, kAccX = 2, kAccY = 4, kAccZ = 8, kState = 16, kEvents = 32, kScreen = 64, kFocus = 128
+};
+
+// Each frame holds only what changed since the one before it (events are never carried over).
+void carryOver(Recording::Frame& into, const Recording::Frame& from) {
+    into.dt = from.dt;
+    into.input.acceleration = from.input.acceleration;
+    into.input.orientation = from.input.orientation;
+    into.input.stickX = from.input.stickX;
+    into.input.directAcceleration = from.input.directAcceleration;
+}
+
+std::uint8_t frameFlags(const Recording::Frame& f, const Recording::Frame& last) {
+    const Input::Written& in = f.input;
+    const Input::Written& was = last.input;
+    std::uint8_t flags = 0;
+    if (f.dt != last.dt) flags |= kDt;
+    if (in.acceleration.x != was.acceleration.x) flags |= kAccX;
+    if (in.acceleration.y != was.acceleration.y) flags |= kAccY;
+    if (in.acceleration.z != was.acceleration.z) flags |= kAccZ;
+    if (in.orientation != was.orientation || in.stickX != was.stickX || in.directAcceleration != was.directAcceleration) flags |= kState;
+    if (!in.events.empty()) flags |= kEvents;
+    if (f.screen) flags |= kScreen;
+    if (f.focus) flags |= kFocus;
+    return flags;
+}
+
+void encodeFrame(ReplayWriter& w, const Recording::Frame& f, std::uint8_t flags) {
+    const Input::Written& in = f.input;
+    w.u8(flags);
+    if (flags & kDt) w.f32(f.dt);
+    if (flags & kAccX) w.f32(in.acceleration.x);
+    if (flags & kAccY) w.f32(in.acceleration.y);
+    if (flags & kAccZ) w.f32(in.acceleration.z);
+    if (flags & kState) {
+        w.u8(std::uint8_t(int(in.orientation) | (in.directAcceleration ? 8 : 0)));
+        w.f32(in.stickX);
+    }
+    if (flags & kEvents) {
+        w.varint(in.events.size());
+        for (auto& e : in.events) w.event(e);
+    }
+    if (flags & kScreen) {
+        w.sint(f.screen->first);
+        w.sint(f.screen->second);
+    }
+    if (flags & kFocus) w.u8(*f.focus ? 1 : 0);
+}
+
+void decodeFrame(ReplayReader& r, Recording::Frame& f, bool first) {
+    std::uint8_t flags = r.u8();
+    if (flags & kDt) f.dt = r.f32(0, kMaxDt, "a frame time");
+    if (flags & kAccX) f.input.acceleration.x = r.f32(-kMaxTilt, kMaxTilt, "the tilt");
+    if (flags & kAccY) f.input.acceleration.y = r.f32(-kMaxTilt, kMaxTilt, "the tilt");
+    if (flags & kAccZ) f.input.acceleration.z = r.f32(-kMaxTilt, kMaxTilt, "the tilt");
+    if (flags & kState) {
+        std::uint8_t s = r.u8();
+        if ((s & 7) > int(DeviceOrientation::FaceDown) || s > 15) throw BadReplay{"the device orientation is out of range"};
+        f.input.orientation = DeviceOrientation(s & 7);
+        f.input.directAcceleration = s & 8;
+        f.input.stickX = r.f32(-1, 1, "the stick");
+    }
+    if (flags & kEvents) {
+        size_t n = size_t(r.varintUpTo(Recording::kMaxEventsPerFrame, "the number of input events"));
+        for (size_t e = 0; e < n; ++e) f.input.events.push_back(r.event());
+    }
+    if (flags & kScreen) {
+        int sw = r.int32("a screen width"), sh = r.int32("a screen height");
+        if (sw < 1 || sw > kMaxScreen || sh < 1 || sh > kMaxScreen) throw BadReplay{"a screen size is out of range"};
+        f.screen = std::make_pair(sw, sh);
+    }
+    if (flags & kFocus) f.focus = r.flag("a focus change");
+    if (first && f.dt == 0) throw BadReplay{"a frame time is out of range"};
+}
+
+}  // namespace
+
+// --- writing ---------------------------------------------------------------------------------------
+
+void Recording::encodeStart(ReplayWriter& w) const {
+    w.fixed(seed, 8);
+    w.sint(scene);
+    w.sint(environment);
+    w.sint(level);
+    w.sint(quads);
+    w.u8(std::uint8_t(endless | timed << 1 | fuel << 2 | music << 3));
+    w.text(preferences);
+    w.f32(tiltSensitivity);
+    w.f32(tiltNeutral);
+    w.sint(width);
+    w.sint(height);
+    w.u8(desktopHost ? 1 : 0);
+    w.varint(store.size());
+    for (auto& [k, v] : store) {
+        w.text(k);
+        w.sint(v);
+    }
+    w.varint(settings.size());
+    for (auto& [k, v] : settings) {
+        w.text(k);
+        w.text(v);
+    }
+}
+
+void Recording::encodeFrames(ReplayWriter& w) const {
+    w.varint(frames.size());
+    Frame last;
+    for (const Frame& f : frames) {
+        encodeFrame(w, f, frameFlags(f, last));
+        carryOver(last, f);
+    }
+}
+
+void Recording::encodeHost(ReplayWriter& w) const {
+    w.varint(hostAnswers.size());
+    for (auto& a : hostAnswers) {
+        w.text(a.method.substr(0, kMaxText));
+        w.sint(a.value);
+    }
+    w.varint(hostMessages.size());
+    for (auto& m : hostMessages) {
+        w.varint(m.frame);
+        w.text(m.message.object.substr(0, kMaxText));
+        w.text(m.message.method.substr(0, kMaxText));
+        w.text(m.message.arg.substr(0, kMaxText));
+    }
+}
+
+void Recording::encodeOutcome(ReplayWriter& w) const {
+    w.optionalFrame(runStart);
+    w.optionalFrame(crash);
+    w.optionalFrame(runEnd);
+    w.sint(result.distance);
+    w.sint(result.coins);
+    w.sint(result.closeCalls);
+    w.u8(std::uint8_t((result.crashed ? 1 : 0) | (result.won ? 2 : 0)));
+    w.varint(track.size());
+    for (const vec2& p : track) {
+        w.f32(p.x);
+        w.f32(p.y);
+    }
+    w.fixed(finalHash, 8);
+}
+
+std::string Recording::encode() const {
+    ReplayWriter w;
+    encodeStart(w);
+    encodeFrames(w);
+    encodeHost(w);
+    encodeOutcome(w);
+
+    ReplayWriter file;
+    file.out.assign(kMagic, sizeof kMagic);
+    file.fixed(kFormat, 2);
+    file.fixed(w.out.size(), 4);
+    file.out += w.out;
+    file.fixed(crc32(w.out.data(), w.out.size()), 4);
+    return file.out;
+}
+
+// --- reading ---------------------------------------------------------------------------------------
+
+void Recording::decodeStart(ReplayReader& r) {
+    seed = r.fixed(8);
+    scene = r.int32("the scene");
+    if (scene < 0) throw BadReplay{"the scene is out of range"};
+    environment = r.int32("the environment");
+    if (environment < 0 || environment >= kEnvironmentCount) throw BadReplay{"the environment is out of range"};
+    level = r.int32("the level");
+    quads = r.int32("the vehicle");
+    std::uint8_t modes = r.u8();
+    if (modes > 15) throw BadReplay{"the run settings are out of range"};
+    endless = modes & 1;
+    timed = modes & 2;
+    fuel = modes & 4;
+    music = modes & 8;
+    preferences = r.text("the level-progress key");
+    tiltSensitivity = r.f32(0, 10, "the tilt sensitivity");
+    tiltNeutral = r.f32(-1, 1, "the tilt neutral");
+    width = r.int32("the screen width");
+    height = r.int32("the screen height");
+    if (width < 1 || width > kMaxScreen || height < 1 || height > kMaxScreen) throw BadReplay{"the screen size is out of range"};
+    desktopHost = r.flag("the host");
+    size_t keys = size_t(r.varintUpTo(kMaxStoredKeys, "the number of stored keys"));
+    for (size_t k = 0; k < keys; ++k) {
+        std::string key = r.text("a stored key");
+        store[key] = r.int32("a stored value");
+    }
+    size_t set = size_t(r.varintUpTo(kMaxSettings, "the number of settings"));
+    for (size_t k = 0; k < set; ++k) {
+        std::string key = r.text("a setting's name");
+        settings[key] = r.text("a setting's value");
+    }
+}
+
+void Recording::decodeFrames(ReplayReader& r) {
+    // Every frame takes at least its flags byte.
+    const size_t count = r.count(kMaxFrames, "the number of frames");
+    frames.reserve(count);
+    Frame last;
+    for (size_t k = 0; k < count; ++k) {
+        Frame f;
+        carryOver(f, last);
+        decodeFrame(r, f, k == 0);
+        carryOver(last, f);
+        frames.push_back(std::move(f));
+    }
+}
+
+void Recording::decodeHost(ReplayReader& r) {
+    const size_t answers = r.count(kMaxHostAnswers, "the number of host answers");
+    hostAnswers.reserve(answers);
+    for (size_t k = 0; k < answers; ++k) {
+        HostAnswer a;
+        a.method = r.text("a host question");
+        a.value = r.int32("a host answer");
+        hostAnswers.push_back(std::move(a));
+    }
+    const size_t messages = r.count(kMaxHostMessages, "the number of host messages");
+    hostMessages.reserve(messages);
+    for (size_t k = 0; k < messages; ++k) {
+        HostMessage m;
+        m.frame = std::uint32_t(r.varintUpTo(frames.empty() ? 0 : frames.size() - 1, "a host message's frame"));
+        if (!hostMessages.empty() && m.frame < hostMessages.back().frame) throw BadReplay{"the host messages are out of order"};
+        m.message.object = r.text("a host message's receiver");
+        m.message.method = r.text("a host message");
+        m.message.arg = r.text("a host message's text", true);
+        hostMessages.push_back(std::move(m));
+    }
+}
+
+void Recording::decodeOutcome(ReplayReader& r) {
+    runStart = r.optionalFrame(frames.size());
+    crash = r.optionalFrame(frames.size());
+    runEnd = r.optionalFrame(frames.size());
+    result.distance = r.int32("the distance");
+    result.coins = r.int32("the coins");
+    result.closeCalls = r.int32("the close calls");
+    const std::uint8_t outcome = r.u8();
+    if (outcome > 3) throw BadReplay{"the run's outcome is out of range"};
+    result.crashed = outcome & 1;
+    result.won = outcome & 2;
+    size_t points = size_t(r.varintUpTo(frames.size(), "the length of the track"));
+    if (points > r.left() / 8) throw BadReplay{"it ends in the middle"};
+    track.reserve(points);
+    for (size_t k = 0; k < points; ++k) {
+        const float x = r.f32(-kMaxReplayPoint, kMaxReplayPoint, "a point of the track");
+        track.push_back({x, r.f32(-1e9f, 1e9f, "a point of the track")});
+    }
+    finalHash = r.fixed(8);
+}
+
+bool Recording::decode(const std::string& bytes, const std::string& name, std::string& error) {
+    *this = Recording{};
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        error = name + ": not a Lane Splitter replay";
+        return false;
+    }
+    if (bytes.size() < kHeadBytes + 4) {
+        error = name + ": the replay is damaged (cut short)";
+        return false;
+    }
+    ReplayReader head{bytes, sizeof kMagic, bytes.size()};
+    const std::uint16_t format = std::uint16_t(head.fixed(2));
+    if (format != kFormat) {
+        error = name + ": a replay of format " + std::to_string(format) +
+                (format > kFormat ? ", made by a newer version of the game" : ", which this version does not read") +
+                " (this one reads format " + std::to_string(kFormat) + ")";
+        return false;
+    }
+    const std::uint64_t length = head.fixed(4);
+    if (length != bytes.size() - kHeadBytes - 4) {
+        error = name + ": the replay is damaged (" +
+                (length > bytes.size() - kHeadBytes - 4 ? std::string("cut short") : std::string("followed by stray bytes")) + ")";
+        return false;
+    }
+    const std::uint32_t stored = std::uint32_t(ReplayReader{bytes, kHeadBytes + length, bytes.size()}.fixed(4));
+    if (stored != crc32(bytes.data() + kHeadBytes, length)) {
+        error = name + ": the replay is damaged (its checksum does not match)";
+        return false;
+    }
+    try {
+        ReplayReader r{bytes, kHeadBytes, kHeadBytes + length};
+        decodeStart(r);
+        decodeFrames(r);
+        decodeHost(r);
+        decodeOutcome(r);
+        if (r.at != r.end) throw BadReplay{"stray bytes follow the recording"};
+    } catch (const BadReplay& b) {
+        error = name + ": the replay is damaged (" + b.why + ")";
+        *this = Recording{};
+        return false;
+    }
+    return true;
+}
+
+// --- files -----------------------------------------------------------------------------------------
+
+bool Recording::load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::string bytes;
+    char buf[65536];
+    // At most one block past the limit: a device such as /dev/zero never ends.
+    while (bytes.size() <= kMaxBytes && (in.read(buf, sizeof buf) || in.gcount() > 0)) bytes.append(buf, size_t(in.gcount()));
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    if (bytes.size() > kMaxBytes) {
+        error = path + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB; not a replay this game wrote";
+        return false;
+    }
+    return decode(bytes, path, error);
+}
+
+bool Recording::save(const std::string& path, std::string& error) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const std::string bytes = encode();
+        if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
+            error = path + ": cannot be written";
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        error = path + ": cannot be written (" + ec.message() + ")";
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ls

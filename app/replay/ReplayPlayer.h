@@ -1,0 +1,51 @@
+// Plays a recording back into a world, frame by frame.
+#pragma once
+
+#include "Recording.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+class World;
+class SessionHost;
+class SettingsStore;
+
+/// Plays a recording back into a world: before each frame it gives the frame's time and, through
+/// the input, exactly what was written then. Live input is set aside (the viewer reads its keys).
+class ReplayPlayer {
+public:
+    /// Gives the recorded host answers through `host` when it is given.
+    ReplayPlayer(World& world, Recording rec, SessionHost* host = nullptr);
+    ~ReplayPlayer();
+    ReplayPlayer(const ReplayPlayer&) = delete;
+    ReplayPlayer& operator=(const ReplayPlayer&) = delete;
+
+    /// Writes the recorded starting state (run settings, player settings, stored keys, tilt) into the
+    /// world; call before the scene loads. Hands back the store that was in place.
+    std::unique_ptr<SettingsStore> prepare();
+    bool done() const { return next_ >= rec_.frames.size(); }
+    std::uint32_t frame() const { return std::uint32_t(next_); }
+    /// The next frame's time; applies the focus and screen changes recorded before it.
+    float beforeFrame();
+    const Recording& recording() const { return rec_; }
+    /// The keys that went down live in the last frame (a window's viewer controls).
+    const std::vector<std::string>& liveKeys() const { return liveKeys_; }
+    /// The pointer and touch presses and releases that came live in the last frame.
+    const std::vector<Input::Event>& livePointer() const { return livePointer_; }
+
+private:
+    void resizeTo(int w, int h);
+    World& world_;
+    Recording rec_;
+    SessionHost* host_;
+    std::vector<Input::Event> livePointer_;
+    size_t next_ = 0;
+    bool replaying_ = false;
+    std::vector<std::string> liveKeys_;
+};
+
+}  // namespace ls
