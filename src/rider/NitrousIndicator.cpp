@@ -32,7 +32,10 @@ void NitrousIndicator::reflect(ls::TypeBuilder<NitrousIndicator>& t) {
 }
 
 void NitrousIndicator::onEnable() {
-    NitrousCount = float(world().store().GetInt("NitrousCount", 0)) + 100;
+    // The indicator sits in the ride controls, which a pause hides and brings back: only its first
+    // enabling starts a run, so only that one fills the reserve.
+    if (!reserveRead_) NitrousCount = float(world().store().GetInt("NitrousCount", 0)) + 100;
+    reserveRead_ = true;
     Static = this;
     UpdateNitrousDisplay();
 }

@@ -39,4 +39,7 @@ public:
     void ChangeTextValue(float value);
     void timerDone();
     void destroyTimer(ls::Object* sender, const ls::EventArgs& e);
+
+private:
+    bool reserveRead_ = false;  // the run's reserve has been filled from the store
 };

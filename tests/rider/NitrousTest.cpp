@@ -30,6 +30,24 @@ TEST_F(Nitrous, TheReserveStartsAtTheBoughtChargesPlusAHundred) {
     }
 }
 
+TEST_F(Nitrous, HidingAndShowingTheIndicatorKeepsTheReserve) {
+    w.store().SetInt("NitrousCount", 20);
+    buildIndicator(true, 10);
+    for (int k = 0; k < 120; ++k) w.frame(kFrame);
+    float drained = NitrousIndicator::NitrousCount;
+    ASSERT_LT(drained, 90);
+    indicator->isNitrousOn = false;
+    for (int k = 0; k < 3; ++k) {  // a pause hides the ride controls, a resume shows them again
+        indicator->object().setActive(false);
+        w.frame(kFrame);
+        indicator->object().setActive(true);
+        w.frame(kFrame);
+        EXPECT_EQ(NitrousIndicator::NitrousCount, drained);
+        EXPECT_EQ(slider->value, drained);
+        EXPECT_EQ(NitrousIndicator::Static.get(), indicator);
+    }
+}
+
 TEST_F(Nitrous, AFullReserveLastsNineAndANineTenthSecondsAtTenPerSecond) {
     buildIndicator(true, 10);
     int boosting = 0;
