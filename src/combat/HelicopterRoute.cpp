@@ -1,5 +1,7 @@
 #include "combat/HelicopterRoute.h"
 
+#include "combat/Missile.h"
+
 #include "core/GraphicsQuality.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -21,19 +23,37 @@ void HelicopterRoute::reflect(ls::TypeBuilder<HelicopterRoute>& t) {
 }
 
 void HelicopterRoute::update() {
-    // A helicopter switches itself off a second after it is passed or hit; then it is done with.
-    if (ls::Object* h = current_.get(); h && !h->destroyed() && !h->activeSelf()) {
-        world().destroy(*h);
-        current_.reset();
-    }
-    if (GamePlayController::isGameEnded || GameDesign::isLevelcomplete) return;
     ls::Object* rider = world().findWithTag("Player");
+    if (rider) clearWrecks(rider->transform().position().z);
+    if (GamePlayController::isGameEnded || GameDesign::isLevelcomplete) return;
     if (!rider) return;
     if (next_ < 0) next_ = firstMeeting;
     riding_ += world().time().deltaTime;  // stands still at the intro and while paused
-    if (riding_ < next_) return;
+    if (riding_ < next_ || flying()) return;  // an overdue helicopter comes once the last is down
     lay(rider->transform().position().z);
     next_ += world().random().range(minGap, maxGap);
+}
+
+bool HelicopterRoute::flying() const {
+    for (const auto& h : laid_)
+        if (ls::Object* o = h.get(); o && !o->destroyed() && o->activeSelf()) return true;
+    return false;
+}
+
+void HelicopterRoute::clearWrecks(float riderZ) {
+    // A missile still homes on a switched-off helicopter, and removes itself once the rider is
+    // within 5 units of it; the wreck goes after that, never before.
+    std::vector<ls::Object*> missiles = world().findObjectsWithTag("missile");
+    std::erase_if(laid_, [&](const ls::Ref<ls::Object>& h) {
+        ls::Object* o = h.get();
+        if (!o || o->destroyed()) return true;
+        if (o->activeSelf() || o->transform().position().z > riderZ + 5) return false;
+        for (ls::Object* m : missiles)
+            if (auto* missile = m->getComponent<Missile>(); missile && missile->Target.object() == o) return false;
+        world().destroy(*o);
+        return true;
+    });
+    if (!ls::isAlive(current_)) current_.reset();
 }
 
 void HelicopterRoute::lay(float riderZ) {
@@ -41,8 +61,10 @@ void HelicopterRoute::lay(float riderZ) {
         world().log().once(ls::LogLevel::Warning, "HelicopterRoute.helicopter", "HelicopterRoute: no helicopter template");
         return;
     }
-    if (ls::Object* old = current_.get(); old && !old->destroyed()) world().destroy(*old);
     float x = lanes.empty() ? 0 : lanes[size_t(world().random().range(0, int(lanes.size()) - 1))];
     current_ = world().instantiate(helicopter, {x, height, riderZ + ahead}, ls::quat(1, 0, 0, 0));
-    if (ls::Object* h = current_.get()) GraphicsQuality::castShadow(*h);
+    if (ls::Object* h = current_.get()) {
+        GraphicsQuality::castShadow(*h);
+        laid_.push_back(current_);
+    }
 }

@@ -1,7 +1,9 @@
 // Keeps helicopters coming down the road: the first a little into the run, then one every
 // `minGap` to `maxGap` seconds of riding, each a fresh copy of the scene's helicopter laid
-// `ahead` units in front of the rider over one of the lanes. A helicopter that has been passed
-// or shot down goes when it switches itself off; the route never keeps more than one.
+// `ahead` units in front of the rider over one of the lanes. Only one flies at a time: the next
+// waits while the last is still up. A helicopter that switched itself off (passed or shot down)
+// stays as a wreck, still a missile's target, until the rider has caught up with it and no
+// missile homes on it any more; only then is it removed.
 #pragma once
 
 #include "platform/Component.h"
@@ -30,7 +32,10 @@ public:
 
 private:
     void lay(float riderZ);
+    void clearWrecks(float riderZ);
+    bool flying() const;
     float riding_ = 0;
     float next_ = -1;
     ls::Ref<ls::Object> current_;
+    std::vector<ls::Ref<ls::Object>> laid_;  // every helicopter not yet removed, the last one last
 };
