@@ -295,9 +295,11 @@ void GameDesign::Buttons(std::string BtnName) {
     } else if (BtnName == "award") {
         time.timeScale = 1;
         store.SetInt("distance", GamePlayController::distanceTravelled);
-        // The player sees what the award did: the next attempt needs that many coins fewer.
+        // The player sees what the award did, and where it holds: only "PLAY AGAIN" keeps the
+        // stored distance; home, retry and next clear it.
         if (auto* ad = ADManager::_instance.get())
-            ad->androidToast("奖励: 下一次目标减少 " + std::to_string(GamePlayController::distanceTravelled) + " 枚硬币");
+            ad->androidToast("奖励: 点\"再玩一次\"重玩本关, 目标减少 " + std::to_string(GamePlayController::distanceTravelled) +
+                             " 枚硬币");
     } else if (BtnName == "replay") {
         if (watchReplay.hasHandlers())
             watchReplay.raise();
