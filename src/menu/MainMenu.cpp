@@ -107,6 +107,7 @@ void toast(const std::string& text) {
 void MainMenu::start() {
     askForInterstitial();
     world().audio().setPaused(false);
+    applySoundSwitch(world());  // with the sound switched off, clearing the pause plays nothing
     // A run left through "home" may have left time stopped (the pause panel) or the physics step
     // shortened; the menu's own timers run in scaled time, so it sets both back first.
     world().time().timeScale = 1;
@@ -130,6 +131,8 @@ void MainMenu::start() {
     else
         setActive(Musicoff, true);
 }
+
+void MainMenu::applySoundSwitch(ls::World& world) { world.audio().setMasterVolume(isMusic ? 1.0f : 0.0f); }
 
 void MainMenu::update() {
     if (!rot.get())
@@ -249,6 +252,7 @@ void MainMenu::Buttons(std::string buttonName) {
         if (shown(rewardpenal)) setActive(rewardpenal, false);
     } else if (buttonName == "sound") {
         isMusic = !isMusic;
+        applySoundSwitch(world());
         if (isMusic) {
             world().audio().setPaused(false);
             setActive(Musicon, true);

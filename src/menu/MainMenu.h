@@ -14,6 +14,7 @@
 
 namespace ls {
 class AudioSource;
+class World;
 class Button;
 class Text;
 }  // namespace ls
@@ -69,6 +70,10 @@ public:
     void onCancel();
     void notAvailable();
     void download();
+
+    /// Silences everything, or lets it sound again, as the player's sound switch `isMusic` says.
+    /// Pauses (the browser's, a ride's) come and go on top of it.
+    static void applySoundSwitch(ls::World& world);
 
 private:
     void askForInterstitial();

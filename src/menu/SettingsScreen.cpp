@@ -253,7 +253,9 @@ void SettingsScreen::refresh() {
         setText(std::string("Rows/") + row + "/Label", word(row, zh));
     setText("Rows/music/Value", std::to_string(p.musicVolume) + "%");
     setText("Rows/effects/Value", std::to_string(p.effectsVolume) + "%");
-    setText("Rows/sound/Value", word(world().audio().paused() ? "off" : "on", zh));
+    // The player's sound switch, the one the main menu's sound button shows; a pause's own
+    // silence is not it.
+    setText("Rows/sound/Value", word(MainMenu::isMusic ? "on" : "off", zh));
     setText("Rows/steering/Value", word(PlayerSettings::steeringName(p.steering), zh));
     setText("Rows/sensitivity/Value", fixed(p.tiltSensitivity, 2) + "×");
     setText("Rows/deadzone/Value", fixed(p.deadZone, 2));
@@ -303,11 +305,14 @@ void SettingsScreen::Change(std::string what) {
     } else if (int s = step("deadzone")) {
         p.deadZone = std::clamp(std::round((p.deadZone + 0.05f * float(s)) * 100) / 100, 0.0f, PlayerSettings::kMaxDeadZone);
     } else if (what == "sound") {
-        // The same switch as the main menu's sound button, so both show one state.
-        if (ls::Object* menu = world().find("Menu"); menu && menu->getComponent<MainMenu>())
+        // The same switch as the main menu's sound button, so both show one state. In a ride the
+        // pause keeps the sound paused; the switch then mutes what the resume lets play.
+        if (ls::Object* menu = world().find("Menu"); menu && menu->getComponent<MainMenu>()) {
             menu->getComponent<MainMenu>()->Buttons("sound");
-        else
-            world().audio().setPaused(!world().audio().paused());
+        } else {
+            MainMenu::isMusic = !MainMenu::isMusic;
+            MainMenu::applySoundSwitch(world());
+        }
     } else if (int s = step("steering"); s || what == "steering") {
         p.steering = PlayerSettings::Steering((int(p.steering) + (s < 0 ? 2 : 1)) % 3);
     } else if (what == "calibrate") {
