@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,44 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// A new file in `folder` holding `bytes`, synced: its name in `temp` and its descriptor in `fd`,
+// held under an advisory lock until the caller closes it (so a sweep can tell it is alive), or
+// false and errno set.
+bool writeTemporary(const fs::path& folder, const std::string& stem, std::string_view bytes, mode_t mode, std::string& temp, int& fd) {
+    // mkstemp opens with O_CREAT|O_EXCL: a name that exists, a planted link among them, is never used.
+    temp = (folder / ("." + stem + ".XXXXXX")).string();
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        temp.clear();
+        return false;
+    }
+    if (::flock(fd, LOCK_EX) != 0 || ::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        ::close(fd);
+        fd = -1;
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+// Temporaries of writers that were killed before their rename: named like ours, a regular file,
+// and nobody holds its lock. Best effort; anything odd is left alone.
+void sweepLeftovers(const fs::path& folder, const std::string& stem) {
+    const std::string prefix = "." + stem + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 std::string AtomicFile::unwritable(const std::string& path) { return targetOf(path).why; }
@@ -102,42 +141,55 @@ bool AtomicFile::write(const std::string& path, std::string_view bytes, std::str
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
 
-    // mkstemp opens with O_CREAT|O_EXCL: a name that exists, a planted link among them, is never used.
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = failure(path, "cannot be written: no temporary file can be made beside it", errno);
+    std::string temp;
+    int fd = -1;
+    if (!writeTemporary(folder, target.filename().string(), bytes, t.exists ? t.mode : 0644, temp, fd)) {
+        error = failure(path, temp.empty() ? "cannot be written: no temporary file can be made beside it" : "cannot be written", errno);
         return false;
     }
-    auto abandon = [&](const char* what, int err) {
-        ::close(fd);
+    auto abandon = [&](std::string why) {
         ::unlink(temp.c_str());
-        error = failure(path, what, err);
+        ::close(fd);
+        error = std::move(why);
         return false;
     };
-    if (::fchmod(fd, t.exists ? t.mode : 0644) != 0) return abandon("cannot be written", errno);
-    if (!writeAll(fd, bytes)) return abandon("cannot be written", errno);
-    if (::fsync(fd) != 0) return abandon("cannot be written", errno);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        error = failure(path, "cannot be written", err);
-        return false;
-    }
     // Whatever came to stand at the path since it was looked at, only a regular file is replaced.
-    if (std::string late = targetOf(path).why; !late.empty()) {
-        ::unlink(temp.c_str());
-        error = path + ": not written, " + late;
-        return false;
-    }
-    if (::rename(temp.c_str(), t.path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        error = failure(path, "cannot be replaced", err);
-        return false;
-    }
+    if (std::string late = targetOf(path).why; !late.empty()) return abandon(path + ": not written, " + late);
+    if (::rename(temp.c_str(), t.path.c_str()) != 0) return abandon(failure(path, "cannot be replaced", errno));
+    ::close(fd);
     syncFolder(folder);
+    sweepLeftovers(folder, target.filename().string());
     return true;
+}
+
+bool AtomicFile::keepCopy(const std::string& base, std::string_view bytes, std::string& kept, std::string& error) {
+    const fs::path first(base);
+    std::string temp;
+    int fd = -1;
+    if (!writeTemporary(first.parent_path(), first.filename().string(), bytes, 0644, temp, fd)) {
+        error = failure(base, "no copy can be kept", errno);
+        return false;
+    }
+    ::close(fd);
+    // link() never replaces an existing name, so the first free number is taken and nothing lost.
+    for (int n = 0; n < 10000; ++n) {
+        const std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        if (::link(temp.c_str(), name.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            syncFolder(first.parent_path());
+            kept = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            int err = errno;
+            ::unlink(temp.c_str());
+            error = failure(name, "no copy can be kept", err);
+            return false;
+        }
+    }
+    ::unlink(temp.c_str());
+    error = base + ": no copy can be kept, every numbered name is taken";
+    return false;
 }
 
 bool AtomicFile::read(const std::string& path, std::string& out, std::string& error, bool* missing, std::size_t maxBytes) {

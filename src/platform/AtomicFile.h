@@ -26,6 +26,10 @@ struct AtomicFile {
     static bool read(const std::string& path, std::string& out, std::string& error, bool* missing = nullptr,
                      std::size_t maxBytes = std::size_t(64) << 20);
 
+    /// Keeps `bytes` under the first free name of `base`, `base.1`, `base.2`, … (`kept` says which):
+    /// nothing that exists is ever replaced, and a kept copy is whole or not there at all.
+    static bool keepCopy(const std::string& base, std::string_view bytes, std::string& kept, std::string& error);
+
     /// Empty when `path` may be written by write(), else why not ("it is a directory", …).
     static std::string unwritable(const std::string& path);
 };

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -106,6 +108,33 @@ TEST_F(AtomicFileTest, ALinkAtThePathReplacesItsTargetAndPlantedTemporariesAreNe
     EXPECT_EQ(text(real), "new");
     EXPECT_EQ(text(victim), "someone else's");
     EXPECT_EQ(names().size(), 7u);  // no temporary left over
+}
+
+TEST_F(AtomicFileTest, TemporariesOfKilledWritersAreSweptButALiveOneIsNot) {
+    const fs::path p = dir / "f.json";
+    std::ofstream(dir / ".f.json.dead01") << "half of a file";
+    std::ofstream(dir / ".f.json.live01") << "being written";
+    std::ofstream(dir / ".f.json.notours") << "another name";
+    int live = ::open((dir / ".f.json.live01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    std::string error;
+    ASSERT_TRUE(ls::AtomicFile::write(p.string(), "whole", error)) << error;
+    ::close(live);
+    EXPECT_EQ(names(), (std::vector<std::string>{".f.json.live01", ".f.json.notours", "f.json"}));
+}
+
+TEST_F(AtomicFileTest, KeptCopiesTakeTheNextFreeNumber) {
+    const std::string base = (dir / "s.damaged").string();
+    std::ofstream(base) << "first";
+    std::string kept, error;
+    ASSERT_TRUE(ls::AtomicFile::keepCopy(base, "second", kept, error)) << error;
+    EXPECT_EQ(kept, base + ".1");
+    ASSERT_TRUE(ls::AtomicFile::keepCopy(base, "third", kept, error)) << error;
+    EXPECT_EQ(kept, base + ".2");
+    EXPECT_EQ(text(base), "first");
+    EXPECT_EQ(text(base + ".1"), "second");
+    EXPECT_EQ(text(base + ".2"), "third");
+    EXPECT_EQ(names().size(), 3u);
 }
 
 TEST_F(AtomicFileTest, ReadingReportsAMissingFileAndRefusesAnOversizedOne) {
