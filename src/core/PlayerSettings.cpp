@@ -2,6 +2,7 @@
 
 #include "core/GraphicsQuality.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Config.h"
 #include "platform/World.h"
 #include "platform/audio/Audio.h"
@@ -16,12 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <sstream>
-#include <system_error>
+#include <thread>
+#include <utility>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -129,16 +132,15 @@ void PlayerSettings::toConfig(ls::Config& c) const {
 }
 
 bool PlayerSettings::save(const std::string& path, std::string& error) const {
-    namespace fs = std::filesystem;
-    std::error_code ec;
+    // Read without ever waiting: a FIFO or device is refused here, never opened for good.
+    std::string text;
+    bool missing = false;
+    if (!ls::AtomicFile::read(path, text, error, &missing, ls::Config::kMaxFileBytes)) return false;
     nlohmann::json j = nlohmann::json::object();
     bool damaged = false;
-    if (fs::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
+    if (!missing) {
         try {
-            j = nlohmann::json::parse(text.str());
+            j = nlohmann::json::parse(text);
             damaged = !j.is_object();
         } catch (const nlohmann::json::exception&) {
             damaged = true;
@@ -165,46 +167,116 @@ bool PlayerSettings::save(const std::string& path, std::string& error) const {
     j["keyLeft"] = keyLeft;
     j["keyRight"] = keyRight;
 
-    fs::path p(path);
-    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     if (damaged) {
-        fs::rename(p, fs::path(path + ".damaged"), ec);
-        if (ec) {
-            error = path + ": the damaged file cannot be kept aside (" + ec.message() + ")";
+        std::string kept;
+        if (!ls::AtomicFile::keepCopy(path + ".damaged", text, kept, error)) {
+            error = path + ": is damaged and cannot be kept aside, so it is left as it is (" + error + ")";
             return false;
         }
     }
-    const std::string temp = path + ".tmp";
-    const std::string body = j.dump(2) + "\n";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = temp + ": cannot be written (" + std::strerror(errno) + ")";
-        return false;
-    }
-    size_t done = 0;
-    while (done < body.size()) {
-        ssize_t n = ::write(fd, body.data() + done, body.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = temp + ": cannot be written (" + std::strerror(errno) + ")";
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = temp + ": cannot be written (" + std::strerror(errno) + ")";
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot be replaced (" + std::strerror(errno) + ")";
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return ls::AtomicFile::write(path, j.dump(2) + "\n", error);
 }
+
+namespace {
+
+// The settings file's writer: one thread per process that writes the newest settings handed to it
+// and tries a failed save again. The game thread only hands over a copy.
+class SaveWorker {
+public:
+    static SaveWorker& get() {
+        static std::mutex guard;
+        static SaveWorker* worker = nullptr;
+        std::lock_guard<std::mutex> lock(guard);
+        // A forked child has the parent's worker but not its thread: it starts its own.
+        if (!worker || worker->pid_ != ::getpid()) {
+            worker = new SaveWorker();  // lives as long as the process, so exit never waits on it
+            std::thread([w = worker] { w->run(); }).detach();
+            static bool atExit = false;
+            if (!atExit) {
+                atExit = true;
+                std::atexit([] { PlayerSettings::finishSaving(kExitWaitSeconds); });
+            }
+        }
+        return *worker;
+    }
+
+    void hand(const PlayerSettings& settings, const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = Job{settings, path};
+        ++handed_;
+        wake_.notify_all();
+    }
+
+    std::string takeFailure() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(failure_, {});
+    }
+
+    bool finish(double seconds) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const std::uint64_t attempts = attempts_;
+        now_ = true;
+        wake_.notify_all();
+        // Done when nothing waits, or the waiting save has been tried once more since.
+        done_.wait_for(lock, std::chrono::duration<double>(seconds),
+                       [&] { return !busy_ && (!job_ || attempts_ > attempts); });
+        return !busy_ && !job_;
+    }
+
+private:
+    struct Job {
+        PlayerSettings settings;
+        std::string path;
+    };
+    static constexpr double kRetrySeconds = 3.0, kExitWaitSeconds = 2.0;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return job_.has_value(); });
+            Job job = std::move(*job_);
+            job_.reset();
+            const std::uint64_t handed = handed_;
+            busy_ = true;
+            now_ = false;
+            lock.unlock();
+            std::string error;
+            const bool ok = job.settings.save(job.path, error);
+            lock.lock();
+            busy_ = false;
+            ++attempts_;
+            if (ok) {
+                failing_ = false;
+                done_.notify_all();
+                continue;
+            }
+            if (!failing_) failure_ = error;  // said once for a run of failures
+            failing_ = true;
+            if (!job_) job_ = std::move(job);
+            done_.notify_all();
+            // Tried again after a while, or at once for a newer change or a flush.
+            wake_.wait_for(lock, std::chrono::duration<double>(kRetrySeconds), [&] { return now_ || handed_ != handed; });
+        }
+    }
+
+    const pid_t pid_ = ::getpid();
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::optional<Job> job_;
+    std::uint64_t handed_ = 0, attempts_ = 0;
+    bool busy_ = false, now_ = false, failing_ = false;
+    std::string failure_;
+};
+
+}  // namespace
+
+void PlayerSettings::saveInBackground(const PlayerSettings& settings, const std::string& path) {
+    SaveWorker::get().hand(settings, path);
+}
+
+std::string PlayerSettings::takeSaveFailure() { return SaveWorker::get().takeFailure(); }
+
+bool PlayerSettings::finishSaving(double seconds) { return SaveWorker::get().finish(seconds); }
 
 PlayerSettings& PlayerSettings::current() {
     static PlayerSettings settings;

@@ -44,9 +44,23 @@ struct PlayerSettings {
     void toConfig(ls::Config& config) const;
 
     /// Writes the settings into the file at `path`, keeping every other member already there. A file
-    /// that is not a JSON object is kept beside it as `path + ".damaged"` and replaced. The new file
-    /// is written to a temporary name and renamed over the old one. False and `error` on failure.
+    /// that is not a JSON object is kept beside it under the first free name of `path + ".damaged"`,
+    /// `".damaged.1"`, … (an older copy is never overwritten) and replaced. Only a regular file, or
+    /// no file yet, is read or replaced: a directory, FIFO or device there is left alone and the
+    /// save fails. The new file is written whole beside the old one and renamed over it, so the
+    /// file is always the old settings or the new ones. False and `error` on failure.
     bool save(const std::string& path, std::string& error) const;
+
+    /// Hands the settings to the settings file's writer, which saves them off the game thread. A
+    /// save that fails is tried again every few seconds, at the next change and at exit, until it
+    /// works; only the newest settings are written.
+    static void saveInBackground(const PlayerSettings& settings, const std::string& path);
+    /// Why saving failed, once for each run of failed saves ("" when there is nothing new to say):
+    /// what the player should be told.
+    static std::string takeSaveFailure();
+    /// Tries a save not yet written at once and waits for it at most `seconds`; true when every
+    /// handed-over change is in the file.
+    static bool finishSaving(double seconds);
 
     /// The settings in use, and the file they are saved to ("" for none: unattended runs).
     static PlayerSettings& current();

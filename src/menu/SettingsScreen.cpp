@@ -206,6 +206,7 @@ void SettingsScreen::fitToScreen() {
 }
 
 void SettingsScreen::onDisable() {
+    tellSaveFailure();
     if (open_.get() == this) open_.reset();
     closedOnFrame_ = world().time().frameCount;
 }
@@ -223,7 +224,17 @@ void SettingsScreen::show() {
     Change("controlsBack");
 }
 
+// A change the settings file could not take is said once; the writer keeps trying.
+void SettingsScreen::tellSaveFailure() {
+    const std::string why = PlayerSettings::takeSaveFailure();
+    if (why.empty()) return;
+    world().log().warning("settings: " + why + "; the change is in use and saving is tried again");
+    world().tellPlayer(chinese() ? "设置暂时无法保存（" + why + "），游戏会继续尝试。"
+                                 : "Your settings could not be saved (" + why + "); the game keeps trying.");
+}
+
 void SettingsScreen::update() {
+    tellSaveFailure();
     // Every frame: the texts follow the language in use, whatever else relabels the canvas, and
     // the layout follows the window's shape.
     fitToScreen();
@@ -286,10 +297,8 @@ void SettingsScreen::refresh() {
 void SettingsScreen::changed() {
     PlayerSettings& p = PlayerSettings::current();
     p.apply(world());
-    if (const std::string& file = PlayerSettings::filePath(); !file.empty()) {
-        std::string error;
-        if (!p.save(file, error)) world().log().warning("settings: " + error);
-    }
+    // Written off the game thread: a slow or odd file never stalls the screen.
+    if (const std::string& file = PlayerSettings::filePath(); !file.empty()) PlayerSettings::saveInBackground(p, file);
     refresh();
 }
 

@@ -48,5 +48,6 @@ private:
     void drawLean(float lean);
     void fitToScreen();
     void changed();
+    void tellSaveFailure();
     bool chinese() const;
 };

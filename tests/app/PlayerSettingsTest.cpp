@@ -29,6 +29,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace ls {
 namespace {
 
@@ -177,6 +179,55 @@ TEST(PlayerSettings, ADamagedFileIsReportedTheDefaultsHoldAndSavingKeepsItAside)
     std::string error;
     ASSERT_TRUE(c.loadFile(f.file().string(), error)) << error;
     EXPECT_EQ(PlayerSettings::fromConfig(c).musicVolume, 60);
+}
+
+// What may stand at the settings file's name, or at the names its writers used beside it: nothing
+// but a regular file is read or replaced, nothing is written through a link, no damaged copy lost.
+TEST(PlayerSettings, SavingNeverWaitsOnWritesThroughOrRenamesWhatStandsAtTheFile) {
+    Folder f("settings-odd-files");
+    const fs::path file = f.file(), folder = file.parent_path();
+    PlayerSettings p;
+    p.musicVolume = 40;
+    std::string error;
+
+    // A FIFO: refused at once (opening it would wait for a writer for good).
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    EXPECT_FALSE(p.save(file.string(), error));
+    EXPECT_NE(error.find("FIFO"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_fifo(file));
+    fs::remove(file);
+
+    // A directory: left where it is with all it holds, never renamed aside as damage.
+    fs::create_directories(file);
+    std::ofstream(file / "notes.txt") << "keep me";
+    error.clear();
+    EXPECT_FALSE(p.save(file.string(), error));
+    EXPECT_NE(error.find("directory"), std::string::npos) << error;
+    EXPECT_EQ(read(file / "notes.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+    fs::remove_all(file);
+
+    // Links planted where a temporary once went: their target is never written.
+    const fs::path victim = f.root / "victim.txt";
+    std::ofstream(victim) << "someone else's";
+    for (const char* name : {"settings.json.tmp", ".settings.json.tmp"}) fs::create_symlink(victim, folder / name);
+    ASSERT_TRUE(p.save(file.string(), error)) << error;
+    EXPECT_EQ(read(victim), "someone else's");
+    EXPECT_EQ(nlohmann::json::parse(read(file))["musicVolume"], 40);
+
+    // Damaged twice: the older copy stays, the newer takes the next number.
+    std::ofstream(folder / "settings.json.damaged") << "the first damaged copy";
+    std::ofstream(file) << R"({"musicVolume": 30,)";
+    ASSERT_TRUE(p.save(file.string(), error)) << error;
+    std::ofstream(file) << "[1, 2]";
+    ASSERT_TRUE(p.save(file.string(), error)) << error;
+    EXPECT_EQ(read(folder / "settings.json.damaged"), "the first damaged copy");
+    EXPECT_EQ(read(folder / "settings.json.damaged.1"), R"({"musicVolume": 30,)");
+    EXPECT_EQ(read(folder / "settings.json.damaged.2"), "[1, 2]");
+    EXPECT_EQ(nlohmann::json::parse(read(file))["musicVolume"], 40);
+    size_t entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 6u) << "no temporary is left behind";
 }
 
 TEST(PlayerSettings, SensitivityScalesTheTiltTheBikeSeesAndCalibrationMovesLevel) {
@@ -546,6 +597,38 @@ TEST(PlayerSettings, TheSettingsScreenFitsOnEveryScreenShape) {
             EXPECT_LE(r.y + r.w, float(c.height) + 0.01f) << c.shape << " " << path;
         }
     }
+    resetGameStatics();
+}
+
+// The screen hands a change to the file's writer and goes on; a change the file cannot take is
+// said to the player once and tried again until it is written.
+TEST(PlayerSettings, AChangeThatCannotBeSavedIsToldOnceAndSavedWhenItCan) {
+    Folder f("settings-unsaved");
+    const fs::path folder = f.file().parent_path();
+    fs::remove_all(folder);
+    std::ofstream(folder) << "a file where the settings folder belongs";
+    World world;
+    Object* panel = openSettings(world);
+    ASSERT_TRUE(panel);
+    PlayerSettings::filePath() = f.file().string();
+    auto* screen = panel->getComponent<::SettingsScreen>();
+    for (int change = 0; change < 3; ++change) {
+        screen->Change("music-");
+        EXPECT_FALSE(PlayerSettings::finishSaving(30));
+        world.frame(kDt);
+    }
+    size_t told = 0;
+    for (const auto& line : world.log().lines())
+        if (line.text.find("told the player") != std::string::npos && (line.text.find("settings could not be saved") != std::string::npos || line.text.find("设置暂时无法保存") != std::string::npos))
+            ++told;
+    EXPECT_EQ(told, 1u) << "once for the run of failures";
+    EXPECT_EQ(PlayerSettings::current().musicVolume, 70) << "every change is in use at once";
+
+    // The folder can be made again: the writer's next try saves the newest settings.
+    fs::remove(folder);
+    EXPECT_TRUE(PlayerSettings::finishSaving(30));
+    EXPECT_EQ(nlohmann::json::parse(read(f.file()))["musicVolume"], 70);
+    PlayerSettings::current() = {};
     resetGameStatics();
 }
 

@@ -1,10 +1,12 @@
 // The saves database under abuse: killed writers, a full disk, a read-only disk, locks held by
 // other programs, game processes starting together and a damaged page. Each ends with every value
 // whose write had returned still readable.
+#include "core/PlayerSettings.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <csignal>
@@ -116,6 +118,63 @@ TEST_F(Torture, AThousandKilledWritersLoseNoWriteThatReturned) {
     EXPECT_GT(acknowledgedTrials.size(), size_t(kTrials / 2));
     EXPECT_FALSE(fs::exists(path + ".damaged"));
     EXPECT_FALSE(log.contains("damaged"));
+}
+
+// The player's settings file, its writer killed at random moments: the file is always a whole JSON
+// object holding the last save that returned (or the one under way), with every other member kept.
+TEST_F(Torture, KilledSettingsFileWritersLeaveTheLastSavedFileWhole) {
+    constexpr int kTrials = 200;
+    const std::string file = (dir / "settings.json").string();
+    const std::string padding(64 * 1024, 'p');  // a big member, so kills land inside writes
+    std::ofstream(file) << nlohmann::json{{"padding", padding}, {"musicVolume", 0}}.dump();
+    std::mt19937 rng(11);
+    int lastSaved = 0, halfWritten = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            PlayerSettings p;
+            for (int i = 1;; ++i) {
+                p.musicVolume = (trial * 7 + i) % 101;
+                std::string error;
+                if (!p.save(file, error)) ::_exit(3);
+                (void)!::write(fds[1], &p.musicVolume, sizeof p.musicVolume);
+            }
+        }
+        ::close(fds[1]);
+        const int wait = int(rng() % 6);
+        int next = (trial * 7 + 1) % 101;  // the value of the save under way
+        for (int got = 0, v; got < wait && ::read(fds[0], &v, sizeof v) == ssize_t(sizeof v); ++got) {
+            lastSaved = v;
+            next = (v + 1) % 101;
+        }
+        ::kill(child, SIGKILL);
+        for (int v; ::read(fds[0], &v, sizeof v) == ssize_t(sizeof v);) {
+            lastSaved = v;
+            next = (v + 1) % 101;
+        }
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "trial " << trial << ": the writer failed on its own";
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << "trial " << trial << ": " << text.size() << " bytes that are not a whole file";
+        ASSERT_EQ(j.value("padding", std::string()), padding) << "trial " << trial;
+        const int got = j.value("musicVolume", -1);
+        ASSERT_TRUE(got == lastSaved || got == next) << "trial " << trial << ": " << got << ", saved " << lastSaved;
+        if (got == next && got != lastSaved) ++halfWritten;
+        lastSaved = got;
+    }
+    EXPECT_FALSE(fs::exists(file + ".damaged"));
+    int leftovers = 0;
+    for (auto& e : fs::directory_iterator(dir)) leftovers += e.path().filename().string().rfind(".settings.json.", 0) == 0;
+    RecordProperty("savesUnderWayThatLanded", halfWritten);
+    RecordProperty("temporariesOfKilledWriters", leftovers);
 }
 
 // A small filesystem of its own, in a mount namespace of the child: true when the machine allows it.
