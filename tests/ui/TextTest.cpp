@@ -89,6 +89,68 @@ TEST(Text, LineBreaksAndWrappingMakeLines) {
     }
 }
 
+namespace {
+
+/// How many glyphs stand on each line of a laid-out block (a glyph belongs to the line its
+/// middle falls in).
+std::vector<int> glyphsPerLine(const TextBlock& block) {
+    std::vector<int> counts(size_t(std::max(block.lines, 0)), 0);
+    for (auto& g : block.glyphs) {
+        int line = int(std::floor(-(g.min.y + g.max.y) * 0.5f / float(block.lineHeight)));
+        if (line >= 0 && line < block.lines) ++counts[size_t(line)];
+    }
+    return counts;
+}
+
+float widthOf(World& w, const std::string& s) {
+    TextBlock block;
+    EXPECT_TRUE(layoutTextBlock(w, nullptr, s, TextStyle{}, block));
+    return block.width;
+}
+
+}  // namespace
+
+TEST(Text, PairsThatTheFontKernsSitCloser) {
+    World w;
+    // The font carries its kerning in its positioning tables, not in an old kern table.
+    EXPECT_LT(widthOf(w, "AV"), widthOf(w, "A") + widthOf(w, "V"));
+    EXPECT_LT(widthOf(w, "To"), widthOf(w, "T") + widthOf(w, "o"));
+    EXPECT_EQ(widthOf(w, "Wa"), widthOf(w, "W") + widthOf(w, "a")) << "a pair the font does not kern";
+    EXPECT_EQ(widthOf(w, "游戏"), 2 * widthOf(w, "游"));
+}
+
+TEST(Text, LinesBreakWhereTheLineBreakingRulesAllow) {
+    // At 28 pixels every Chinese character and full-width mark is 28 wide: five fit in 142.
+    struct Case {
+        const char* text;
+        float wrap;
+        std::vector<int> perLine;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"一二三四五六七", 142, {5, 2}, "Chinese breaks between any two characters"},
+        {"一二三四五，六", 142, {4, 3}, "a comma never begins a line: it takes the character before it along"},
+        {"一二三四五。六", 142, {4, 3}, "nor does a full stop"},
+        {"一二三四五！六", 142, {4, 3}, "nor an exclamation mark"},
+        {"一二三四五」六", 142, {4, 3}, "nor a closing bracket"},
+        {"一二三四（五六", 142, {4, 3}, "an opening bracket never ends a line"},
+        {"一二三四“五六", 142, {4, 3}, "nor an opening quote in a Chinese text"},
+        {"一二三四五。", 142, {4, 2}, "a full stop after a full line pulls its character down"},
+        {"Close calls ahead", 150, {10, 5}, "Latin breaks after the spaces between words"},
+        {"well-known", 100, {5, 5}, "and after a hyphen"},
+        {"Collect 30 coins", 1000, {14}, "a line that fits is not broken"},
+        {"一二三\n四", 142, {3, 1}, "a line feed always breaks"},
+    };
+    World w;
+    for (const Case& c : cases) {
+        TextStyle style;
+        style.wrapWidth = c.wrap;
+        TextBlock block;
+        ASSERT_TRUE(layoutTextBlock(w, nullptr, c.text, style, block));
+        EXPECT_EQ(glyphsPerLine(block), c.perLine) << c.text << ": " << c.why;
+    }
+}
+
 TEST(Text, AlignmentPlacesTheBlockInTheRectangle) {
     struct Case {
         TextAlign align;

@@ -6,6 +6,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
+#include <hb-ft.h>
+#include <hb.h>
+#include <linebreak.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <unordered_map>
 
@@ -28,11 +32,34 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasFirstHeight = 512;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kMinPixelSize = 4, kMaxPixelSize = 256;
+// Shaped texts kept per atlas: the interface lays its texts out every frame, and shaping is the
+// costly part of that. Past this many different texts the cache starts again (a ride's counters
+// make a new text each time they change).
+constexpr size_t kShapedCacheLimit = 512;
 
 struct Glyph {
     int x = 0, y = 0, w = 0, h = 0;  // place in the atlas, pixels
     int left = 0, top = 0;           // bitmap offset from the pen position on the baseline (top: upwards)
+};
+
+/// One glyph as the shaper set it: which glyph, the code point it starts at (its cluster) and its
+/// advance in whole pixels (the font's kerning included).
+struct ShapedGlyph {
+    const Glyph* glyph = nullptr;
+    uint32_t cluster = 0;
     int advance = 0;
+};
+
+/// A paragraph (a run between line feeds) shaped once: its glyphs in visual order, each code
+/// point's line-break class, and whether each code point is a space.
+struct ShapedParagraph {
+    std::vector<ShapedGlyph> glyphs;
+    std::vector<char> breaks;    // after code point i: LINEBREAK_MUSTBREAK, _ALLOWBREAK or _NOBREAK
+    std::vector<bool> spaces;
+};
+
+struct ShapedText {
+    std::vector<ShapedParagraph> paragraphs;
 };
 
 struct SizedAtlas {
@@ -41,8 +68,13 @@ struct SizedAtlas {
     std::shared_ptr<Texture> texture;
     int penX = 1, penY = 1, rowHeight = 0;
     bool fullReported = false;
-    std::unordered_map<char32_t, Glyph> glyphs;  // node-based: references survive growth
+    // Keyed by glyph index, with kFallbackGlyph set for the fallback face's glyphs. Node-based:
+    // references survive growth, and the shaped texts below hold them.
+    std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<std::string, ShapedText> shaped;
 };
+
+constexpr uint64_t kFallbackGlyph = uint64_t(1) << 32;
 
 struct FontFile {
     std::string path;
@@ -52,11 +84,13 @@ struct FontFile {
 class FontFace : public Font {
 public:
     ~FontFace() override {
+        if (shaper) hb_font_destroy(shaper);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
     }
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    hb_font_t* shaper = nullptr;         // HarfBuzz's view of `face`, for kerning and the font's own positioning
     std::shared_ptr<FontFace> fallback;  // for code points this face has no glyph for
     std::shared_ptr<FontFace> alias;     // a name with no font of its own draws with this one
     std::map<int, std::unique_ptr<SizedAtlas>> atlases;
@@ -121,6 +155,9 @@ std::shared_ptr<FontFace> openFace(const FontFile& file) {
         f->face = nullptr;
         return nullptr;
     }
+    f->shaper = hb_ft_font_create_referenced(f->face);
+    // Advances as FreeType renders them (hinted), so unkerned text sits as the glyphs' own metrics say.
+    hb_ft_font_set_load_flags(f->shaper, FT_LOAD_DEFAULT);
     f->file = file.path;
     return f;
 }
@@ -225,22 +262,15 @@ bool reserve(SizedAtlas& a, int w, int h, int& x, int& y) {
     return true;
 }
 
-const Glyph& glyphFor(World& world, FontFace& f, SizedAtlas& a, char32_t cp) {
-    if (auto it = a.glyphs.find(cp); it != a.glyphs.end()) return it->second;
-    Glyph& g = a.glyphs[cp];
-    FT_Face face = f.face;
-    FT_UInt index = FT_Get_Char_Index(face, FT_ULong(cp));
-    if (index == 0 && f.fallback && f.fallback->face) {
-        if (FT_UInt fi = FT_Get_Char_Index(f.fallback->face, FT_ULong(cp)); fi != 0) {
-            face = f.fallback->face;
-            index = fi;
-        }
-    }
+/// The atlas entry of one glyph of `face` (the font's own or its fallback), rasterised when first met.
+const Glyph& glyphFor(World& world, SizedAtlas& a, FT_Face face, FT_UInt index, bool fallback) {
+    const uint64_t key = uint64_t(index) | (fallback ? kFallbackGlyph : 0);
+    if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return it->second;
+    Glyph& g = a.glyphs[key];
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(a.pixelSize));
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return g;
     FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
-    g.advance = int(std::lround(slot->advance.x / 64.0));
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     int w = int(bm.width), h = int(bm.rows);
@@ -271,17 +301,123 @@ const Glyph& glyphFor(World& world, FontFace& f, SizedAtlas& a, char32_t cp) {
 
 bool isCjk(char32_t c) { return c >= 0x2E80 && c <= 0xFFEF; }
 
-struct LineItem {
-    char32_t cp;
-    const Glyph* glyph;
+/// Shapes code points [from, to) of `text` with one face and appends the glyphs, clusters
+/// counted from the paragraph's start.
+void shapeRun(World& world, SizedAtlas& a, FontFace& f, bool fallback, const std::u32string& text, size_t from,
+              size_t to, std::vector<ShapedGlyph>& out) {
+    FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(a.pixelSize));
+    hb_ft_font_changed(f.shaper);
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), unsigned(from),
+                        int(to - from));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(f.shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    for (unsigned k = 0; k < count; ++k) {
+        const Glyph& g = glyphFor(world, a, f.face, info[k].codepoint, fallback);
+        // Whole-pixel advances keep every glyph on the pixel grid, as crisp as it was rasterised.
+        out.push_back({&g, info[k].cluster, int(std::lround(pos[k].x_advance / 64.0))});
+    }
+    hb_buffer_destroy(buffer);
+}
+
+/// Glyphs, break classes and spaces of one paragraph. Code points the face lacks are shaped
+/// with the fallback face, run by run.
+ShapedParagraph shapeParagraph(World& world, SizedAtlas& a, FontFace& f, const std::u32string& text) {
+    ShapedParagraph p;
+    p.spaces.resize(text.size());
+    for (size_t k = 0; k < text.size(); ++k) p.spaces[k] = text[k] == U' ';
+    if (text.empty()) return p;
+    // Chinese line-breaking rules (closing punctuation never begins a line, opening brackets and
+    // quotes never end one) hold in every language; the "zh" tailoring also reads the curly
+    // quotes as brackets, which is right for a text that has Chinese in it.
+    const bool chinese = std::any_of(text.begin(), text.end(), isCjk);
+    static std::once_flag breakTables;
+    std::call_once(breakTables, init_linebreak);
+    p.breaks.resize(text.size());
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), text.size(), chinese ? "zh" : "en",
+                         p.breaks.data());
+    // Runs of one face and one script: a font keeps its kerning per script, so Latin words in a
+    // Chinese sentence are shaped as Latin. Spaces, digits and punctuation join the run they stand in.
+    FontFace* other = f.fallback && f.fallback->face ? f.fallback.get() : nullptr;
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    auto runOf = [&](char32_t cp, const std::pair<bool, hb_script_t>& current) {
+        bool fallback = other && FT_Get_Char_Index(f.face, FT_ULong(cp)) == 0 &&
+                        FT_Get_Char_Index(other->face, FT_ULong(cp)) != 0;
+        hb_script_t script = hb_unicode_script(unicode, hb_codepoint_t(cp));
+        if (script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN)
+            script = current.second;
+        return std::pair{fallback, script};
+    };
+    size_t from = 0;
+    auto run = runOf(text[0], {false, HB_SCRIPT_COMMON});
+    for (size_t k = 1; k <= text.size(); ++k) {
+        auto next = k < text.size() ? runOf(text[k], run) : run;
+        if (k == text.size() || next != run) {
+            shapeRun(world, a, run.first ? *other : f, run.first, text, from, k, p.glyphs);
+            from = k;
+            run = next;
+        }
+    }
+    return p;
+}
+
+const ShapedText& shapedText(World& world, SizedAtlas& a, FontFace& f, const std::string& utf8) {
+    if (auto it = a.shaped.find(utf8); it != a.shaped.end()) return it->second;
+    if (a.shaped.size() >= kShapedCacheLimit) a.shaped.clear();
+    ShapedText shaped;
+    std::u32string paragraph;
+    for (char32_t cp : decodeUtf8(utf8)) {
+        if (cp == U'\r') continue;
+        if (cp == U'\n') {
+            shaped.paragraphs.push_back(shapeParagraph(world, a, f, paragraph));
+            paragraph.clear();
+            continue;
+        }
+        paragraph.push_back(cp == U'\t' ? U' ' : cp);
+    }
+    shaped.paragraphs.push_back(shapeParagraph(world, a, f, paragraph));
+    return a.shaped.emplace(utf8, std::move(shaped)).first->second;
+}
+
+/// A line: glyphs [begin, end) of one shaped paragraph.
+struct Line {
+    const ShapedParagraph* paragraph;
+    size_t begin, end;
 };
 
-float lineWidth(const std::vector<LineItem>& line) {
-    size_t n = line.size();
-    while (n > 0 && line[n - 1].cp == U' ') --n;  // trailing spaces do not count for alignment
+/// Trailing spaces do not count for alignment.
+float lineWidth(const Line& line) {
+    size_t n = line.end;
+    while (n > line.begin && line.paragraph->spaces[line.paragraph->glyphs[n - 1].cluster]) --n;
     float w = 0;
-    for (size_t k = 0; k < n; ++k) w += float(line[k].glyph->advance);
+    for (size_t k = line.begin; k < n; ++k) w += float(line.paragraph->glyphs[k].advance);
     return w;
+}
+
+/// Breaks a paragraph into lines no wider than `wrapWidth` (0: no wrapping) at the places the
+/// line-breaking rules allow; a word wider than a whole line is broken where it overflows.
+void wrapParagraph(const ShapedParagraph& p, float wrapWidth, std::vector<Line>& lines) {
+    const auto& gl = p.glyphs;
+    size_t begin = 0, breakAt = 0;  // breakAt: where the current line may end (0: nowhere yet)
+    float width = 0;
+    for (size_t k = 0; k < gl.size(); ++k) {
+        const uint32_t c = gl[k].cluster;
+        const bool space = p.spaces[c];
+        if (k > begin && c > 0 && c != gl[k - 1].cluster && p.breaks[c - 1] == LINEBREAK_ALLOWBREAK) breakAt = k;
+        if (wrapWidth > 0 && k > begin && !space && width + float(gl[k].advance) > wrapWidth) {
+            size_t end = breakAt > begin ? breakAt : k;
+            lines.push_back({&p, begin, end});
+            begin = end;
+            breakAt = 0;
+            width = 0;
+            for (size_t j = begin; j < k; ++j) width += float(gl[j].advance);
+        }
+        width += float(gl[k].advance);
+    }
+    lines.push_back({&p, begin, gl.size()});
 }
 
 }  // namespace
@@ -342,41 +478,12 @@ bool layoutTextBlock(World& world, const Font* font, const std::string& utf8, co
     out.atlas = atlas.texture.get();
     out.lineHeight = atlas.lineHeight;
 
-    std::vector<std::vector<LineItem>> lines(1);
-    size_t breakAt = 0;  // where the current line may be broken (index of the next line's first item); 0: nowhere
-    float width = 0;
-    for (char32_t cp : decodeUtf8(utf8)) {
-        if (cp == U'\r') continue;
-        if (cp == U'\n') {
-            lines.emplace_back();
-            breakAt = 0;
-            width = 0;
-            continue;
-        }
-        if (cp == U'\t') cp = U' ';
-        const Glyph& g = glyphFor(world, *face, atlas, cp);
-        auto& line = lines.back();
-        size_t n = line.size();
-        if (n > 0 && (isCjk(cp) || isCjk(line[n - 1].cp)) && cp != U' ') breakAt = n;
-        if (style.wrapWidth > 0 && n > 0 && cp != U' ' && width + float(g.advance) > style.wrapWidth) {
-            std::vector<LineItem> next;
-            if (breakAt > 0 && breakAt <= n) {
-                next.assign(line.begin() + long(breakAt), line.end());
-                line.resize(breakAt);
-            }
-            lines.push_back(std::move(next));
-            breakAt = 0;
-            width = 0;
-            for (auto& item : lines.back()) width += float(item.glyph->advance);
-        }
-        lines.back().push_back({cp, &g});
-        width += float(g.advance);
-        if (cp == U' ') breakAt = lines.back().size();
-    }
-    if (lines.size() == 1 && lines[0].empty()) return true;
+    std::vector<Line> lines;
+    for (const ShapedParagraph& p : shapedText(world, atlas, *face, utf8).paragraphs) wrapParagraph(p, style.wrapWidth, lines);
+    if (lines.size() == 1 && lines[0].begin == lines[0].end) return true;
 
     std::vector<float> widths;
-    for (auto& line : lines) {
+    for (const Line& line : lines) {
         widths.push_back(lineWidth(line));
         out.width = std::max(out.width, widths.back());
     }
@@ -387,8 +494,10 @@ bool layoutTextBlock(World& world, const Font* font, const std::string& utf8, co
         float x = style.hAlign == 1 ? (box - widths[li]) * 0.5f : style.hAlign == 2 ? box - widths[li] : 0.0f;
         float pen = std::round(x);
         float baseline = -float(atlas.ascender + int(li) * atlas.lineHeight);
-        for (auto& item : lines[li]) {
-            const Glyph& g = *item.glyph;
+        const Line& line = lines[li];
+        for (size_t k = line.begin; k < line.end; ++k) {
+            const ShapedGlyph& sg = line.paragraph->glyphs[k];
+            const Glyph& g = *sg.glyph;
             if (g.w > 0 && g.h > 0) {
                 PlacedGlyph p;
                 p.min = {pen + float(g.left), baseline + float(g.top - g.h)};
@@ -397,7 +506,7 @@ bool layoutTextBlock(World& world, const Font* font, const std::string& utf8, co
                 p.uvMax = {float(g.x + g.w), float(g.y)};
                 out.glyphs.push_back(p);
             }
-            pen += float(g.advance);
+            pen += float(sg.advance);
         }
     }
     return true;
