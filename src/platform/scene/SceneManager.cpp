@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -82,6 +83,12 @@ bool SceneManager::loadBuildList(std::vector<SceneProblem>& problems) {
         const scenejson::Node* file = e.get("file");
         if (!index || index->type != scenejson::Node::Type::Int || index->i < 0) {
             problems.push_back({kBuildList, e.line, at + ".index", "a scene needs a build index (a whole number from 0)"});
+            continue;
+        }
+        if (index->i > std::numeric_limits<int>::max()) {
+            problems.push_back({kBuildList, index->line, at + ".index",
+                                "build index " + std::to_string(index->i) + " is out of range (0 to " +
+                                    std::to_string(std::numeric_limits<int>::max()) + ")"});
             continue;
         }
         if (!name || !name->isString() || name->s.empty()) {

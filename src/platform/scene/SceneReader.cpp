@@ -83,6 +83,7 @@ struct SceneReader::Ctx {
     PrefabDesc& d;
     std::map<std::string, int> fileLayers;
     bool bad = false;
+    bool tooMany = false;  // the object limit was told
     // References of this file as written, with their places, until they are resolved.
     struct PendingRef {
         std::string path;
@@ -186,8 +187,8 @@ struct SceneReader::Ctx {
             if (!endsWith(j.s, ".json")) return reference(j, t, out, where);
             PrefabStatus status;
             auto p = r.prefab(std::string(j.s), s, status);
-            if (status == PrefabStatus::Missing) {
-                problem(j.line, where, "missing prefab " + quoted(j.s));
+            if (status == PrefabStatus::Missing || status == PrefabStatus::TooDeep) {
+                problem(j.line, where, status == PrefabStatus::Missing ? "missing prefab " + quoted(j.s) : tooDeep(std::string(j.s)));
                 return false;
             }
             if (status == PrefabStatus::Broken) {
@@ -335,6 +336,25 @@ struct SceneReader::Ctx {
         return true;
     }
 
+    std::string tooDeep(const std::string& prefabPath) const {
+        return "prefab " + quoted(prefabPath) + " is nested too deep: more than " + std::to_string(kMaxPrefabDepth) +
+               " prefabs inside one another (" + r.chain(prefabPath) + ")";
+    }
+
+    /// Whether `count` more objects (a use of `prefabPath`, or one object of this file when it is
+    /// empty) keep the file within kMaxObjects; a problem at `line` when not, once per file.
+    bool roomFor(int count, int line, const std::string& where, const std::string& prefabPath) {
+        if (int(d.nodes.size()) + count <= kMaxObjects) return true;
+        if (!tooMany) {
+            tooMany = true;
+            const std::string what = prefabPath.empty() ? "this object" : "the " + std::to_string(count) + " objects of " + quoted(prefabPath);
+            problem(line, where, "too many objects: " + what + " would make more than the " + std::to_string(kMaxObjects) +
+                                     " one scene may build (" + (prefab ? r.chain("") : file) + ")");
+        }
+        bad = true;
+        return false;
+    }
+
     static std::string childPath(const std::string& parentPath, const std::string& name) {
         return parentPath.empty() ? name : parentPath + "/" + name;
     }
@@ -351,6 +371,7 @@ struct SceneReader::Ctx {
             problem(name ? name->line : j.line, where, name ? "the object's name must be a text" : "object without a \"name\"");
             return -1;
         }
+        if (!roomFor(1, j.line, where.str(), "")) return -1;
         int index = int(d.nodes.size());
         d.nodes.emplace_back();
         {
@@ -414,8 +435,8 @@ struct SceneReader::Ctx {
         }
         PrefabStatus status;
         auto p = r.prefab(prefabPath, s, status);
-        if (status == PrefabStatus::Missing) {
-            problem(pj.line, where, "missing prefab " + quoted(prefabPath));
+        if (status == PrefabStatus::Missing || status == PrefabStatus::TooDeep) {
+            problem(pj.line, where, status == PrefabStatus::Missing ? "missing prefab " + quoted(prefabPath) : tooDeep(prefabPath));
             return -1;
         }
         if (status == PrefabStatus::Broken || !p || p->nodes.empty()) {
@@ -424,6 +445,7 @@ struct SceneReader::Ctx {
         }
         const int offset = int(d.nodes.size());
         const int count = int(p->nodes.size());
+        if (!roomFor(count, j.line, where, prefabPath)) return -1;
         d.nodes.insert(d.nodes.end(), p->nodes.begin(), p->nodes.end());
         for (int k = offset; k < offset + count; ++k) {
             NodeDesc& n = d.nodes[k];
@@ -716,6 +738,22 @@ SceneReader::~SceneReader() {
     for (auto& [path, d] : cache_) d->nodes.clear();
 }
 
+std::string SceneReader::chain(const std::string& next) const {
+    std::vector<std::string> files = readingChain_;
+    if (!next.empty()) files.push_back(next);
+    constexpr size_t kEnds = 3;  // files named at each end of a long chain
+    std::string out;
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (files.size() > 2 * kEnds + 1 && k == kEnds) {
+            out += " → … " + std::to_string(files.size() - 2 * kEnds) + " more …";
+            k = files.size() - kEnds - 1;
+            continue;
+        }
+        out += (k ? " → " : "") + files[k];
+    }
+    return out;
+}
+
 int SceneReader::layerByName(const std::string& name) const {
     if (auto it = layerNames_.find(name); it != layerNames_.end()) return it->second;
     if (int l = builtinLayer(name); l >= 0) return l;
@@ -768,6 +806,10 @@ std::shared_ptr<PrefabDesc> SceneReader::prefab(const std::string& path, Session
         status = PrefabStatus::Broken;
         return nullptr;
     }
+    if (int(readingChain_.size()) >= kMaxPrefabDepth) {
+        status = PrefabStatus::TooDeep;
+        return nullptr;
+    }
     std::string text;
     if (!readAsset(path, text)) {
         status = PrefabStatus::Missing;
@@ -784,9 +826,11 @@ std::shared_ptr<PrefabDesc> SceneReader::prefab(const std::string& path, Session
     auto d = std::make_shared<PrefabDesc>();
     d->file = path;
     reading_[path] = d;
+    readingChain_.push_back(path);
     Ctx ctx(*this, s, path, text, true, *d);
     ctx.readObject(doc.root(), -1, "", "");
     ctx.resolveAll();
+    readingChain_.pop_back();
     reading_.erase(path);
     if (ctx.bad || d->nodes.empty()) {
         if (!ctx.bad) s.problems.push_back({path, doc.root().line, "", "a prefab file holds one object"});

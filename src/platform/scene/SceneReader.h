@@ -34,9 +34,19 @@ public:
     std::shared_ptr<PrefabDesc> readSceneFile(const std::string& file, Session& s);
     std::shared_ptr<PrefabDesc> readSceneText(const std::string& text, const std::string& file, Session& s);
 
-    enum class PrefabStatus { Ok, Missing, Broken };
-    /// A prefab by path relative to assets/ (cached once read without problems).
+    /// How deep prefabs may sit inside one another (uses and templates alike), and how many
+    /// objects one scene or prefab file may build with all its uses: a chain of uses is read
+    /// recursively, and uses that use their neighbour twice double at each step.
+    static constexpr int kMaxPrefabDepth = 64;
+    static constexpr int kMaxObjects = 100000;
+
+    enum class PrefabStatus { Ok, Missing, Broken, TooDeep };
+    /// A prefab by path relative to assets/ (cached once read without problems). TooDeep when
+    /// kMaxPrefabDepth prefabs are being read already: the caller reports it at its use.
     std::shared_ptr<PrefabDesc> prefab(const std::string& path, Session& s, PrefabStatus& status);
+    /// The prefabs being read, outermost first, and then `next`: "a.json → b.json → next.json",
+    /// the middle of a long chain left out.
+    std::string chain(const std::string& next) const;
 
     /// The contents of a file under assets/, or false.
     bool readAsset(const std::string& file, std::string& out) const;
@@ -51,6 +61,7 @@ private:
     World& world_;
     std::map<std::string, std::shared_ptr<PrefabDesc>> cache_;
     std::map<std::string, std::shared_ptr<PrefabDesc>> reading_;  // prefabs being read (self-templates)
+    std::vector<std::string> readingChain_;                        // the same, outermost first
     std::vector<std::string> expanding_;                           // prefab uses being expanded (cycles)
     std::map<std::string, int> layerNames_;
 };
