@@ -4,4 +4,5 @@ ls_test_suite(physics_tests
   tests/physics/BoxGeometryTest.cpp
   tests/physics/QueryTest.cpp
   tests/physics/StepChangeTest.cpp
+  tests/physics/BulletPassesTest.cpp
 )

@@ -91,9 +91,12 @@ struct PaddedBroadphase : btDbvtBroadphase {
 // object) and every rigid body is dynamic, never kinematic: the bounds to refresh are the awake
 // bodies', the islands are made of the bodies, each taken in the order Bullet's own walks meet
 // them (their index in the world), and there is no kinematic state to save.
+// With `stock` set, Bullet's own walks run instead: the suite steps one scene both ways and
+// expects the same outcome.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     btAlignedObjectArray<btCollisionObject*> awake;
+    bool stock = false;
 
     // Sorts a few bodies by their index in the world (an insertion sort: the list is short and
     // nearly always in order already).
@@ -104,7 +107,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     }
 
     void updateAabbs() override {
-        if (m_forceUpdateAllAabbs) {
+        if (m_forceUpdateAllAabbs || stock) {
             btDiscreteDynamicsWorld::updateAabbs();
             return;
         }
@@ -116,12 +119,18 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
         for (int k = 0; k < awake.size(); ++k) updateSingleAabb(awake[k]);
     }
 
-    void saveKinematicState(btScalar) override {}
+    void saveKinematicState(btScalar dt) override {
+        if (stock) btDiscreteDynamicsWorld::saveKinematicState(dt);
+    }
 
     // The islands, as Bullet's island manager works them out, over the bodies alone: a static
     // object takes no part but to be marked as in no island (done once, when it is added).
     btAlignedObjectArray<btCollisionObject*> bodies;
     void calculateSimulationIslands() override {
+        if (stock) {
+            btDiscreteDynamicsWorld::calculateSimulationIslands();
+            return;
+        }
         bodies.resize(0);
         for (int k = 0; k < m_nonStaticRigidBodies.size(); ++k) bodies.push_back(m_nonStaticRigidBodies[k]);
         inWorldOrder(bodies);
@@ -929,6 +938,20 @@ int PhysicsWorld::layerByName(const std::string& name) const {
 
 void PhysicsWorld::setLayerName(int layer, const std::string& name) {
     if (layer >= 0 && layer < 32) impl_->layerNames[size_t(layer)] = name;
+}
+
+void PhysicsWorld::useBulletsOwnPasses(bool on) { impl_->dynamics.stock = on; }
+
+PhysicsWorld::BulletCounts PhysicsWorld::bulletCounts() const {
+    BulletCounts out;
+    out.pairs = impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+    const btCollisionDispatcher& d = impl_->dispatcher;
+    for (int k = 0; k < d.getNumManifolds(); ++k) {
+        const int points = d.getManifoldByIndexInternal(k)->getNumContacts();
+        out.manifolds += points > 0;
+        out.points += points;
+    }
+    return out;
 }
 
 vec3 PhysicsWorld::gravity() const { return impl_->gravity; }

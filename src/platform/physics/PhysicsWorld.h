@@ -68,6 +68,17 @@ public:
     int layerByName(const std::string& name) const;
     void setLayerName(int layer, const std::string& name);
 
+    /// Bullet's own per-step walks over every object (bounds, islands) in place of the shortened
+    /// ones this world uses for speed; what a step does must not change. For the suite.
+    void useBulletsOwnPasses(bool on);
+    /// What Bullet holds after the last step: candidate pairs in the broadphase's cache, contact
+    /// manifolds that touch and their points.
+    struct BulletCounts {
+        int pairs = 0, manifolds = 0, points = 0;
+        bool operator==(const BulletCounts&) const = default;
+    };
+    BulletCounts bulletCounts() const;
+
     vec3 gravity() const;
     void setGravity(vec3 g);
 
