@@ -215,20 +215,22 @@ TEST(Text, EmptyOrFullyTransparentTextDrawsNothing) {
     EXPECT_TRUE(s.drawList().empty());
 }
 
-TEST(Text, AnOutlineLaysEachGlyphInItsRimColourAroundAndUnderTheGlyph) {
+TEST(Text, AnOutlineLaysEachGlyphsBakedRimInItsRimColourUnderTheGlyph) {
     TextScene s("险过");
     const std::vector<Vertex2D> plain = s.textBatch().triangles;
     s.text->outlineColor = {0, 0, 0, 0.8f};
     s.text->outlineWidth = 3;
     s.text->color.a = 0.5f;
     const std::vector<Vertex2D> rimmed = s.textBatch().triangles;
-    ASSERT_EQ(rimmed.size(), plain.size() * 9) << "eight rim copies and the glyphs";
-    // The glyphs come last, on top, unmoved; every copy before them is the rim, fading with the text.
+    ASSERT_EQ(rimmed.size(), plain.size() * 2) << "one rim quad under each glyph";
+    // The glyphs come last, on top, unmoved; every quad before them is the rim, fading with the text.
     const size_t glyphs = rimmed.size() - plain.size();
     for (size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(rimmed[glyphs + k].position, plain[k].position);
     for (size_t k = 0; k < glyphs; ++k) EXPECT_FLOAT_EQ(rimmed[k].color.a, 0.4f);
+    const Texture& atlas = *s.textBatch().texture;
+    for (size_t k = 0; k < glyphs; k += 6) EXPECT_GT(maxCoverage(atlas, &rimmed[k]), 100) << "rim " << k / 6;
     vec4 a = boundsOf(plain), b = boundsOf(rimmed);
-    EXPECT_NEAR(a.x - b.x, 3, 0.5f) << "the rim reaches out by its width at the 1280 × 720 reference size";
+    EXPECT_NEAR(a.x - b.x, 3, 1) << "the rim reaches out by its width at the 1280 × 720 reference size";
     EXPECT_NEAR(b.z - a.z, 6, 1);
 }
 

@@ -5,6 +5,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 #include <hb.h>
@@ -48,6 +50,9 @@ struct ShapedGlyph {
     const Glyph* glyph = nullptr;
     uint32_t cluster = 0;
     int advance = 0;
+    FT_Face face = nullptr;  // where the glyph came from, for its rim
+    FT_UInt index = 0;
+    bool fallback = false;
 };
 
 /// A paragraph (a run between line feeds) shaped once: its glyphs in visual order, each code
@@ -75,6 +80,9 @@ struct SizedAtlas {
 };
 
 constexpr uint64_t kFallbackGlyph = uint64_t(1) << 32;
+// A rim's width in quarter pixels sits above the fallback bit; 0 is the glyph itself.
+constexpr int kRimShift = 33;
+constexpr int kMaxRimQuarters = 64;  // 16 pixels
 
 struct FontFile {
     std::string path;
@@ -262,25 +270,16 @@ bool reserve(SizedAtlas& a, int w, int h, int& x, int& y) {
     return true;
 }
 
-/// The atlas entry of one glyph of `face` (the font's own or its fallback), rasterised when first met.
-const Glyph& glyphFor(World& world, SizedAtlas& a, FT_Face face, FT_UInt index, bool fallback) {
-    const uint64_t key = uint64_t(index) | (fallback ? kFallbackGlyph : 0);
-    if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return it->second;
-    Glyph& g = a.glyphs[key];
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(a.pixelSize));
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return g;
-    FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bm = slot->bitmap;
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
+/// Copies a rendered bitmap into the atlas; false when the atlas is full.
+bool place(World& world, SizedAtlas& a, const FT_Bitmap& bm, Glyph& g) {
     int w = int(bm.width), h = int(bm.rows);
-    if (w <= 0 || h <= 0) return g;
+    if (w <= 0 || h <= 0) return true;
     int x = 0, y = 0;
     if (!reserve(a, w, h, x, y)) {
         if (!a.fullReported)
             world.log().warning("font atlas " + a.texture->name + " is full; further glyphs are left out");
         a.fullReported = true;
-        return g;
+        return false;
     }
     Texture& t = *a.texture;
     for (int row = 0; row < h; ++row) {
@@ -296,6 +295,45 @@ const Glyph& glyphFor(World& world, SizedAtlas& a, FT_Face face, FT_UInt index, 
     g.y = y;
     g.w = w;
     g.h = h;
+    return true;
+}
+
+/// The glyph's shape grown by a rim of `quarters` quarter pixels, rendered: drawn under the glyph
+/// in another colour it outlines it with round corners, in one quad.
+void renderRim(World& world, SizedAtlas& a, FT_Face face, FT_UInt index, int quarters, Glyph& g) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return;
+    FT_Glyph shape = nullptr;
+    if (FT_Get_Glyph(face->glyph, &shape) != 0) return;
+    FT_Stroker stroker = nullptr;
+    if (FT_Stroker_New(face->glyph->library, &stroker) == 0) {
+        FT_Stroker_Set(stroker, FT_Fixed(quarters) * 16, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+        if (FT_Glyph_StrokeBorder(&shape, stroker, false, true) == 0 &&
+            FT_Glyph_To_Bitmap(&shape, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
+            auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(shape);
+            g.left = bitmap->left;
+            g.top = bitmap->top;
+            place(world, a, bitmap->bitmap, g);
+        }
+        FT_Stroker_Done(stroker);
+    }
+    FT_Done_Glyph(shape);
+}
+
+/// The atlas entry of one glyph of `face` (the font's own or its fallback), or of its rim when
+/// `rimQuarters` > 0, rasterised when first met.
+const Glyph& glyphFor(World& world, SizedAtlas& a, FT_Face face, FT_UInt index, bool fallback, int rimQuarters = 0) {
+    const uint64_t key = uint64_t(index) | (fallback ? kFallbackGlyph : 0) | (uint64_t(rimQuarters) << kRimShift);
+    if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return it->second;
+    Glyph& g = a.glyphs[key];
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(a.pixelSize));
+    if (rimQuarters > 0) {
+        renderRim(world, a, face, index, rimQuarters, g);
+        return g;
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return g;
+    g.left = face->glyph->bitmap_left;
+    g.top = face->glyph->bitmap_top;
+    place(world, a, face->glyph->bitmap, g);
     return g;
 }
 
@@ -318,7 +356,7 @@ void shapeRun(World& world, SizedAtlas& a, FontFace& f, bool fallback, const std
     for (unsigned k = 0; k < count; ++k) {
         const Glyph& g = glyphFor(world, a, f.face, info[k].codepoint, fallback);
         // Whole-pixel advances keep every glyph on the pixel grid, as crisp as it was rasterised.
-        out.push_back({&g, info[k].cluster, int(std::lround(pos[k].x_advance / 64.0))});
+        out.push_back({&g, info[k].cluster, int(std::lround(pos[k].x_advance / 64.0)), f.face, info[k].codepoint, fallback});
     }
     hb_buffer_destroy(buffer);
 }
@@ -490,6 +528,15 @@ bool layoutTextBlock(World& world, const Font* font, const std::string& utf8, co
     out.lines = int(lines.size());
     out.height = float(out.lines * atlas.lineHeight);
     float box = style.boxWidth > 0 ? style.boxWidth : out.width;
+    const int rim = style.outline > 0 ? std::clamp(int(std::lround(style.outline * 4)), 1, kMaxRimQuarters) : 0;
+    auto placed = [](const Glyph& g, float pen, float baseline) {
+        PlacedGlyph p;
+        p.min = {pen + float(g.left), baseline + float(g.top - g.h)};
+        p.max = {pen + float(g.left + g.w), baseline + float(g.top)};
+        p.uvMin = {float(g.x), float(g.y + g.h)};
+        p.uvMax = {float(g.x + g.w), float(g.y)};
+        return p;
+    };
     for (size_t li = 0; li < lines.size(); ++li) {
         float x = style.hAlign == 1 ? (box - widths[li]) * 0.5f : style.hAlign == 2 ? box - widths[li] : 0.0f;
         float pen = std::round(x);
@@ -499,12 +546,11 @@ bool layoutTextBlock(World& world, const Font* font, const std::string& utf8, co
             const ShapedGlyph& sg = line.paragraph->glyphs[k];
             const Glyph& g = *sg.glyph;
             if (g.w > 0 && g.h > 0) {
-                PlacedGlyph p;
-                p.min = {pen + float(g.left), baseline + float(g.top - g.h)};
-                p.max = {pen + float(g.left + g.w), baseline + float(g.top)};
-                p.uvMin = {float(g.x), float(g.y + g.h)};
-                p.uvMax = {float(g.x + g.w), float(g.y)};
-                out.glyphs.push_back(p);
+                out.glyphs.push_back(placed(g, pen, baseline));
+                if (rim > 0) {
+                    const Glyph& r = glyphFor(world, atlas, sg.face, sg.index, sg.fallback, rim);
+                    if (r.w > 0 && r.h > 0) out.outlines.push_back(placed(r, pen, baseline));
+                }
             }
             pen += float(sg.advance);
         }

@@ -22,6 +22,7 @@ struct PlacedGlyph {
 
 struct TextBlock {
     std::vector<PlacedGlyph> glyphs;
+    std::vector<PlacedGlyph> outlines;  // with TextStyle::outline: each glyph's rim, drawn under the glyphs
     float width = 0;      // the widest line, pixels
     float height = 0;     // lines × line height, pixels
     int lineHeight = 0;
@@ -34,6 +35,7 @@ struct TextStyle {
     float wrapWidth = 0;  // > 0: break lines that would be wider (between words or Chinese characters)
     int hAlign = 0;       // 0 left, 1 centre, 2 right
     float boxWidth = 0;   // lines are aligned within this width (0: the widest line)
+    float outline = 0;    // > 0: also lay out every glyph's rim this many pixels wide (baked into the atlas)
 };
 
 /// Registers the "font" loader: "default" is WenQuanYi Micro Hei; another name is a font file

@@ -146,6 +146,8 @@ void drawText(World& world, Emitter& em, const Text& text, const UiFrame& frame,
     style.wrapWidth = text.wrap ? box.x : 0;
     style.hAlign = col;
     style.boxWidth = box.x;
+    const bool outlined = text.outlineColor.a > 0 && text.outlineWidth > 0;
+    style.outline = outlined ? text.outlineWidth * frame.canvasScale : 0;  // raster pixels
     TextBlock block;
     if (!layoutTextBlock(world, text.font.get(), text.text, style, block)) return;
     // Best fit only shrinks, in steps of a tenth, down to a legible minimum.
@@ -157,14 +159,11 @@ void drawText(World& world, Emitter& em, const Text& text, const UiFrame& frame,
     float h = block.height * stretch.y, rh = std::abs(r.w);
     float top = row == 0 ? ry + rh : row == 1 ? ry + (rh + h) * 0.5f : ry + h;
     vec2 origin{std::round(rx), std::round(top)};
-    if (text.outlineColor.a > 0 && text.outlineWidth > 0) {
+    if (outlined) {
         Color rim = text.outlineColor;
         rim.a *= c.a;  // fades with the text
-        const float width = text.outlineWidth * frame.canvasScale;  // raster pixels
-        for (vec2 d : kOutlineDirections)
-            for (auto& g : block.glyphs)
-                em.quad(block.atlas, true, origin + (g.min + d * width) * stretch, origin + (g.max + d * width) * stretch,
-                        g.uvMin, g.uvMax, rim);
+        for (auto& g : block.outlines)
+            em.quad(block.atlas, true, origin + g.min * stretch, origin + g.max * stretch, g.uvMin, g.uvMax, rim);
     }
     for (auto& g : block.glyphs)
         em.quad(block.atlas, true, origin + g.min * stretch, origin + g.max * stretch, g.uvMin, g.uvMax, c);
