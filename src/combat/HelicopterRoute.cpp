@@ -3,12 +3,11 @@
 #include "combat/Missile.h"
 
 #include "core/GraphicsQuality.h"
+#include "core/RunState.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/World.h"
-#include "hud/GameDesign.h"
-#include "run/GamePlayController.h"
 
 LS_REGISTER_COMPONENT(HelicopterRoute, ls::Behaviour)
 
@@ -25,7 +24,7 @@ void HelicopterRoute::reflect(ls::TypeBuilder<HelicopterRoute>& t) {
 void HelicopterRoute::update() {
     ls::Object* rider = world().findWithTag("Player");
     if (rider) clearWrecks(rider->transform().position().z);
-    if (GamePlayController::isGameEnded || GameDesign::isLevelcomplete) return;
+    if (RunCounters::isGameEnded || LevelFlowFlags::isLevelcomplete) return;
     if (!rider) return;
     if (next_ < 0) next_ = firstMeeting;
     riding_ += world().time().deltaTime;  // stands still at the intro and while paused

@@ -1,11 +1,11 @@
 #include "combat/Player.h"
 
+#include "core/Cues.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 #include "rider/playerBIKEControl.h"
-#include "hud/GameDesign.h"
 #include "run/GamePlayController.h"
 #include "world/trafficCar.h"
 
@@ -103,7 +103,7 @@ void Player::MissionCompleted() { completeMission(world()); }
 
 void Player::completeMission(ls::World& world) {
     if (ls::Object* scripts = world.find("Scripts"))
-        if (auto* design = scripts->getComponent<GameDesign>()) design->MissionComplete();
+        if (auto* design = LevelFlowCues::on(scripts)) design->MissionComplete();
     if (ls::Object* controller = world.find("GameController"))
         if (auto* run = controller->getComponent<GamePlayController>())
             if (run->gameEndMenu) run->gameEndMenu->setActive(true);

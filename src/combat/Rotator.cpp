@@ -1,6 +1,7 @@
 #include "combat/Rotator.h"
 
 #include "combat/Player.h"
+#include "core/RunState.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Time.h"
@@ -8,8 +9,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "rider/playerBIKEControl.h"
-#include "hud/GameDesign.h"
-#include "run/GamePlayController.h"
 
 LS_REGISTER_COMPONENT(Rotator, ls::Behaviour)
 
@@ -67,7 +66,7 @@ void Rotator::update() {
 // left to end the slow motion.
 void Rotator::missileWindow(float p, float h) {
     ls::Object* button = MissileUIButton.get();
-    bool riding = world().time().timeScale > 0 && !GamePlayController::isGameEnded && !GameDesign::isLevelcomplete;
+    bool riding = world().time().timeScale > 0 && !RunCounters::isGameEnded && !LevelFlowFlags::isLevelcomplete;
     if (!riding || isHeliDead) {
         if (button && button->activeSelf() && !riding) button->setActive(false);
         if (p > h) playerBIKEControl::isFireAtheli = false;

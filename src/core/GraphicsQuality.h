@@ -31,13 +31,6 @@ void apply(ls::World& world, PlayerSettings::Quality quality);
 /// The scenery density last applied (1 before any).
 float sceneryDensity();
 
-/// Thins the roadside props of a road piece just laid to the scenery density: each prop (a group
-/// child of the piece: parts under it, no collider, no component of its own and no behaviour but
-/// the scenery marker) is kept or
-/// hidden by a draw of its own from `seed` (the piece's place), never from the world's random
-/// source, so the game's draws are the same whatever the preset.
-void thinScenery(ls::Object& piece, float seed);
-
 /// Gives a moving thing (bike, vehicle, helicopter, pickup) its soft shadow on the ground; with
 /// `mapped` (the rider's bike) its renderers also cast into the sun's shadow map where the preset
 /// draws one.

@@ -1,6 +1,6 @@
 #include "hud/ControlBinding.h"
 
-#include "menu/SettingsScreen.h"
+#include "core/RunState.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -36,7 +36,7 @@ void ControlBinding::update() {
     }
     // The settings screen, when open over the ride's buttons, takes the pointer (asked only when
     // the pointer went down or up: otherwise a button has nothing to do).
-    if (!buttonName.empty() && (in.getMouseButtonDown(0) || in.getMouseButtonUp(0)) && !SettingsScreen::isOpen(world())) {
+    if (!buttonName.empty() && (in.getMouseButtonDown(0) || in.getMouseButtonUp(0)) && !SettingsScreenState::isOpen(world())) {
         if (in.getMouseButtonDown(0) && !buttonHeld_ && buttonUnderPointer()) {
             buttonHeld_ = true;
             send(pressOp, pressArg);

@@ -1,6 +1,6 @@
 #include "hud/GameDesign.h"
 
-#include "menu/SettingsScreen.h"
+#include "core/RunState.h"
 #include "core/RunSettings.h"
 #include "garage/BIKESelection.h"
 #include "host/ADManager.h"
@@ -23,9 +23,6 @@
 #include <cstdio>
 #include <string>
 
-bool GameDesign::isBrakesOn = false;
-bool GameDesign::timeend = false;
-bool GameDesign::isLevelcomplete = false;
 ls::Event<> GameDesign::watchReplay;
 
 LS_REGISTER_COMPONENT(GameDesign, ls::Behaviour)
@@ -165,7 +162,7 @@ void GameDesign::update() {
     // While the settings screen is open over the pause, the back belongs to it.
     ls::Input& in = world().input();
     const bool back = in.getKeyDown("Escape") || (shown(pausePanel) && in.getBackDown());
-    if (!shown(FailPanel) && !shown(CompletePanel) && back && !SettingsScreen::ownsEscape(world())) {
+    if (!shown(FailPanel) && !shown(CompletePanel) && back && !SettingsScreenState::ownsEscape(world())) {
         if (!shown(pausePanel))
             PauseGame();
         else

@@ -3,6 +3,8 @@
 // prompt, the end-of-run buttons and the brake and nitrous buttons of the heads-up display.
 #pragma once
 
+#include "core/Cues.h"
+#include "core/RunState.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
@@ -18,7 +20,7 @@ class Image;
 class Collider;
 }  // namespace ls
 
-class GameDesign : public ls::Behaviour {
+class GameDesign : public ls::Behaviour, public LevelFlowFlags, public LevelFlowCues {
     LS_COMPONENT(GameDesign)
 public:
     ls::Ref<ls::Object> pausePanel;
@@ -44,9 +46,8 @@ public:
     float watch = 60;  // seconds left on the countdown
     float hel = 60;    // the countdown's full length, seconds
 
-    static bool isBrakesOn;
-    static bool timeend;
-    static bool isLevelcomplete;
+    // The statics isBrakesOn, timeend and isLevelcomplete are LevelFlowFlags' (core/RunState.h),
+    // registered here.
     /// The results screen's "watch replay": whoever keeps the recordings shows the run just ended.
     static ls::Event<> watchReplay;
 
@@ -60,8 +61,9 @@ public:
     void PauseGame();
     void resumeGame();
     void Tell_time();
-    void MissionComplete();
-    void MissionFail();
+    void MissionComplete() override;
+    void MissionFail() override;
+    void addTime(float seconds) override { watch += seconds; }
     void ClosePopUpMenu();
     void RateUs();
     void Buttons(std::string BtnName);

@@ -1,8 +1,8 @@
 #include "hud/SteerButtons.h"
 
 #include "core/PlayerSettings.h"
+#include "core/RunState.h"
 #include "garage/ObjectPick.h"
-#include "menu/SettingsScreen.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -29,7 +29,7 @@ void SteerButtons::update() {
     // The settings screen, when open over the ride, takes the pointer (asked only while a finger
     // or the pointer is down).
     ls::Input& in = world().input();
-    if (show && (!in.touches().empty() || in.getMouseButton(0)) && !SettingsScreen::isOpen(world())) {
+    if (show && (!in.touches().empty() || in.getMouseButton(0)) && !SettingsScreenState::isOpen(world())) {
         auto press = [&](ls::vec2 p) {
             const int side = sideAt(p);
             if (side) held[side < 0 ? 0 : 1] = true;

@@ -1,8 +1,9 @@
 #include "hud/UIControl.h"
 
-#include "menu/SettingsScreen.h"
+#include "core/RunState.h"
 #include "core/RunSettings.h"
 #include "garage/BIKESelection.h"
+#include "menu/SettingsScreen.h"
 #include "sound/SoundController.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
@@ -26,6 +27,10 @@ ls::Ref<UIControl> UIControl::Static;
 bool UIControl::isBrakesOn = false;
 
 LS_REGISTER_COMPONENT(UIControl, ls::Behaviour)
+
+namespace {
+[[maybe_unused]] const bool gHudCues = (HudCues::provide([]() -> HudCues* { return UIControl::Static.get(); }), true);
+}
 
 void UIControl::reflect(ls::TypeBuilder<UIControl>& t) {
     t.field("UICamera", &UIControl::UICamera)
@@ -109,7 +114,7 @@ void UIControl::update() {
     // The settings screen, over the pause menu, takes the pointer while it is open (asked only
     // when the pointer went down or up).
     const bool pointerDown = in.getMouseButtonDown(0), pointerUp = in.getMouseButtonUp(0);
-    const bool settingsOpen = (pointerDown || pointerUp) && SettingsScreen::isOpen(world());
+    const bool settingsOpen = (pointerDown || pointerUp) && SettingsScreenState::isOpen(world());
     if (pointerDown && !settingsOpen) downState(pointer);
     if (in.getMouseButtonUp(0) && !settingsOpen) upState(pointer);
 
@@ -286,6 +291,10 @@ void UIControl::releaseMenuLooks() {
 void UIControl::LoadingBg() {
     world().scenes().loadScene(world().scenes().currentName());
     setActive(Loading, false);
+}
+
+void UIControl::showNitrousParticle(bool on) {
+    if (NitrousParticle) NitrousParticle->setActive(on);
 }
 
 void UIControl::showCoinAwardMessage() {

@@ -4,6 +4,7 @@
 // close-call award.
 #pragma once
 
+#include "core/Cues.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
@@ -22,7 +23,7 @@ class TextMesh;
 class Texture;
 }  // namespace ls
 
-class UIControl : public ls::Behaviour {
+class UIControl : public ls::Behaviour, public HudCues {
     LS_COMPONENT(UIControl)
 public:
     ls::Ref<ls::Camera> UICamera;
@@ -64,7 +65,9 @@ public:
 
     void downState(ls::vec3 a);
     void upState(ls::vec3 a);
-    void showCoinAwardMessage();
+    void showCoinAwardMessage() override;
+    void setNeedle(int range) override { neddleIndex = range; }
+    void showNitrousParticle(bool on) override;
     void hideCoinAwardMessage();
     void onGameEnd(ls::Object* sender, const ls::EventArgs& args);
     void LoadingBg();

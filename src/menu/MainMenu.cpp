@@ -1,4 +1,5 @@
 #include "menu/MainMenu.h"
+#include "core/RunState.h"
 #include "menu/SettingsScreen.h"
 
 #include "host/ADManager.h"
@@ -12,7 +13,6 @@
 #include "platform/render/Animation.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Widgets.h"
-#include "hud/GameDesign.h"
 
 LS_REGISTER_COMPONENT(MainMenu, ls::Behaviour)
 
@@ -118,7 +118,7 @@ void MainMenu::start() {
     showBike(Quads, true);
     showCoins();
     setShown(Quad_left, false);
-    if (GameDesign::isLevelcomplete) {
+    if (LevelFlowFlags::isLevelcomplete) {
         isStart = false;
         setActive(LoadingPanel, false);
         setActive(mainMenuPanel, false);

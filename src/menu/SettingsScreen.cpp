@@ -211,14 +211,6 @@ void SettingsScreen::onDisable() {
     closedOnFrame_ = world().time().frameCount;
 }
 
-bool SettingsScreen::isOpen(ls::World& world) {
-    if (SettingsScreen* s = open_.get(); s && s->object().activeInHierarchy()) return true;
-    const ls::Object* panel = world.findPath("Canvas/SettingsPanel");
-    return panel && panel->activeInHierarchy();
-}
-
-bool SettingsScreen::ownsEscape(ls::World& world) { return isOpen(world) || closedOnFrame_ == world.time().frameCount; }
-
 void SettingsScreen::show() {
     object().setActive(true);
     Change("controlsBack");

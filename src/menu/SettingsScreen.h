@@ -4,6 +4,7 @@
 // the language relabels it straight away.
 #pragma once
 
+#include "core/RunState.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
@@ -12,16 +13,13 @@
 #include <string>
 #include <vector>
 
-class SettingsScreen : public ls::Behaviour {
+class SettingsScreen : public ls::Behaviour, public SettingsScreenState {
     LS_COMPONENT(SettingsScreen)
 public:
     ls::Ref<ls::Object> returnTo;   // shown again when the screen closes (the main panel)
     ls::Ref<ls::Object> controlsPage;
 
-    /// Whether a settings screen is open (it takes the pointer from what lies under it).
-    static bool isOpen(ls::World& world);
-    /// Whether Escape in this frame is the settings screen's: it is open or closed on it just now.
-    static bool ownsEscape(ls::World& world);
+    // isOpen and ownsEscape are SettingsScreenState's (core/RunState.h).
 
     void onEnable() override;
     void onDisable() override;
@@ -41,8 +39,6 @@ public:
     static float previewRoll(float lean);
 
 private:
-    static inline ls::Ref<SettingsScreen> open_;
-    static inline std::int64_t closedOnFrame_ = -1;
     std::vector<ls::Ref<ls::Object>> leanParts_;
     void setText(const std::string& path, const std::string& text);
     void drawLean(float lean);

@@ -5,7 +5,6 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "rider/playerBIKEControl.h"
-#include "run/GamePlayController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +45,7 @@ void BIKECamera::lateUpdate() {
     offset = OffectTypes[size_t(camIndex)];
     cam.setEulerAngles(camRotations[size_t(camIndex)]);
     feel(cam);
-    if (!GamePlayController::isGameEnded && targetTrans) {
+    if (!RunCounters::isGameEnded && targetTrans) {
         // x and y are absolute: the camera stays over the road and only keeps pace along z.
         cam.setPosition({offset.x, offset.y, targetTrans->position().z + offset.z});
     } else {
@@ -74,7 +73,7 @@ void BIKECamera::feel(ls::Transform& cam) {
         // Switched off: the view holds still at once.
         sway_ = widening_ = 0;
     } else {
-        const bool riding = !GamePlayController::isGameEnded;
+        const bool riding = !RunCounters::isGameEnded;
         const float lean = riding ? std::clamp(world().input().acceleration().x, -1.0f, 1.0f) : 0.0f;
         const float boost = riding && playerBIKEControl::isDoubleSpeed > 1 ? 1.0f : 0.0f;
         const float dt = world().time().deltaTime;

@@ -1,9 +1,9 @@
 #include "rider/CloseCall.h"
 
 #include "platform/World.h"
+#include "core/Cues.h"
 #include "rider/NitrousIndicator.h"
 #include "rider/RideSounds.h"
-#include "hud/UIControl.h"
 
 #include <string>
 #include "platform/physics/Collider.h"
@@ -24,6 +24,6 @@ void CloseCall::onTriggerExit(ls::Collider& other) {
     // Only a pass covering more than 20 units of the rider's travel inside the zone counts.
     float d = glm::distance(other.object().transform().position(), entrancePoint);
     if (d <= 20) return;
-    if (UIControl::Static) UIControl::Static->showCoinAwardMessage();
+    if (auto* hud = HudCues::current()) hud->showCoinAwardMessage();
     if (RideSounds::Static) RideSounds::Static->whoosh();
 }

@@ -1,7 +1,7 @@
 #include "rider/coinControl.h"
 
 #include "platform/World.h"
-#include "sound/SoundController.h"
+#include "core/Cues.h"
 #include "rider/playerBIKEControl.h"
 #include "platform/physics/Collider.h"
 
@@ -47,7 +47,7 @@ void coinControl::update() {
     transform().setPosition(ls::moveTowards(transform().position(), target, 2 * playerBIKEControl::isDoubleSpeed));
     if (transform().position().z < target.z) {
         moveToPlayer = false;
-        if (SoundController::Static) SoundController::Static->playCoinHit();
+        if (auto* sound = SoundCues::current()) sound->playCoinHit();
         world().destroy(object());
     }
 }

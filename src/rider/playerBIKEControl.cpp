@@ -1,7 +1,7 @@
 #include "rider/playerBIKEControl.h"
 
+#include "core/Cues.h"
 #include "core/PlayerSettings.h"
-#include "sound/SoundController.h"
 #include "platform/SettingsStore.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
@@ -16,9 +16,6 @@
 #include "rider/BIKECamera.h"
 #include "rider/NitrousIndicator.h"
 #include "rider/coinControl.h"
-#include "hud/GameDesign.h"
-#include "run/GamePlayController.h"
-#include "hud/UIControl.h"
 #include "world/trafficCar.h"
 
 #include <algorithm>
@@ -31,11 +28,9 @@ int playerBIKEControl::TotalDestryedhelies = 0;
 int playerBIKEControl::TotalDestryedcars = 0;
 int playerBIKEControl::MissilesAmmo = 2;
 bool playerBIKEControl::isFireAtheli = false;
-playerBIKEControl::GameEvent playerBIKEControl::gameEnded;
 playerBIKEControl::GameEvent playerBIKEControl::switchOnMagnetPower;
 playerBIKEControl::GameEvent playerBIKEControl::switchOFFMagnetPower;
 float playerBIKEControl::isDoubleSpeed = 1;
-ls::vec3 playerBIKEControl::thisPosition{0};
 float playerBIKEControl::bullets = 100;
 bool playerBIKEControl::isFire = false;
 
@@ -213,7 +208,7 @@ void playerBIKEControl::onTriggerEnter(ls::Collider& other) {
         if (auto* coin = o.getComponent<coinControl>()) coin->moveToPlayer = true;
         // Without its collider the coin cannot be taken twice.
         world().destroy(other);
-        GamePlayController::collectedCoinsCounts += 1;
+        RunCounters::collectedCoinsCounts += 1;
         store.SetInt("coins", store.GetInt("coins", 0) + 1);
     } else if (contains(o.name(), "Magnet")) {
         world().destroy(o);
@@ -221,22 +216,20 @@ void playerBIKEControl::onTriggerEnter(ls::Collider& other) {
         raise(switchOnMagnetPower);
         // Each magnet schedules its own end; the earliest one switches the magnet off.
         invoke("EndMagnetPower", magnetPowerTime + float(store.GetInt("MagnetCount", 0)));
-        if (SoundController::Static) SoundController::Static->PlayMagnetPickUp();
+        if (auto* sound = SoundCues::current()) sound->PlayMagnetPickUp();
     } else if (contains(o.name(), "InstantNitrous")) {
         world().destroy(o);
         // No cap here: the reserve is clamped the next time the boost drains it.
         NitrousIndicator::NitrousCount += 30;
         if (NitrousIndicator::Static) NitrousIndicator::Static->UpdateNitrousDisplay();
-        if (SoundController::Static) SoundController::Static->PlayNitrousPickUp();
+        if (auto* sound = SoundCues::current()) sound->PlayNitrousPickUp();
     } else if (o.tag() == "Ammo") {
-        ls::Object* scripts = world().find("Scripts");
-        GameDesign* design = scripts ? scripts->getComponent<GameDesign>() : nullptr;
-        if (design)
-            design->watch += 10;
+        if (LevelFlowCues* design = LevelFlowCues::on(world().find("Scripts")))
+            design->addTime(10);
         else
             world().log().once(ls::LogLevel::Warning, "playerBIKEControl.Scripts", "playerBIKEControl: \"Scripts\" has no GameDesign");
         world().destroy(o);
-        if (SoundController::Static) SoundController::Static->PlayTimeBonusPickUp();
+        if (auto* sound = SoundCues::current()) sound->PlayTimeBonusPickUp();
     }
 }
 
@@ -252,17 +245,17 @@ void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
     ls::Rigidbody* body = object().getComponent<ls::Rigidbody>();
     if (body) body->setVelocity({0, 0, 0});
     isDoubleSpeed = 1;
-    GamePlayController::isGameEnded = true;
+    RunCounters::isGameEnded = true;
     raise(gameEnded);
     // Out of time: the run is over but the rider stays live and standing.
-    if (GameDesign::timeend) return;
+    if (LevelFlowFlags::timeend) return;
     if (PlayerSettings::current().rumble) world().input().rumble(0.8f, 0.4f);
     if (ls::Camera* cam = ls::Camera::main(world()); cam && PlayerSettings::current().cameraShake) ls::tween::shakePosition(cam->object()).amount({1, 1, 1}).time(0.6f).start();
     crashFlourish();
     if (body) body->constraints = ls::FreezeAll;
-    if (SoundController::Static) {
-        SoundController::Static->PlayBIKECrashSound();
-        if (SoundController::Static->boostAudioControl) SoundController::Static->boostAudioControl->setEnabled(false);
+    if (auto* sound = SoundCues::current()) {
+        sound->PlayBIKECrashSound();
+        sound->setBoostLoop(false);
     }
     ls::Object* struck = struckVehicle(collision);
     if (struck) {
@@ -291,7 +284,7 @@ void playerBIKEControl::LiveUpdate() {
     if (backAnchor) backAnchor->setRotation(ls::nlerp(backAnchor->rotation(), back_currentRotation, 0.1f));
     if (isDoubleSpeed == 1) {
         hideNitrousParticle();
-        if (UIControl::Static) UIControl::Static->neddleIndex = 0;
+        if (auto* hud = HudCues::current()) hud->setNeedle(0);
     } else {
         showNitrousParticle();
     }
@@ -300,10 +293,10 @@ void playerBIKEControl::LiveUpdate() {
 void playerBIKEControl::playerIFixedUpdate() {
     float dt = world().time().deltaTime;
     thisPosition = transform().position();
-    if (GameDesign::isBrakesOn) {
+    if (LevelFlowFlags::isBrakesOn) {
         brakeSpeed = ls::lerp(brakeSpeed, 10, dt * 0.25f);
-        if (UIControl::Static) UIControl::Static->neddleIndex = 1;
-        if (SoundController::Static) SoundController::Static->playBrakeSound();
+        if (auto* hud = HudCues::current()) hud->setNeedle(1);
+        if (auto* sound = SoundCues::current()) sound->playBrakeSound();
     } else {
         brakeSpeed = 1;
     }
@@ -357,11 +350,10 @@ void playerBIKEControl::bringBikeToGround() {
 
 void playerBIKEControl::showNitrousParticle() {
     if (particleParent) particleParent->setActive(true);
-    if (SoundController::Static && SoundController::Static->boostAudioControl)
-        SoundController::Static->boostAudioControl->setEnabled(true);
-    if (UIControl::Static) {
-        UIControl::Static->neddleIndex = 2;
-        if (UIControl::Static->NitrousParticle) UIControl::Static->NitrousParticle->setActive(true);
+    if (auto* sound = SoundCues::current()) sound->setBoostLoop(true);
+    if (auto* hud = HudCues::current()) {
+        hud->setNeedle(2);
+        hud->showNitrousParticle(true);
     }
     isUsingNitrous = true;
     back_currentRotation = Back_RotationTarget;
@@ -371,9 +363,8 @@ void playerBIKEControl::hideNitrousParticle() {
     if (particleParent) particleParent->setActive(false);
     back_currentRotation = ls::quat(1, 0, 0, 0);
     isUsingNitrous = false;
-    if (SoundController::Static && SoundController::Static->boostAudioControl)
-        SoundController::Static->boostAudioControl->setEnabled(false);
-    if (UIControl::Static && UIControl::Static->NitrousParticle) UIControl::Static->NitrousParticle->setActive(false);
+    if (auto* sound = SoundCues::current()) sound->setBoostLoop(false);
+    if (auto* hud = HudCues::current()) hud->showNitrousParticle(false);
 }
 
 void playerBIKEControl::EndMagnetPower() {

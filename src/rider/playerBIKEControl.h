@@ -4,6 +4,7 @@
 // crash and the magnet.
 #pragma once
 
+#include "core/RunState.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
@@ -29,7 +30,7 @@ ls::Object* missileButton(ls::World& w);
 enum playerstates { playerLive = 0, Playerdead = 1 };
 LS_ENUM(playerstates, {"playerLive", 0}, {"Playerdead", 1});
 
-class playerBIKEControl : public ls::Behaviour {
+class playerBIKEControl : public ls::Behaviour, public RiderState {
     LS_COMPONENT(playerBIKEControl)
 public:
     using GameEvent = ls::Event<ls::Object*, const ls::EventArgs&>;
@@ -72,11 +73,10 @@ public:
     static int TotalDestryedcars;
     static int MissilesAmmo;
     static bool isFireAtheli;
-    static GameEvent gameEnded;
     static GameEvent switchOnMagnetPower;
     static GameEvent switchOFFMagnetPower;
     static float isDoubleSpeed;      // forward speed factor: 1, or 2.5 under nitrous
-    static ls::vec3 thisPosition;    // the bike's position at the start of the last riding step
+    // gameEnded and thisPosition are RiderState's (core/RunState.h), registered here.
     static float bullets;            // gun ammunition, 0..100
     static bool isFire;
 

@@ -1,5 +1,6 @@
 #include "run/GamePlayController.h"
 
+#include "core/Cues.h"
 #include "core/GraphicsQuality.h"
 #include "core/RunSettings.h"
 #include "platform/SettingsStore.h"
@@ -11,18 +12,12 @@
 #include "rider/StopTyreSript.h"
 #include "rider/coinControl.h"
 #include "rider/playerBIKEControl.h"
-#include "hud/GameDesign.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
-int GamePlayController::target = 0;
-int GamePlayController::collectedCoinsCounts = 0;
-int GamePlayController::distanceTravelled = 0;
-bool GamePlayController::isGameEnded = false;
-int GamePlayController::CloseCalls = 0;
 
 LS_REGISTER_COMPONENT(GamePlayController, ls::Behaviour)
 
@@ -79,10 +74,7 @@ std::string plainNumber(float v) {
     return std::string(buf, r.ptr);
 }
 
-GameDesign* levelFlow(ls::World& w) {
-    ls::Object* scripts = w.find("Scripts");
-    return scripts ? scripts->getComponent<GameDesign>() : nullptr;
-}
+LevelFlowCues* levelFlow(ls::World& w) { return LevelFlowCues::on(w.find("Scripts")); }
 
 }  // namespace
 

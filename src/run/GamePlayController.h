@@ -3,6 +3,7 @@
 // reaction to a crash. Its statics are the run-wide values other components read and write.
 #pragma once
 
+#include "core/RunState.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
@@ -19,7 +20,7 @@ class Text;
 class BIKECamera;
 struct EnvironmentInfo;
 
-class GamePlayController : public ls::Behaviour {
+class GamePlayController : public ls::Behaviour, public RunCounters {
     LS_COMPONENT(GamePlayController)
 public:
     bool ok = false;  // the level was completed in this run; latches
@@ -47,11 +48,8 @@ public:
     std::vector<ls::Template> coinsParent;   // coin groups; with two or more the last is never chosen
     std::vector<ls::Template> powerPickups;
 
-    static int target;                // coins needed to complete the level (99999 endless)
-    static int collectedCoinsCounts;  // coins of this run (endless: since the last goal)
-    static int distanceTravelled;     // metres shown
-    static bool isGameEnded;          // the rider crashed
-    static int CloseCalls;            // endless: close calls since the last goal
+    // The statics target, collectedCoinsCounts, distanceTravelled, isGameEnded and CloseCalls
+    // are RunCounters' (core/RunState.h), registered here.
 
     void onEnable() override;
     void start() override;

@@ -7,6 +7,10 @@ LS_REGISTER_COMPONENT(SoundController, ls::Behaviour)
 
 ls::Ref<SoundController> SoundController::Static;
 
+namespace {
+[[maybe_unused]] const bool gSoundCues = (SoundCues::provide([]() -> SoundCues* { return SoundController::Static.get(); }), true);
+}
+
 void SoundController::reflect(ls::TypeBuilder<SoundController>& t) {
     t.field("Slider", &SoundController::Slider)
         .field("clickSound", &SoundController::clickSound)
@@ -47,6 +51,10 @@ void SoundController::swithAudioSources(std::shared_ptr<ls::AudioClip> clip) {
         audioSources[0]->playOneShot(clip, 1);
     else
         audioSources[1]->playOneShot(clip, 1);
+}
+
+void SoundController::setBoostLoop(bool on) {
+    if (boostAudioControl) boostAudioControl->setEnabled(on);
 }
 
 void SoundController::PlayClickSound() { swithAudioSources(clickSound); }

@@ -2,6 +2,7 @@
 // still sounding; carries the boost loop and the background sounds that others switch.
 #pragma once
 
+#include "core/Cues.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
@@ -14,7 +15,7 @@ class AudioClip;
 class AudioSource;
 }  // namespace ls
 
-class SoundController : public ls::Behaviour {
+class SoundController : public ls::Behaviour, public SoundCues {
     LS_COMPONENT(SoundController)
 public:
     std::shared_ptr<ls::AudioClip> Slider;
@@ -35,13 +36,14 @@ public:
 
     void swithAudioSources(std::shared_ptr<ls::AudioClip> clip);
     void PlayClickSound();
-    void PlayBIKECrashSound();
-    void playBrakeSound();
+    void PlayBIKECrashSound() override;
+    void playBrakeSound() override;
     void PlayPowerPickUp();
     /// Each pickup kind sounds its own; a kind left without a clip falls back to pickUpSound.
-    void PlayMagnetPickUp();
-    void PlayNitrousPickUp();
-    void PlayTimeBonusPickUp();
-    void playCoinHit();
+    void PlayMagnetPickUp() override;
+    void PlayNitrousPickUp() override;
+    void PlayTimeBonusPickUp() override;
+    void playCoinHit() override;
+    void setBoostLoop(bool on) override;
     void PlaySlider();
 };

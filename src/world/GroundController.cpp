@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/PrefabDesc.h"
+#include "world/sideStaticObjects.h"
 
 LS_REGISTER_COMPONENT(GroundController, ls::Behaviour)
 
@@ -128,6 +129,6 @@ void GroundController::AddRoom(float farhtestRoomEndX) {
     }
     float roomWidth = floor->transform().localScale().z;
     room->transform().setPosition({0, 3.5f, farhtestRoomEndX + roomWidth * 0.5f});
-    GraphicsQuality::thinScenery(*room, farhtestRoomEndX);
+    thinScenery(*room, farhtestRoomEndX);
     currentRooms.push_back(room);
 }

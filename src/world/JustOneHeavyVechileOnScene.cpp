@@ -1,15 +1,15 @@
 #include "world/JustOneHeavyVechileOnScene.h"
 
+#include "core/RunState.h"
 #include "platform/Object.h"
 #include "platform/World.h"
-#include "rider/playerBIKEControl.h"
 
 LS_REGISTER_COMPONENT(JustOneHeavyVechileOnScene, ls::Behaviour)
 
 void JustOneHeavyVechileOnScene::reflect(ls::TypeBuilder<JustOneHeavyVechileOnScene>&) {}
 
 void JustOneHeavyVechileOnScene::update() {
-    if (removalScheduled_ || playerBIKEControl::thisPosition.z <= transform().position().z) return;
+    if (removalScheduled_ || RiderState::thisPosition.z <= transform().position().z) return;
     removalScheduled_ = true;
     startRoutine(removeSelfLater());
 }

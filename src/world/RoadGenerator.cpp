@@ -1,8 +1,8 @@
 #include "world/RoadGenerator.h"
 
+#include "core/RunState.h"
 #include "platform/World.h"
 #include "platform/physics/Collider.h"
-#include "rider/playerBIKEControl.h"
 
 #include <string>
 
@@ -19,10 +19,10 @@ void RoadGenerator::reflect(ls::TypeBuilder<RoadGenerator>& t) {
 }
 
 void RoadGenerator::onEnable() {
-    playerBIKEControl::gameEnded.add(this, [this](ls::Object* s, const ls::EventArgs& e) { cancelDestroy(s, e); });
+    RiderState::gameEnded.add(this, [this](ls::Object* s, const ls::EventArgs& e) { cancelDestroy(s, e); });
 }
 
-void RoadGenerator::onDisable() { playerBIKEControl::gameEnded.removeOwner(this); }
+void RoadGenerator::onDisable() { RiderState::gameEnded.removeOwner(this); }
 
 void RoadGenerator::onTriggerEnter(ls::Collider& other) {
     if (other.object().tag().find("Player") == std::string::npos || justOnce) return;

@@ -1,6 +1,6 @@
 #include "world/skyFollow.h"
 
-#include "run/GamePlayController.h"
+#include "core/RunState.h"
 
 LS_REGISTER_COMPONENT(skyFollow, ls::Behaviour)
 
@@ -11,7 +11,7 @@ void skyFollow::reflect(ls::TypeBuilder<skyFollow>& t) {
 void skyFollow::start() { self_ = &transform(); }
 
 void skyFollow::lateUpdate() {
-    if (GamePlayController::isGameEnded || !targetTrans || !self_) return;
+    if (RunCounters::isGameEnded || !targetTrans || !self_) return;
     ls::vec3 p = targetTrans->position();
     self_->setPosition({p.x + offset.x, offset.y, p.z + offset.z});
 }

@@ -1,9 +1,9 @@
 #include "world/trafficCar.h"
 
+#include "core/RunState.h"
 #include "platform/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "rider/playerBIKEControl.h"
 
 #include <string>
 
@@ -41,7 +41,7 @@ void trafficCar::onCollisionEnter(const ls::Collision& collision) {
 
 void trafficCar::onBecameInvisible() {
     // Out of view ahead of the rider is not gone: only a vehicle already passed is removed.
-    if (playerBIKEControl::thisPosition.z > transform().position().z) world().destroy(object(), 1);
+    if (RiderState::thisPosition.z > transform().position().z) world().destroy(object(), 1);
 }
 
 void trafficCar::StopCar() {

@@ -95,7 +95,7 @@ TEST(GraphicsQuality, ThinSceneryHidesPlainPropsByTheirPlaceNotTheGamesRandomDra
     p.quality = Q::Low;
     p.apply(world);
     ls::Object& a = piece(world);
-    GraphicsQuality::thinScenery(a, 120);
+    thinScenery(a, 120);
     const std::set<std::string> gone = hidden(a);
     EXPECT_GE(gone.size(), 10u);  // about half of 40
     EXPECT_LE(gone.size(), 30u);
@@ -104,10 +104,10 @@ TEST(GraphicsQuality, ThinSceneryHidesPlainPropsByTheirPlaceNotTheGamesRandomDra
     EXPECT_FALSE(gone.count("floor"));
     // The same place, the same props; another place, others.
     ls::Object& b = piece(world);
-    GraphicsQuality::thinScenery(b, 120);
+    thinScenery(b, 120);
     EXPECT_EQ(hidden(b), gone);
     ls::Object& c = piece(world);
-    GraphicsQuality::thinScenery(c, 180);
+    thinScenery(c, 180);
     EXPECT_NE(hidden(c), gone);
     // No draw was taken from the world's random source.
     EXPECT_EQ(world.random().range(0, 1 << 30), untouched.random().range(0, 1 << 30));
@@ -115,7 +115,7 @@ TEST(GraphicsQuality, ThinSceneryHidesPlainPropsByTheirPlaceNotTheGamesRandomDra
     p.quality = Q::Medium;
     p.apply(world);
     ls::Object& full = piece(world);
-    GraphicsQuality::thinScenery(full, 120);
+    thinScenery(full, 120);
     EXPECT_TRUE(hidden(full).empty());
 }
 
