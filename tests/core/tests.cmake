@@ -9,4 +9,5 @@ ls_test_suite(core_tests
   tests/core/SettingsStoreTest.cpp
   tests/core/StoreTortureTest.cpp
   tests/core/EngineLayerTest.cpp
+  tests/core/LayersTest.cpp
 )
