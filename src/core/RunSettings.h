@@ -13,17 +13,14 @@ struct EnvironmentInfo {
     const char* word;                 // first part of the level-progress key; the menu's name
     const char* endlessCoinKey;       // stored base of the endless coin goal (goal = base + 100)
     const char* endlessCloseCallKey;  // stored base of the endless close-call goal (goal = base + 5)
-    // The endless goal panel: goalText[0] + coins + goalText[1] + close calls + goalText[2].
-    // Each environment keeps its own wording; they differ only in a space, a line break or a stop.
-    std::array<const char*, 3> goalText;
 };
 
 /// By RunSettings::Environment.
 inline constexpr std::array<EnvironmentInfo, 4> kEnvironments{{
-    {"highway", "Highwayendlesstarget", "Highwayclosecall", {"目标完成\n下一个标记收集\n", " 硬币 ", " 比分接近的比赛."}},
-    {"snow", "Snowendlesstarget", "Snowclosecall", {"目标完成\n下一个标记收集\n ", " 硬币 \n", " 比分接近的比赛"}},
-    {"desert", "desertendlesstarget", "desertclosecall", {"目标完成\n下一个标记收集\n", " 硬币 \n", " 比分接近的比赛"}},
-    {"city", "cityendlesstarget", "cityclosecall", {"目标完成\n下一个标记收集\n ", " 硬币 \n", " 比分接近的比赛"}},
+    {"highway", "Highwayendlesstarget", "Highwayclosecall"},
+    {"snow", "Snowendlesstarget", "Snowclosecall"},
+    {"desert", "desertendlesstarget", "desertclosecall"},
+    {"city", "cityendlesstarget", "cityclosecall"},
 }};
 
 /// One mode of a run: timed (a countdown clock), fuel (the same countdown as a gauge), endless.

@@ -1,6 +1,7 @@
 #include "host/ADManager.h"
 
 #include "host/ADCallback.h"
+#include "i18n/Texts.h"
 #include "platform/Config.h"
 #include "platform/World.h"
 #include "platform/host/HostBridge.h"
@@ -261,7 +262,7 @@ void ADManager::logo() {
 void ADManager::onVideoShow() {
     world().log().info("==onVideoShow==");
     if (auto* r = adcallback.get()) r->onVideoShow(ADIndex);
-    androidToast("观看完整视频可获得奖励");
+    androidToast(say(Say::WatchWholeVideo));
 }
 
 void ADManager::onVideoComplete() {
@@ -275,21 +276,21 @@ void ADManager::onVideoComplete() {
         action();
     else if (auto* r = adcallback.get())
         r->onVideoComplete(ADIndex);
-    androidToast("成功获得奖励");
+    androidToast(say(Say::RewardReceived));
 }
 
 void ADManager::onVideoFailed() {
     world().log().info("==onVideoFailed==");
     if (auto* r = adcallback.get()) r->onVideoFailed(ADIndex);
     if (falsecb) falsecb();
-    androidToast("暂时无广告");
+    androidToast(say(Say::NoAdsNow));
 }
 
 void ADManager::onVideoClose() {
     world().log().info("==onVideoClose==");
     if (auto* r = adcallback.get()) r->onVideoClose(ADIndex);
     if (falsecb) falsecb();
-    androidToast("未观看完整视频无法获得奖励");
+    androidToast(say(Say::VideoNotFinished));
 }
 
 void ADManager::enterTarnGameCenterSucccess() {

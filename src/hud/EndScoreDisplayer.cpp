@@ -1,6 +1,7 @@
 #include "hud/EndScoreDisplayer.h"
 
 #include "core/RunSettings.h"
+#include "i18n/Texts.h"
 #include "sound/SoundController.h"
 #include "host/ADManager.h"
 #include "platform/SettingsStore.h"
@@ -57,8 +58,8 @@ void EndScoreDisplayer::onEnable() {
     if (auto* t = coinsText.get()) t->text = "0";
     if (auto* t = distancetext.get()) t->text = "0";
     if (auto* t = combatText.get())
-        t->text = "击落直升机 " + std::to_string(playerBIKEControl::TotalDestryedhelies) + "    击毁车辆 " +
-                  std::to_string(playerBIKEControl::TotalDestryedcars);
+        t->text = say(Say::CombatResults, {std::to_string(playerBIKEControl::TotalDestryedhelies),
+                                           std::to_string(playerBIKEControl::TotalDestryedcars)});
 
     ls::tween::valueTo(object())
         .from(coins)

@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "core/RunSettings.h"
+#include "i18n/Texts.h"
 #include "garage/BIKESelection.h"
 #include "host/ADManager.h"
 #include "platform/SettingsStore.h"
@@ -118,10 +119,10 @@ void GameDesign::StartPanel() {
         const EnvironmentInfo* env = environmentAt(RunSettings::Environment);
         if (RunSettings::endless && env) {
             auto& store = world().store();
-            t->text = "收集 " + std::to_string(store.GetInt(env->endlessCoinKey, 0) + 100) + " 硬币和 " +
-                      std::to_string(store.GetInt(env->endlessCloseCallKey, 0) + 5) + " 比分接近的比赛";
+            t->text = say(Say::EndlessGoal, {std::to_string(store.GetInt(env->endlessCoinKey, 0) + 100),
+                                             std::to_string(store.GetInt(env->endlessCloseCallKey, 0) + 5)});
         } else {
-            t->text = "收集 " + std::to_string(GamePlayController::target) + " 完成此关卡所需的硬币";
+            t->text = say(Say::LevelGoal, {std::to_string(GamePlayController::target)});
         }
     }
     setActive(Startmessagepanel, true);
@@ -295,13 +296,12 @@ void GameDesign::Buttons(std::string BtnName) {
         // The player sees what the award did, and where it holds: only "PLAY AGAIN" keeps the
         // stored distance; home, retry and next clear it.
         if (auto* ad = ADManager::_instance.get())
-            ad->androidToast("奖励: 点\"再玩一次\"重玩本关, 目标减少 " + std::to_string(GamePlayController::distanceTravelled) +
-                             " 枚硬币");
+            ad->androidToast(say(Say::RewardLowersTarget, {std::to_string(GamePlayController::distanceTravelled)}));
     } else if (BtnName == "replay") {
         if (watchReplay.hasHandlers())
             watchReplay.raise();
         else if (auto* ad = ADManager::_instance.get())
-            ad->androidToast("No replay of this run is kept.");
+            ad->androidToast(say(Say::NoReplayKept));
     } else if (BtnName == "next") {
         time.timeScale = 1;
         store.SetInt("distance", 0);

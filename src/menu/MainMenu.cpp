@@ -3,6 +3,7 @@
 #include "menu/SettingsScreen.h"
 
 #include "host/ADManager.h"
+#include "i18n/Texts.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -76,12 +77,11 @@ struct ModelOffer {
     const char* key;
     int price;
     const char* label;
-    const char* shortToast;
 };
 const ModelOffer kOffers[3] = {
-    {nullptr, 0, nullptr, nullptr},
-    {"1", 2000, "$15", "金币不足,该物品需要2000金币..."},
-    {"2", 3300, "$20", "金币不足,该物品需要3300金币..."},
+    {nullptr, 0, nullptr},
+    {"1", 2000, "$15"},
+    {"2", 3300, "$20"},
 };
 
 void setActive(const ls::Ref<ls::Object>& o, bool on) {
@@ -375,9 +375,9 @@ void MainMenu::Buy_button() {
         store.SetInt(offer.key, 1);
         store.SetInt("coins", balance - offer.price);
         showCoins();
-        toast("恭喜购买成功!!!");
+        toast(say(Say::Purchased));
     } else {
-        toast(offer.shortToast);
+        toast(say(Say::ShortOfCoins, {std::to_string(offer.price)}));
     }
 }
 

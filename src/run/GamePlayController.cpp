@@ -3,6 +3,7 @@
 #include "core/Cues.h"
 #include "core/GraphicsQuality.h"
 #include "core/RunSettings.h"
+#include "i18n/Texts.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/audio/Audio.h"
@@ -58,6 +59,13 @@ void GamePlayController::reflect(ls::TypeBuilder<GamePlayController>& t) {
 }
 
 namespace {
+
+Say nextGoalText(int environment) {
+    constexpr Say kByEnvironment[] = {Say::EndlessNextGoalHighway, Say::EndlessNextGoalSnow, Say::EndlessNextGoalDesert,
+                                      Say::EndlessNextGoalCity};
+    static_assert(std::size(kByEnvironment) == kEnvironments.size());
+    return kByEnvironment[size_t(environment)];
+}
 
 void setText(const ls::Ref<ls::Text>& t, const std::string& s) {
     if (auto* w = t.get()) w->text = s;
@@ -149,12 +157,12 @@ void GamePlayController::update() {
     }
 
     setText(coinsText, std::to_string(collectedCoinsCounts));
-    setText(distanceText, std::to_string(distanceTravelled) + " 米");
+    setText(distanceText, say(Say::Metres, {std::to_string(distanceTravelled)}));
 
     if (isGameEnded) {
         setText(coinsText, "");
         setText(distanceText, "");
-        setText(gameOverTxt, "游戏结束 :(");
+        setText(gameOverTxt, say(Say::GameOver));
     } else {
         // Two metres per second of scaled time, whatever the bike's speed.
         ds += world().time().deltaTime * 2;
@@ -175,8 +183,7 @@ void GamePlayController::endlessGoals(const EnvironmentInfo& env) {
         store.SetInt(env.endlessCloseCallKey, K + 5);
         if (store.GetInt("BestDistance", 0) < collectedCoinsCounts) store.SetInt("BestDistance", collectedCoinsCounts);
         // The panel names the next goal: the new bases plus one more step each.
-        setText(endlesstargettext, std::string(env.goalText[0]) + std::to_string(C + 200) + env.goalText[1] +
-                                       std::to_string(K + 10) + env.goalText[2]);
+        setText(endlesstargettext, say(nextGoalText(RunSettings::Environment), {std::to_string(C + 200), std::to_string(K + 10)}));
         collectedCoinsCounts = 0;
         CloseCalls = 0;
         world().audio().setPaused(true);

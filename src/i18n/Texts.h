@@ -1,0 +1,53 @@
+// The texts the game composes while it runs (goals, results, toasts, units) in the player's
+// language. The Chinese forms are the game's own wording, letter for letter; the English forms say
+// the same as a native speaker would. Numbers and names go in through placeholders {0}, {1}, …, so
+// each language keeps its own word order.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class Say {
+    LevelGoal,          // {0} coins
+    EndlessGoal,        // {0} coins, {1} close calls
+    // The panel after an endless goal, naming the next one ({0} coins, {1} close calls). Each
+    // environment words it its own way in Chinese.
+    EndlessNextGoalHighway,
+    EndlessNextGoalSnow,
+    EndlessNextGoalDesert,
+    EndlessNextGoalCity,
+    CombatResults,      // {0} helicopters, {1} vehicles
+    Metres,             // {0} metres
+    GameOver,
+    RewardLowersTarget,  // {0} coins off the target
+    NoReplayKept,
+    ShortOfCoins,       // {0}: the price
+    Purchased,
+    WatchWholeVideo,
+    RewardReceived,
+    NoAdsNow,
+    VideoNotFinished,
+    Count
+};
+
+/// One text in both languages.
+struct SayForms {
+    Say what;
+    const char* zh;
+    const char* en;
+};
+
+/// Every composed text, in the order of Say.
+std::span<const SayForms> sayTable();
+
+/// Whether the player reads Chinese: the language the host reported when the game started, or the
+/// one the player chose since (the language manager keeps it; asking the host again would add to
+/// what a recording hears). Without a language manager, Chinese, as the scenes are written.
+bool playerReadsChinese();
+
+/// The text in the player's language, each {n} replaced by args[n].
+std::string say(Say what, std::initializer_list<std::string_view> args = {});
+/// The same in a given language.
+std::string say(Say what, bool chinese, std::initializer_list<std::string_view> args = {});
