@@ -2,7 +2,7 @@
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench debug validate install deb clean
+.PHONY: deps play test bench debug validate install deb clean web web-serve
 
 deps:
 	@./scripts/install-deps
@@ -88,3 +88,19 @@ soak: debug
 
 clean:
 	rm -rf build
+
+# The game in a browser page, in build/web/ (see docs/web.md). Its libraries are built once for
+# WebAssembly into ~/.cache/lanesplitter-web; make play and make test need none of this.
+WEB_PORT ?= 8080
+WEB_JOBS ?= 8
+web:
+	@./scripts/install-deps web
+	@JOBS=$(WEB_JOBS) ./scripts/build-web-deps --cmake build/web-cmake/deps.cmake
+	@emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DLS_WEB_DEPS=$(CURDIR)/build/web-cmake/deps.cmake -DLS_WEB_SITE_DIR=$(CURDIR)/build/web >/dev/null
+	@cmake --build build/web-cmake -j $(WEB_JOBS)
+	@ls -l build/web
+
+# Serves build/web on WEB_PORT for a browser here or a phone on the same network.
+web-serve: web
+	python3 web/serve.py --dir build/web --port $(WEB_PORT)

@@ -11,6 +11,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/ScriptedHost.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host/WebHost.h"
+#endif
 #ifdef __ANDROID__
 #include "platform/host/AndroidHost.h"
 #endif
@@ -176,7 +179,12 @@ Stop openHost(Session& s, std::ostream& err) {
     // A player at a desktop sees toasts and ad placeholders; headless runs keep the silent host.
     // A replay shows what the run's host showed.
     s.desktopHost = s.replayed ? s.replayed->desktopHost : !s.scripted && s.wo.graphics != GraphicsMode::Headless;
+#ifdef __EMSCRIPTEN__
+    // In a page the web host answers as the desktop's does.
+    if (s.desktopHost) ownHost = std::make_unique<WebHost>(world);
+#else
     if (s.desktopHost) ownHost = std::make_unique<DesktopHost>(world);
+#endif
 #endif
     auto host = std::make_unique<SessionHost>(std::move(ownHost));
     s.host = host.get();

@@ -10,6 +10,11 @@
 #include "platform/input/SdlEvents.h"
 #include "platform/render/Graphics.h"
 
+#ifdef __EMSCRIPTEN__
+#include "WebProbe.h"
+#include "platform/host/WebHost.h"
+#endif
+
 #include <cmath>
 #include <thread>
 
@@ -114,6 +119,10 @@ private:
 
 MainLoop::MainLoop(Session& s) : s_(s) {
     World& world = *s.world;
+#ifdef __EMSCRIPTEN__
+    // The page reads the game's values by path while it runs.
+    setWebProbeWorld(&world);
+#endif
     const Options& o = s.o;
     fixed_ = o.frameTime || s.scenario.frameTime() || !s.window();
     fixedDt_ = o.frameTime ? *o.frameTime : s.scenario.frameTime().value_or(kWindowFrameTime);
@@ -139,6 +148,9 @@ MainLoop::MainLoop(Session& s) : s_(s) {
 }
 
 MainLoop::~MainLoop() {
+#ifdef __EMSCRIPTEN__
+    setWebProbeWorld(nullptr);
+#endif
     // The last hooks made go first, as they would on the stack.
     while (!hooks_.empty()) hooks_.pop_back();
 }
@@ -158,11 +170,23 @@ float MainLoop::frameTime() {
 
 void MainLoop::waitForNextFrame() {
     const int cap = PlayerSettings::current().frameCap;
+#ifdef __EMSCRIPTEN__
+    // In a page the browser paces the frames: every frame hands control back to it, which shows
+    // the one just drawn and delivers input, at the display's rate or the player's cap.
+    if (!s_.window()) return;
+    bool paced = !fixed_ && cap != 0;
+    for (auto& h : hooks_)
+        if (h->hurrying()) paced = false;
+    const float step = cap == 30 ? 1.0f / 30.0f : kWindowFrameTime;
+    const auto due = last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(step));
+    waitForBrowserFrame(paced ? std::chrono::duration<float>(due - std::chrono::steady_clock::now()).count() : 0.0f);
+#else
     if (!s_.window() || fixed_ || cap == 0) return;
     for (auto& h : hooks_)
         if (h->hurrying()) return;
     const float step = cap == 30 ? 1.0f / 30.0f : kWindowFrameTime;
     std::this_thread::sleep_until(last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(step)));
+#endif
 }
 
 void MainLoop::frame() {

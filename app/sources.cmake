@@ -25,6 +25,10 @@ target_include_directories(ls_app PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(ls_app PUBLIC ls_game ls_platform nlohmann_json::nlohmann_json)
 target_compile_definitions(ls_app PRIVATE LS_ASSETS_DIR="${LS_ASSETS_DIR}")
 
+if(EMSCRIPTEN)
+  target_sources(ls_app PRIVATE app/WebProbe.cpp)
+endif()
+
 target_sources(lanesplitter PRIVATE
   app/main.cpp
 )

@@ -290,7 +290,7 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
                 " (this one reads format " + std::to_string(kFormat) + ")";
         return false;
     }
-    const std::uint64_t length = head.fixed(4);
+    const size_t length = size_t(head.fixed(4));  // four bytes: fits a size on every target
     if (length != bytes.size() - kHeadBytes - 4) {
         error = name + ": the replay is damaged (" +
                 (length > bytes.size() - kHeadBytes - 4 ? std::string("cut short") : std::string("followed by stray bytes")) + ")";

@@ -190,7 +190,9 @@ public:
         // A forked child has the parent's worker but not its thread: it starts its own.
         if (!worker || worker->pid_ != ::getpid()) {
             worker = new SaveWorker();  // lives as long as the process, so exit never waits on it
+#ifndef __EMSCRIPTEN__
             std::thread([w = worker] { w->run(); }).detach();
+#endif
             static bool atExit = false;
             if (!atExit) {
                 atExit = true;
@@ -201,6 +203,15 @@ public:
     }
 
     void hand(const PlayerSettings& settings, const std::string& path) {
+#ifdef __EMSCRIPTEN__
+        // A page has one thread: the file is written at once (into the page's memory, which the
+        // page copies to the browser's storage), and tried again at the next change.
+        std::string error;
+        const bool ok = settings.save(path, error);
+        if (!ok && !failing_) failure_ = error;
+        failing_ = !ok;
+        return;
+#endif
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = Job{settings, path};
         ++handed_;

@@ -1,6 +1,9 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host/WebStorage.h"
+#endif
 
 #include <sqlite3.h>
 
@@ -316,6 +319,12 @@ private:
             if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
             return rc;
         }
+#ifdef __EMSCRIPTEN__
+        // In a page the values count as saved once the browser's storage has the file; until then
+        // they stay unsaved and are written again at the next retry.
+        if (BrowserStorage kept = keepInBrowserStorage(); kept != BrowserStorage::Kept)
+            return kept == BrowserStorage::Full ? SQLITE_FULL : SQLITE_IOERR;
+#endif
         dirty_.clear();
         clearPending_ = false;
         return SQLITE_OK;

@@ -20,6 +20,11 @@ namespace {
 // Starts xdg-open directly (no shell), so nothing in the address is ever interpreted. xdg-open
 // ends with a failure status when there is no browser to hand the address to.
 void spawnBrowser(const std::string& url, std::function<void()> failed) {
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs; the web host opens a tab instead.
+    (void)url;
+    if (failed) failed();
+#else
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -32,6 +37,7 @@ void spawnBrowser(const std::string& url, std::function<void()> failed) {
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0) && failed) failed();
     }).detach();
+#endif
 }
 
 }  // namespace

@@ -42,9 +42,12 @@ public:
     static constexpr const char* kReceiverKey = "hostMessageReceiver";
     static constexpr const char* kRepliesKeyPrefix = "desktopHostReplies.";
 
+protected:
+    /// Shows a short message to the player (an overlay line on the desktop).
+    virtual void toast(const std::string& text);
+
 private:
     void showAd(const std::string& kind);
-    void toast(const std::string& text);
     void reply(const std::string& method);
     World& world_;
     // Set by the browser's reaper when it failed; read on the game thread each frame.

@@ -3,6 +3,9 @@
 #include "platform/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Graphics.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/host/WebHost.h"
+#endif
 
 #include <SDL.h>
 
@@ -205,6 +208,11 @@ bool pumpSdlEvents(World& world) {
         if (SDL_SensorGetData(s.accelerometer, v, 3) == 0)
             in.setSensorAcceleration(vec3(v[0], v[1], v[2]) / -SDL_STANDARD_GRAVITY);
     }
+#endif
+#ifdef __EMSCRIPTEN__
+    // The page reads the device's motion along the screen's axes, in the same sense as a phone's
+    // sensor (web/main.js).
+    if (float v[3]; takeWebAcceleration(v)) in.setSensorAcceleration(vec3(v[0], v[1], v[2]) / -SDL_STANDARD_GRAVITY);
 #endif
     return !world.quitRequested();
 }

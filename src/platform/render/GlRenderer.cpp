@@ -302,10 +302,20 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, g.id);
         if (!current || fresh) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+            // WebGL2 has no texture swizzle: a one-channel picture goes up as white with that alpha.
+            if (alphaOnly) {
+                std::vector<std::uint8_t> rgba(pixels * 4, 255);
+                for (size_t k = 0; k < pixels; ++k) rgba[k * 4 + 3] = t->alpha[k];
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            } else
+#else
             if (alphaOnly)
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, t->alpha.data());
             else
+#endif
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+#ifndef __EMSCRIPTEN__
             // One channel reads as white with that alpha.
             const GLint swizzle[4] = {alphaOnly ? GL_ONE : GL_RED, alphaOnly ? GL_ONE : GL_GREEN, alphaOnly ? GL_ONE : GL_BLUE,
                                       alphaOnly ? GL_RED : GL_ALPHA};
@@ -313,6 +323,7 @@ struct GlRenderer::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+#endif
             g.version = t->version;
             g.w = t->width;
             g.h = t->height;
@@ -482,7 +493,10 @@ void GlRenderer::beginFrame(int w, int h, const RenderOptions& options) {
     while (s.inFlight.size() >= size_t(kFramesInFlight)) {
         GLsync oldest = s.inFlight.front();
         s.inFlight.pop_front();
+#ifndef __EMSCRIPTEN__
+        // (A browser paces the frames itself and lets no page wait on the GPU.)
         glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1'000'000'000));
+#endif
         glDeleteSync(oldest);
     }
     w = std::max(1, w);

@@ -35,6 +35,9 @@ bool safeAssetPath(const std::string& p) {
 }
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Taken over std::quoted, which argument lookup finds for a std::string where <iomanip> is in.
+std::string quoted(const std::string& s) { return quoted(std::string_view(s)); }
+std::string quoted(std::string& s) { return quoted(std::string_view(s)); }
 
 void shiftRefs(ValueDesc& v, int offset) {
     if (v.mode == ValueDesc::Mode::Ref && v.node >= 0) v.node += offset;

@@ -7,7 +7,9 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <hb-ft.h>
 #include <hb.h>
 #include <linebreak.h>
@@ -117,6 +119,11 @@ bool fileExists(const std::string& p) {
 
 /// The file fontconfig picks for a family name (it always picks something if any font is installed).
 bool matchFamily(const std::string& family, FontFile& out, std::string* matchedFamily) {
+#ifdef __EMSCRIPTEN__
+    // A page has no font configuration: it carries the default font's file and nothing else.
+    (void)family, (void)out, (void)matchedFamily;
+    return false;
+#else
     // fontconfig's configuration lives for the process; it is released at exit so leak checkers
     // in sanitizer builds see a clean heap.
     static const bool ready = [] {
@@ -145,6 +152,7 @@ bool matchFamily(const std::string& family, FontFile& out, std::string* matchedF
     }
     FcPatternDestroy(match);
     return ok;
+#endif
 }
 
 bool findDefaultFont(FontFile& out) {
