@@ -3,6 +3,7 @@
 #include "core/TotalCoins.h"
 #include "sound/SoundController.h"
 #include "garage/buyPopUP.h"
+#include "i18n/Texts.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -50,6 +51,16 @@ const BIKESelection::Bike kBikes[BIKESelection::kBikeCount] = {
     {"MODEL : Racer-X", "Top speed : 140 kmh", "PRice  :     4000 ", 4000},
     {"MODEL : F1-Bike", "Top speed : 160 kmh", "PRice  :     5000 ", 5000},
     {"MODEL : Truck", "Top speed : 180 kmh", "PRice  :     7000 ", 6000},
+};
+
+// The same panel for a player who reads Chinese (the prices as the panel above shows them).
+const BIKESelection::Bike kBikesChinese[BIKESelection::kBikeCount] = {
+    {"车型：猎手", "最高速度：120 公里/小时", "价格：免费", 0},
+    {"车型：雄鹰", "最高速度：130 公里/小时", "价格：1000", 1000},
+    {"车型：赛手", "最高速度：130 公里/小时", "价格：3000", 3000},
+    {"车型：赛手-X", "最高速度：140 公里/小时", "价格：4000", 4000},
+    {"车型：F1 赛车", "最高速度：160 公里/小时", "价格：5000", 5000},
+    {"车型：卡车", "最高速度：180 公里/小时", "价格：7000", 6000},
 };
 
 const char* const kButtons[] = {"next", "previous", "play", "buyBIKE", "wwq"};
@@ -151,7 +162,7 @@ void BIKESelection::showOwnedButtons(bool owned) {
 
 void BIKESelection::showBIKEINFO() {
     if (BIKEIndex < 0 || BIKEIndex >= kBikeCount) return;
-    const Bike& b = kBikes[BIKEIndex];
+    const Bike& b = (playerReadsChinese() ? kBikesChinese : kBikes)[BIKEIndex];
     setText(headingText, b.model);
     setText(BIKESpeedDisplayText, b.topSpeed);
     setText(BIKEPriceDisplayText, b.price);
