@@ -1,12 +1,12 @@
 #include "DataDir.h"
 
 #include "BuildInfo.h"
+#include "platform/DataFiles.h"
 
 #include <filesystem>
-#include <system_error>
 
-#ifndef LS_ASSETS_DIR
-#define LS_ASSETS_DIR "assets"
+#ifndef LS_INSTALL_DATADIR
+#define LS_INSTALL_DATADIR "../share/games/lanesplitter"
 #endif
 
 namespace ls {
@@ -17,24 +17,20 @@ std::vector<std::string> dataDirCandidates(const std::string& executable) {
     std::vector<std::string> out;
     if (!executable.empty()) {
         fs::path bin = fs::path(executable).parent_path();
-        out.push_back((bin.parent_path() / "share" / "lanesplitter").lexically_normal().string());
+        out.push_back((bin / LS_INSTALL_DATADIR).lexically_normal().string());
+        if (std::string noted = buildFolderDataDir(executable); !noted.empty()) out.push_back(noted);
     }
-    out.push_back(LS_ASSETS_DIR);
+#ifdef LS_PACKAGED_DATADIR
+    // A build whose data travels inside the program's own package (the page's file system).
+    out.push_back(LS_PACKAGED_DATADIR);
+#endif
     return out;
 }
 
 std::string findDataDir(const std::string& executable) {
-    for (const std::string& dir : dataDirCandidates(executable)) {
-        std::error_code ec;
-        if (fs::is_regular_file(fs::path(dir) / "scenes" / "build.json", ec)) return dir;
-    }
+    for (const std::string& dir : dataDirCandidates(executable))
+        if (dataFileExists(dir, "scenes/build.json")) return dir;
     return "";
-}
-
-std::string runningExecutable() {
-    std::error_code ec;
-    fs::path p = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
 }
 
 std::string versionLine() {

@@ -1,3 +1,5 @@
+include(cmake/WindowIcon.cmake)
+
 # The executable's code, as a library so the app tests run it in-process; main() stays thin.
 add_library(ls_app OBJECT
   app/App.cpp
@@ -18,12 +20,12 @@ add_library(ls_app OBJECT
   app/Ghost.cpp
   app/DataDir.cpp
   ${LS_BUILD_INFO_CPP}
+  ${LS_WINDOW_ICON_CPP}
 )
 add_dependencies(ls_app ls_build_info)
 target_compile_options(ls_app PRIVATE ${LS_WARNINGS})
 target_include_directories(ls_app PUBLIC ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(ls_app PUBLIC ls_game ls_platform nlohmann_json::nlohmann_json)
-target_compile_definitions(ls_app PRIVATE LS_ASSETS_DIR="${LS_ASSETS_DIR}")
 
 if(EMSCRIPTEN)
   target_sources(ls_app PRIVATE app/WebProbe.cpp)

@@ -3,6 +3,7 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Config.h"
+#include "platform/DataFiles.h"
 #include "platform/SettingsStore.h"
 #include "platform/audio/Audio.h"
 #include "platform/host/HostBridge.h"
@@ -16,10 +17,6 @@
 #include <utility>
 #include <cassert>
 #include <stdexcept>
-
-#ifndef LS_ASSETS_DIR
-#define LS_ASSETS_DIR "assets"
-#endif
 
 namespace ls {
 
@@ -36,7 +33,11 @@ constexpr int kMaxFixedStepsPerFrame = 200;
 }  // namespace
 
 World::World(WorldOptions options) : options_(std::move(options)), tweens_(*this), random_(options_.seed) {
-    if (options_.assetsRoot.empty()) options_.assetsRoot = LS_ASSETS_DIR;
+#ifdef LS_PACKAGED_DATADIR
+    if (options_.assetsRoot.empty()) options_.assetsRoot = LS_PACKAGED_DATADIR;
+#else
+    if (options_.assetsRoot.empty()) options_.assetsRoot = buildFolderDataDir(runningExecutable());
+#endif
     assets_ = std::make_unique<Assets>(options_.assetsRoot);
     config_ = std::make_unique<Config>();
     store_ = options_.settingsDb.empty() ? SettingsStore::inMemory() : SettingsStore::open(options_.settingsDb, log_);

@@ -56,8 +56,9 @@ struct WorldOptions {
     GraphicsMode graphics = GraphicsMode::Headless;
     int width = 1280, height = 720;
     std::string title = "Lane Splitter";
+    std::string windowIcon;        // the window's icon, a PNG file's bytes; empty: none
     std::string settingsDb;        // empty: an in-memory store
-    std::string assetsRoot;        // empty: the build's assets folder
+    std::string assetsRoot;        // empty: the data folder of the build folder the program runs from
     std::uint64_t seed = 1;
     bool sound = false;            // true: real audio output; false: the silent mixer
 };

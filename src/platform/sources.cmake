@@ -4,6 +4,7 @@ target_sources(ls_platform PRIVATE
   src/platform/AtomicFile.cpp
   src/platform/Component.cpp
   src/platform/Config.cpp
+  src/platform/DataFiles.cpp
   src/platform/Log.cpp
   src/platform/Math.cpp
   src/platform/Object.cpp

@@ -1,4 +1,5 @@
-// Where the game looks for its data: an installed copy's share/lanesplitter, else the source tree.
+// Where the game looks for its data: the installed data folder at its place relative to the
+// executable, else (only in a build folder) the data folder the build folder's note names.
 #include "DataDir.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,43 @@ void makeDataAt(const fs::path& dir) {
     std::ofstream(dir / "scenes" / "build.json") << "{}";
 }
 
-TEST(DataDir, AnInstalledCopyUsesTheShareFolderBesideItsBinFolder) {
-    fs::path prefix = freshFolder("data-installed");
-    makeDataAt(prefix / "share" / "lanesplitter");
-    std::string exe = (prefix / "bin" / "lanesplitter").string();
-    EXPECT_EQ(findDataDir(exe), (prefix / "share" / "lanesplitter").string());
+void noteDataFolder(const fs::path& buildFolder, const fs::path& data) {
+    fs::create_directories(buildFolder);
+    std::ofstream(buildFolder / "data-folder.txt") << data.string() << "\n";
 }
 
-TEST(DataDir, ABuildFolderFallsBackToTheSourceTreesAssets) {
-    fs::path prefix = freshFolder("data-build-folder");
-    // A share folder without the build list is not the game's data (another program's, half a copy).
-    fs::create_directories(prefix / "share" / "lanesplitter" / "scenes");
-    std::string exe = (prefix / "build" / "lanesplitter").string();
-    std::string found = findDataDir(exe);
+TEST(DataDir, AnInstalledCopyUsesTheDataFolderAtItsPlaceBesideGames) {
+    fs::path prefix = freshFolder("data-installed");
+    makeDataAt(prefix / "share" / "games" / "lanesplitter");
+    std::string exe = (prefix / "games" / "lanesplitter").string();
+    EXPECT_EQ(findDataDir(exe), (prefix / "share" / "games" / "lanesplitter").string());
+    // No note beside it: the installed copy has no second place to look, and never a build tree.
+    EXPECT_EQ(dataDirCandidates(exe).size(), 1u);
+    EXPECT_TRUE(dataDirCandidates("").empty());
+}
+
+TEST(DataDir, OnlyABuildFolderFallsBackOnTheDataItsNoteNames) {
+    fs::path root = freshFolder("data-build-folder");
+    fs::path build = root / "build";
+    fs::path source = root / "source" / "assets";
+    makeDataAt(source);
+    // A data folder without the build list is not the game's data (another program's, half a copy).
+    fs::create_directories(root / "share" / "games" / "lanesplitter" / "scenes");
+    std::string exe = (build / "lanesplitter").string();
+    EXPECT_EQ(findDataDir(exe), "") << "no note yet";
+    noteDataFolder(build, source);
+    EXPECT_EQ(findDataDir(exe), source.string());
+    // An installed data folder beside the build still comes first.
+    makeDataAt(root / "share" / "games" / "lanesplitter");
+    EXPECT_EQ(findDataDir(exe), (root / "share" / "games" / "lanesplitter").string());
+}
+
+TEST(DataDir, TheseTestsRunOnTheSourceTreesDataThroughTheirBuildFoldersNote) {
+    std::string found = findDataDir(runningExecutable());
+    ASSERT_FALSE(found.empty());
     EXPECT_TRUE(fs::is_regular_file(fs::path(found) / "scenes" / "build.json")) << found;
     EXPECT_EQ(fs::path(found).filename(), "assets");
-    EXPECT_EQ(findDataDir(""), found);
-    EXPECT_EQ(dataDirCandidates(exe).front(), (prefix / "share" / "lanesplitter").string());
-    EXPECT_EQ(dataDirCandidates("").size(), 1u);
+    EXPECT_EQ(buildFolderDataDir(runningExecutable()), found);
 }
 
 }  // namespace

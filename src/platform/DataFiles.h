@@ -1,0 +1,34 @@
+// The game data's files by their names inside the data folder ("scenes/build.json"), read through
+// SDL's file access: plain files on a desktop, the package's own assets on Android, where SDL looks
+// a relative name up inside the APK. Loaders read data through these and never open the folder
+// themselves, so one lookup serves both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ls {
+
+/// `name` inside the data folder `root`. An empty root leaves the name relative: SDL then opens it
+/// from the APK's assets on Android and from the working folder elsewhere.
+std::string dataPath(const std::string& root, const std::string& name);
+
+/// Reads the whole data file into `bytes`; false when there is no such file or it cannot be read.
+bool readDataFile(const std::string& root, const std::string& name, std::string& bytes);
+
+/// Whether the data file is there (a file, not a folder).
+bool dataFileExists(const std::string& root, const std::string& name);
+
+/// The files of a data folder with this extension (".png"), sorted; empty where folders cannot be
+/// listed (an APK's assets).
+std::vector<std::string> listDataFolder(const std::string& root, const std::string& folder, const std::string& extension);
+
+/// The running program's own path (/proc/self/exe), or empty.
+std::string runningExecutable();
+
+/// The data folder a build folder names for the programs built in it: the build writes the
+/// one-line note `data-folder.txt` beside them. Empty for a program with no note beside it (an
+/// installed copy), so an installed program never falls back on the tree it was built from.
+std::string buildFolderDataDir(const std::string& executable);
+
+}  // namespace ls
