@@ -92,6 +92,8 @@ Settings
   --help                this text
   --version             the version, the commit it was built from and the data folder in use
 
+Every option with a value also takes it as --option=VALUE.
+
 Exit codes: 0 success, 1 a failed scenario check, 2 bad arguments or bad data.
 )";
 }
@@ -115,12 +117,37 @@ bool toDouble(const std::string& s, double& out) {
     return errno == 0 && *end == '\0' && std::isfinite(out);
 }
 
+// The options that take no value.
+bool isFlag(const std::string& a) {
+    for (const char* flag : {"--help", "--version", "--headless", "--offscreen", "--validate", "--autoplay", "--random-input"})
+        if (a == flag) return true;
+    return false;
+}
+
 }  // namespace
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
+        // "--seed=5" is "--seed 5"; the value after "=" may begin with dashes.
+        std::string a = args[k];
+        std::optional<std::string> given;
+        if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            given = a.substr(eq + 1);
+            a.resize(eq);
+            if (isFlag(a)) {
+                error = a + " takes no value";
+                return false;
+            }
+        }
         auto value = [&](std::string& out) {
+            if (given) {
+                if (given->empty()) {
+                    error = a + " needs a value";
+                    return false;
+                }
+                out = *given;
+                return true;
+            }
             if (k + 1 >= args.size() || args[k + 1].rfind("--", 0) == 0) {
                 error = a + " needs a value";
                 return false;
@@ -176,6 +203,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--scenario") {
             if (!value(o.scenario)) return false;
         } else if (a == "--dump") {
+            if (given && !given->empty()) o.dump.push_back(*given);
             while (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) o.dump.push_back(args[++k]);
             if (o.dump.empty()) { error = "--dump needs at least one path"; return false; }
         } else if (a == "--settings-db") {

@@ -6,6 +6,7 @@ ls_test_suite(app_tests
   tests/app/AppTest.cpp
   tests/app/HighwaySceneTest.cpp
   tests/app/DataDirTest.cpp
+  tests/app/OptionsTest.cpp
   tests/app/ReferenceFrameTest.cpp
   tests/app/ReplayTest.cpp
   tests/app/AutoplayTest.cpp
