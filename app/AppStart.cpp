@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "DataDir.h"
+#include "WindowIcon.h"
 #include "Paths.h"
 #include "replay/KeptRuns.h"
 #include "replay/SessionHost.h"
@@ -108,6 +109,7 @@ Stop openWorld(Session& s, std::ostream& err) {
         wo.height = s.replayed->height;
     }
     wo.sound = s.window();
+    wo.windowIcon = windowIconPng();
     s.world = std::make_unique<World>(wo);
     World& world = *s.world;
     world.log().setPrintLevel(o.logLevel);

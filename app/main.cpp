@@ -1,12 +1,19 @@
 // lanesplitter: the game. Everything but reading the arguments lives in App.cpp so the tests can
 // run the same code in-process.
 #include "App.h"
+#include "WindowIcon.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // SDL names the window's class (X11's WM_CLASS, Wayland's app id) from these when video
+    // starts, else after the program file; the menu entry is tied to the window by this name
+    // whatever the program is called. One set by the player is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", ls::kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", ls::kWindowClass, 0);
     std::vector<std::string> args(argv + 1, argv + argc);
     return ls::runLanesplitter(args, std::cout, std::cerr);
 }

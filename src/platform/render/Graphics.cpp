@@ -9,6 +9,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiDraw.h"
 
@@ -103,6 +104,17 @@ bool createContext(Graphics::Impl& s, const char* driver, Uint32 windowFlags, in
     return true;
 }
 
+// The icon a desktop shows for the window (its title bar, the task switcher).
+void setWindowIcon(SDL_Window* window, const std::string& png) {
+    auto icon = png.empty() ? nullptr : Texture::fromPicture(png);
+    if (!icon) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                              icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 bool layerIn(std::uint32_t mask, int layer) { return (mask >> (layer & 31)) & 1u; }
 
 // Asks for `lines` cache lines from `p` on (a hint only).
@@ -150,6 +162,7 @@ Graphics::Graphics(World& world, GraphicsMode mode, int width, int height, const
         if (!made) made = createContext(s, nullptr, SDL_WINDOW_HIDDEN, width, height, title, second);
     } else {
         made = createContext(s, nullptr, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, width, height, title, why);
+        if (made) setWindowIcon(s.window, world.options().windowIcon);
         if (made) {
             SDL_GL_SetSwapInterval(1);
             int dw = width, dh = height;

@@ -192,8 +192,9 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
     return t;
 }
 
-std::shared_ptr<Texture> Texture::fromFile(const std::string& path) {
-    std::string bytes = readFile(path);
+std::shared_ptr<Texture> Texture::fromFile(const std::string& path) { return fromPicture(readFile(path)); }
+
+std::shared_ptr<Texture> Texture::fromPicture(const std::string& bytes) {
     if (bytes.empty()) return nullptr;
     int w = 0, h = 0, n = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &n, 4);

@@ -38,6 +38,8 @@ public:
     static std::shared_ptr<Texture> fromDefinition(const std::string& json, std::string* error = nullptr);
     /// A texture read from a picture file (PNG, JPEG); nullptr if it cannot be read.
     static std::shared_ptr<Texture> fromFile(const std::string& path);
+    /// A texture from a picture file's bytes (PNG, JPEG); nullptr if they are no picture.
+    static std::shared_ptr<Texture> fromPicture(const std::string& bytes);
     /// Registers the "texture" loader: `textures/<name>.json`, then `textures/<name>.png`, then
     /// `resources/<name>.png` (also `<name>` itself when it names a picture file under the assets).
     static void registerLoader(Assets& assets);
