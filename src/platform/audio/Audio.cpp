@@ -1,7 +1,7 @@
 // The mixer. Timing is kept here on the game thread in the same way with or without a device, so a
-// headless run sees exactly the playing/stopped states a player would hear. With a device, SDL2_mixer
-// opens the output and hands us its buffer; we mix the voices ourselves so pitch (the engine sound
-// follows speed) and the global pause need nothing from the mixer beyond a sample stream.
+// headless run sees exactly the playing/stopped states a player would hear. With a device, SDL opens
+// the output and asks for its buffer on its own thread; we mix the voices ourselves so pitch (the
+// engine sound follows speed) and the global pause need nothing beyond a sample stream.
 #include "platform/audio/Audio.h"
 
 #include "platform/Assets.h"
@@ -11,7 +11,6 @@
 #include "platform/audio/ClipSynth.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +70,7 @@ std::shared_ptr<AudioClip> loadWav(const std::string& path) {
 
 struct Audio::Impl {
     bool device = false;
+    SDL_AudioDeviceID deviceId = 0;
     int rate = 44100;
     int channels = 2;
     Uint16 format = AUDIO_S16SYS;
@@ -167,29 +167,33 @@ Audio::Audio(World& w, bool sound) : world_(w), impl_(std::make_unique<Impl>()) 
         w.log().warning(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
         return;
     }
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-        w.log().warning(std::string("no audio device (") + Mix_GetError() + "); the game runs silent");
+    // 44.1 kHz stereo 16-bit in buffers of 1024 frames; the device may choose another rate or
+    // channel count, and SDL converts any other sample format to this one.
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &Impl::callback;
+    want.userdata = impl_.get();
+    SDL_AudioSpec got{};
+    impl_->deviceId = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
+                                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (impl_->deviceId == 0) {
+        w.log().warning(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    int channels = 2;
-    Mix_QuerySpec(&impl_->rate, &impl_->format, &channels);
-    impl_->channels = std::max(channels, 1);
-    if (impl_->format != AUDIO_S16SYS && impl_->format != AUDIO_F32SYS) {
-        w.log().warning("the audio device wants a sample format we do not mix; the game runs silent");
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
+    impl_->rate = got.freq;
+    impl_->format = got.format;
+    impl_->channels = std::max<int>(got.channels, 1);
     impl_->device = true;
-    Mix_HookMusic(&Impl::callback, impl_.get());
+    SDL_PauseAudioDevice(impl_->deviceId, 0);
 }
 
 Audio::~Audio() {
     if (impl_->device) {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_CloseAudio();
+        SDL_CloseAudioDevice(impl_->deviceId);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
