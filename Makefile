@@ -4,13 +4,16 @@ JOBS ?= $(shell nproc)
 
 .PHONY: deps play test bench debug validate install deb clean web web-serve
 
+# scripts/install-deps installs by group: a target asks for the groups it needs.
+DEPS = ./scripts/install-deps
 deps:
-	@./scripts/install-deps
+	@$(DEPS) build run test
 
 # Builds the game and starts it in a window at the splash, as a player meets it. Quick play goes
 # straight into a run: make play ARGS="--env 0 --mode timed --level 1".
 ARGS ?=
-play: deps
+play:
+	@$(DEPS) build run
 	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/release -j $(JOBS) --target lanesplitter
 	./build/release/lanesplitter $(ARGS)
@@ -23,7 +26,8 @@ test: deps
 	cd build/test && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Loads every scene and prefab of the build list and prints every problem (exit 2 if there is any).
-validate: deps
+validate:
+	@$(DEPS) build run
 	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLS_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/test -j $(JOBS) --target lanesplitter
 	./build/test/lanesplitter --validate
@@ -40,18 +44,19 @@ debug: deps
 	@cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build/debug -j $(JOBS)
 
-# Installs the game under PREFIX (bin/, share/lanesplitter/, the menu entry and icons);
-# DESTDIR=… stages it elsewhere as usual.
+# Installs the game under PREFIX (games/, share/games/lanesplitter/, the menu entry, icons and
+# manual page); DESTDIR=… stages it elsewhere as usual.
 PREFIX ?= /usr/local
-install: deps
+install:
+	@$(DEPS) build run
 	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
-	@cmake --build build/release -j $(JOBS) --target lanesplitter
+	@cmake --build build/release -j $(JOBS) --target lanesplitter ls_docs
 	cmake --install build/release --prefix $(PREFIX) --strip
 
 # The Debian package, in build/package/ (install it with: sudo dpkg -i build/package/lanesplitter_*.deb).
 deb: deps
 	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
-	@cmake --build build/release -j $(JOBS) --target lanesplitter
+	@cmake --build build/release -j $(JOBS) --target lanesplitter ls_docs
 	@cd build/release && cpack -G DEB -B ../package >/dev/null
 	@ls -l build/package/*.deb
 
