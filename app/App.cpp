@@ -4,6 +4,7 @@
 #include "Autoplay.h"
 #include "MainLoop.h"
 #include "Options.h"
+#include "UserDirs.h"
 #include "Paths.h"
 #include "replay/StateHash.h"
 
@@ -30,12 +31,6 @@
 namespace ls {
 
 namespace {
-
-std::string userConfigPath() {
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/lanesplitter/settings.json";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/lanesplitter/settings.json";
-    return "";
-}
 
 // A strict number: the whole text, finite.
 bool strictNumber(const std::string& s, double& out) {
@@ -150,7 +145,7 @@ bool loadSettings(World& world, const std::string& extraFile, std::string& error
     std::error_code ec;
     std::string defaults = world.assets().root() + "/config/settings.json";
     if (std::filesystem::exists(defaults, ec) && !layer(defaults, true)) return false;
-    std::string user = userConfigPath();
+    std::string user = userDirs().settingsFile();
     // Anything at the user path counts, also a dangling link or a loop: it is reported, not skipped.
     if (!user.empty() && std::filesystem::symlink_status(user, ec).type() != std::filesystem::file_type::not_found &&
         !layer(user, false))

@@ -4,6 +4,7 @@
 #include "DataDir.h"
 #include "WindowIcon.h"
 #include "Paths.h"
+#include "UserDirs.h"
 #include "replay/KeptRuns.h"
 #include "replay/SessionHost.h"
 
@@ -155,7 +156,12 @@ Stop openStore(Session& s, std::ostream& err) {
     // Only a player's own game writes the player's settings file.
     if (s.unattended) PlayerSettings::filePath().clear();
     if (!o.settingsDb && s.unattended) return std::nullopt;
-    const std::string db = o.settingsDb ? *o.settingsDb : SettingsStore::defaultPath();
+    const std::string db = o.settingsDb ? *o.settingsDb : userDirs().savesDatabase();
+    if (db.empty()) {
+        // No home folder to keep the progress in: the ride goes on, and is forgotten at the end.
+        s.world->log().warning("no home folder (neither $XDG_DATA_HOME nor $HOME is an absolute path): progress is not saved");
+        return std::nullopt;
+    }
     if (std::string bad = SettingsStore::unusablePath(db); !bad.empty() && o.settingsDb) {
         err << "lanesplitter: --settings-db " << db << " cannot be a saves database: " << bad << "\n";
         return 2;

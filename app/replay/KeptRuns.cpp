@@ -1,6 +1,7 @@
 #include "KeptRuns.h"
 
 #include "Recording.h"
+#include "UserDirs.h"
 #include "core/RunSettings.h"
 
 #include <cstdlib>
@@ -14,11 +15,7 @@ std::string keptReplayPath(const std::string& dir, const std::string& which, int
     return dir + "/" + which + "-" + env + "-" + m + ".lsr";
 }
 
-std::string defaultReplaysDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/lanesplitter/replays";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/lanesplitter/replays";
-    return "";
-}
+std::string defaultReplaysDir() { return userDirs().replaysDir(); }
 
 bool keepRun(const Recording& rec, const std::string& dir, std::string& error) {
     // The run that just ended is of the environment and mode chosen now, not at the recording's start.

@@ -717,16 +717,4 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, Log&
     return fresh;
 }
 
-std::string SettingsStore::defaultPath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"))
-        base = std::string(home) + "/.local/share";
-    else
-        base = ".";
-    return base + "/lanesplitter/settings.db";
-}
-
 }  // namespace ls

@@ -57,8 +57,6 @@ public:
     /// that is not a regular file is never opened or renamed: the store then lives in memory.
     static std::unique_ptr<SettingsStore> open(const std::string& path, Log& log);
     static std::unique_ptr<SettingsStore> open(const std::string& path, Log& log, const OpenOptions& options);
-    /// $XDG_DATA_HOME/lanesplitter/settings.db (or ~/.local/share/…).
-    static std::string defaultPath();
     /// Empty when PATH may be used as a saves database, else why not (it names a directory, a
     /// device or another non-regular file).
     static std::string unusablePath(const std::string& path);

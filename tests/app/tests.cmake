@@ -7,6 +7,7 @@ ls_test_suite(app_tests
   tests/app/HighwaySceneTest.cpp
   tests/app/DataDirTest.cpp
   tests/app/OptionsTest.cpp
+  tests/app/UserDirsTest.cpp
   tests/app/ReferenceFrameTest.cpp
   tests/app/ReplayTest.cpp
   tests/app/AutoplayTest.cpp
