@@ -524,6 +524,17 @@ TEST_F(SceneTest, ScenesLoadByIndexAndByName) {
     EXPECT_NE(world.findPath("Level"), nullptr);
 }
 
+TEST_F(SceneTest, TheFirstSceneShowsAtOnceAndTheNextFadesIn) {
+    const float dt = 1.0f / 60;
+    world.graphics().setSceneFade(0.3f);
+    world.scenes().loadScene(0);
+    world.frame(dt);
+    EXPECT_EQ(world.graphics().fadeCover(), 0) << "the first frame is the first scene itself";
+    world.scenes().loadScene(1);
+    world.frame(dt);
+    EXPECT_GT(world.graphics().fadeCover(), 0.95f);
+}
+
 TEST_F(SceneTest, EachStartedSceneFadesInFromBlackWhenScenesFade) {
     const float dt = 1.0f / 60;
     world.scenes().loadScene(0);

@@ -364,8 +364,10 @@ bool Graphics::seenByAnyCamera(const Renderer& r) const {
 void Graphics::updateVisibility() {
     if (!overlayText_.empty() && world_.time().realtime >= overlayUntil_) overlayText_.clear();
     if (const std::uint64_t starts = world_.scenes().sceneStarts(); starts != scenesSeen_) {
+        // The first scene shows at once: the first frame a player sees is the game, not black.
+        const bool first = scenesSeen_ == 0;
         scenesSeen_ = starts;
-        if (sceneFade_ > 0) fadeIn(sceneFade_);
+        if (sceneFade_ > 0 && !first) fadeIn(sceneFade_);
     }
     // Holes cost nothing here; drop them only once they are half the list (drawing drops them each frame).
     if (rendererHoles_ * 2 > renderers_.size()) compactRenderers();

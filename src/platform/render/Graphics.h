@@ -88,7 +88,7 @@ public:
 
     /// Covers the screen with `from` and lets the frame show through over `seconds` of real time.
     void fadeIn(float seconds, Color from = {0, 0, 0, 1});
-    /// Fades every scene in like that when it starts (0, the default: no fade).
+    /// Fades every scene after the first in like that when it starts (0, the default: no fade).
     void setSceneFade(float seconds) { sceneFade_ = seconds; }
     /// How much of the fade's colour covers the screen now, 0..1.
     float fadeCover() const;
