@@ -72,7 +72,9 @@ void MainMenu::reflect(ls::TypeBuilder<MainMenu>& t) {
 
 namespace {
 
-// Vehicle models 1 and 2: the stored key that marks one bought, its price in coins, its label.
+// Vehicle models 1 and 2: the stored key that marks one bought, its price in coins and the label
+// of its buy button. The label is the coin price itself, shown beside the coin icon: a dollar tag
+// on a coin price would tell the player the wrong price.
 struct ModelOffer {
     const char* key;
     int price;
@@ -80,8 +82,8 @@ struct ModelOffer {
 };
 const ModelOffer kOffers[3] = {
     {nullptr, 0, nullptr},
-    {"1", 2000, "$15"},
-    {"2", 3300, "$20"},
+    {"1", 2000, "2000"},
+    {"2", 3300, "3300"},
 };
 
 void setActive(const ls::Ref<ls::Object>& o, bool on) {
