@@ -300,6 +300,9 @@ void UIControl::showNitrousParticle(bool on) {
 void UIControl::showCoinAwardMessage() {
     // While the message is up a further close call is not counted.
     if (auto* m = messageParent.get(); m && m->activeSelf()) return;
+    // A pass that ends in a crash earns nothing.
+    if (GamePlayController::isGameEnded) return;
+    awardedOnFrame_ = world().time().frameCount;
     if (auto* t = coinMessageText.get()) t->text = "+ 10";
     if (RunSettings::endless) GamePlayController::CloseCalls += 1;
     GamePlayController::collectedCoinsCounts += 10;
@@ -311,7 +314,19 @@ void UIControl::showCoinAwardMessage() {
 
 void UIControl::hideCoinAwardMessage() { setActive(messageParent, false); }
 
-void UIControl::onGameEnd(ls::Object*, const ls::EventArgs&) { endRide(); }
+void UIControl::onGameEnd(ls::Object*, const ls::EventArgs&) {
+    // The pass out of a close-call zone and the crash it led into can fall in one frame, the pass
+    // told first: that award is taken back, so a crash never pays a close call.
+    if (awardedOnFrame_ == world().time().frameCount) {
+        awardedOnFrame_ = -1;
+        if (RunSettings::endless) GamePlayController::CloseCalls -= 1;
+        GamePlayController::collectedCoinsCounts -= 10;
+        auto& store = world().store();
+        store.SetInt("coins", store.GetInt("coins", 0) - 10);
+        hideCoinAwardMessage();
+    }
+    endRide();
+}
 
 void UIControl::endRide() {
     rideEnded = true;
@@ -328,5 +343,8 @@ void UIControl::showRideControls(bool on) {
     setActive(coinIngameCointainer, on);
     setActive(distanceInGameContainer, on);
     setActive(NitrousUiParent, on);
-    if (!on) setActive(NitrousParticle, false);
+    if (!on) {
+        setActive(NitrousParticle, false);
+        setActive(messageParent, false);  // the "+ 10" belongs to the ride, not to a menu over it
+    }
 }

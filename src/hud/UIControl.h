@@ -12,6 +12,7 @@
 #include "platform/Ref.h"
 #include "platform/physics/PhysicsWorld.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,4 +92,5 @@ private:
     void releaseMenuLooks();
     // Each menu button's own released look, as the scene gave it; the pressed look is shared.
     std::vector<std::shared_ptr<ls::Texture>> menuReleasedLooks_;
+    std::int64_t awardedOnFrame_ = -1;  // the frame of the last close-call award
 };

@@ -243,6 +243,38 @@ TEST_F(Controls, CloseCallAwardsCountOnceWhileTheMessageShows) {
     EXPECT_EQ(w.store().GetInt("coins"), 20);
 }
 
+TEST_F(Controls, ACrashPaysNoCloseCallWhicheverIsToldFirst) {
+    MainMenu::endless = true;
+    w.store().SetInt("coins", 100);
+    // The pass out of the zone told first, the crash it led into in the same frame.
+    ui->showCoinAwardMessage();
+    GamePlayController::isGameEnded = true;
+    playerBIKEControl::gameEnded.raise(nullptr, ls::EventArgs{});
+    EXPECT_EQ(GamePlayController::collectedCoinsCounts, 0);
+    EXPECT_EQ(GamePlayController::CloseCalls, 0);
+    EXPECT_EQ(w.store().GetInt("coins"), 100);
+    EXPECT_FALSE(message->activeSelf());
+    // The crash told first: the pass after it earns nothing.
+    frames(1);
+    ui->showCoinAwardMessage();
+    EXPECT_EQ(GamePlayController::collectedCoinsCounts, 0);
+    EXPECT_EQ(w.store().GetInt("coins"), 100);
+    EXPECT_FALSE(message->activeSelf());
+}
+
+TEST_F(Controls, AnAwardMadeBeforeTheCrashFrameIsKeptAndThePauseHidesItsMessage) {
+    MainMenu::endless = true;
+    ui->showCoinAwardMessage();
+    EXPECT_TRUE(message->activeSelf());
+    ui->showRideControls(false);  // the pause menu comes over the ride
+    EXPECT_FALSE(message->activeSelf()) << "no ride text over a menu";
+    frames(1);
+    GamePlayController::isGameEnded = true;
+    playerBIKEControl::gameEnded.raise(nullptr, ls::EventArgs{});
+    EXPECT_EQ(GamePlayController::collectedCoinsCounts, 10);
+    EXPECT_EQ(GamePlayController::CloseCalls, 1);
+}
+
 TEST_F(Controls, LevelModeAwardsAddCoinsButNoCloseCall) {
     MainMenu::timed = true;
     ui->showCoinAwardMessage();
