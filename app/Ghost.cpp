@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "run/GamePlayController.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,9 @@ namespace {
 constexpr int kUiLayer = 12;
 constexpr int kLineOrder = 7;  // just above the heads-up display
 const Color kGhostColour{0.55f, 0.85f, 1.0f, 0.35f};
+// Closer than this to the player's bike, along the road and across it, the ghost would ride inside
+// it: it is drawn this far to the side instead (metres).
+constexpr float kOverlapAlong = 3.5f, kOverlapAcross = 1.2f;
 
 void addPart(World& world, Object& parent, const char* mesh, vec3 at, vec3 size, vec3 euler = vec3(0)) {
     Object& o = world.createObject(std::string(Ghost::kName) + " part", &parent);
@@ -50,6 +54,7 @@ void Ghost::begin() {
     movedAt_.reset();
     body_.reset();
     label_.reset();
+    line_.reset();
     shown_.clear();
     // The settings screen's switch holds from the next run on.
     if (dir_.empty() || !RunSettings::endless || !PlayerSettings::current().ghost) return;
@@ -81,11 +86,15 @@ void Ghost::build(Object& bike) {
     auto& rt = t.addComponent<RectTransform>();
     rt.anchorMin = rt.anchorMax = {0.5f, 1};
     rt.anchoredPosition = {0, -92};
-    rt.sizeDelta = {260, 24};
+    rt.sizeDelta = {320, 30};
+    // The heads-up display's outlined white, which reads over snow and sky alike.
     auto& text = t.addComponent<Text>();
-    text.fontSize = 18;
-    text.color = Color{0.75f, 0.9f, 1.0f, 0.9f};
+    text.fontSize = 22;
+    text.color = Color{1, 1, 1, 1};
+    text.outlineColor = Color{0, 0, 0, 0.71f};
+    text.outlineWidth = 3;
     text.raycastTarget = false;
+    line_ = canvasObject.weak_from_this();
     label_ = t.weak_from_this();
 }
 
@@ -117,7 +126,16 @@ void Ghost::place() {
     const vec3 at = bike->transform().position();
     const size_t now = rec.frames.size() - 1;
     const size_t k = std::min(now > *movedAt_ ? now - *movedAt_ : 0, track_.size() - 1);
-    body->transform().setPosition({track_[k].x, at.y, track_[k].y});
+    float x = track_[k].x;
+    if (std::fabs(track_[k].y - at.z) < kOverlapAlong && std::fabs(x - at.x) < kOverlapAcross) {
+        // Level with the bike in its lane: beside it, on the ghost's own side (or towards the
+        // middle of the road when both ride the same line).
+        const float side = x != at.x ? (x > at.x ? 1.0f : -1.0f) : (at.x > 0 ? -1.0f : 1.0f);
+        x = at.x + side * kOverlapAcross;
+    }
+    body->transform().setPosition({x, at.y, track_[k].y});
+    // The line is the ride's: it goes while a menu (pause, settings, results) is over the ride.
+    if (auto line = line_.lock()) line->setActive(world_.time().timeScale > 0 && !GamePlayController::isGameEnded);
     if (auto label = label_.lock()) {
         const int ahead = int(std::lround(track_[k].y - at.z));
         char line[96];
@@ -126,8 +144,8 @@ void Ghost::place() {
             std::snprintf(line, sizeof line, "%s", zh ? "最佳成绩: 持平" : "best run: even");
         else if (zh)
             std::snprintf(line, sizeof line, "最佳成绩: %s %d 米", ahead > 0 ? "领先" : "落后", std::abs(ahead));
-        else
-            std::snprintf(line, sizeof line, "best run: %d m %s", std::abs(ahead), ahead > 0 ? "ahead" : "behind");
+        else  // in the heads-up display's own unit
+            std::snprintf(line, sizeof line, "best run: %d 米 %s", std::abs(ahead), ahead > 0 ? "ahead" : "behind");
         if (line != shown_) {
             shown_ = line;
             if (auto* text = label->getComponent<Text>()) text->text = line;

@@ -37,7 +37,7 @@ private:
     std::optional<float> liveStartZ_;     // where the player's bike stood when the run began
     std::optional<size_t> movedAt_;       // the frame in which it first moved
     std::vector<vec2> track_;  // the best run's bike (x, z) after each of its frames
-    std::weak_ptr<Object> body_, label_;
+    std::weak_ptr<Object> body_, label_, line_;
     std::string shown_;
     const Recorder* recorder_ = nullptr;
     // What the world's frame hook reaches the ghost through; gone with the ghost.

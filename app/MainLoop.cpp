@@ -130,7 +130,7 @@ MainLoop::MainLoop(Session& s) : s_(s) {
     if (s.player) hooks_.push_back(std::make_unique<ReplayHook>(world, *s.player, s.window()));
     if (s.recorder) {
         hooks_.push_back(std::make_unique<RecorderHook>(*s.recorder));
-        if (s.window()) hooks_.push_back(std::make_unique<GhostHook>(world, *s.recorder, s.keepDir));
+        if (s.window() || s.scripted) hooks_.push_back(std::make_unique<GhostHook>(world, *s.recorder, s.keepDir));
         hooks_.push_back(std::make_unique<KeepRunHook>(world, *s.recorder, s.keepDir));
     }
     if (o.autoplay) {

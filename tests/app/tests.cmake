@@ -11,6 +11,7 @@ ls_test_suite(app_tests
   tests/app/ReferenceFrameTest.cpp
   tests/app/ReplayTest.cpp
   tests/app/AutoplayTest.cpp
+  tests/app/GhostTest.cpp
 )
 target_link_libraries(app_tests PRIVATE ls_app SDL2::SDL2)
 target_include_directories(app_tests SYSTEM PRIVATE ${STB_INCLUDE_DIR})
