@@ -3,6 +3,7 @@
 #include "core/RunState.h"
 #include "core/RunSettings.h"
 #include "garage/BIKESelection.h"
+#include "menu/PanelSwitch.h"
 #include "menu/SettingsScreen.h"
 #include "sound/SoundController.h"
 #include "platform/Config.h"
@@ -111,10 +112,11 @@ void UIControl::onDisable() { playerBIKEControl::gameEnded.removeOwner(this); }
 void UIControl::update() {
     auto& in = world().input();
     const ls::vec3 pointer(in.mousePosition(), 0);
-    // The settings screen, over the pause menu, takes the pointer while it is open (asked only
-    // when the pointer went down or up).
+    // The settings screen, over the pause menu, and every dialog (the rate popup, the endless
+    // goal) take the pointer while they are open (asked only when the pointer went down or up).
     const bool pointerDown = in.getMouseButtonDown(0), pointerUp = in.getMouseButtonUp(0);
-    const bool settingsOpen = (pointerDown || pointerUp) && SettingsScreenState::isOpen(world());
+    const bool settingsOpen =
+        (pointerDown || pointerUp) && (SettingsScreenState::isOpen(world()) || PanelSwitch::modalOpen(world()));
     if (pointerDown && !settingsOpen) downState(pointer);
     if (in.getMouseButtonUp(0) && !settingsOpen) upState(pointer);
 
