@@ -332,6 +332,10 @@ void UIControl::onGameEnd(ls::Object*, const ls::EventArgs&) {
 
 void UIControl::endRide() {
     rideEnded = true;
+    // The missile control goes with the ride, even where a helicopter would offer a shot still:
+    // hidden at its root, so a window opening later shows nothing over the results.
+    if (ls::Object* button = missileButton(world()))
+        if (ls::Object* control = button->parent()) control->setActive(false);
     setActive(pauseMenu, false);
     showRideControls(false);
     // A control that goes away lets go: the boost ends with the ride, roar and all.
