@@ -388,20 +388,28 @@ void MainMenu::AddCoinBtn() {
     const int type = m ? m->getGGType() : 0;
     world().log().debug("ggtype " + std::to_string(type));
     ls::Ref<MainMenu> self(this);
-    auto reward = [self] {
+    auto addCoins = [self] {
         MainMenu* menu = self.get();
         if (!menu) return;
         auto& store = menu->world().store();
         store.SetInt("coins", store.GetInt("coins", 0) + 250);
         menu->showCoins();
-        // The player also sees the reward notice in place of the offer.
-        if (shown(menu->videopenal)) setActive(menu->videopenal, false);
-        setActive(menu->rewardpenal, true);
     };
-    if (type != 0 && m)
-        m->showVideo(reward, nullptr);
-    else
-        reward();
+    if (type == 0 || !m) {
+        // No ads: the coins come at once, with no video and so no reward notice for one.
+        addCoins();
+        return;
+    }
+    m->showVideo(
+        [self, addCoins] {
+            addCoins();
+            // The player also sees the reward notice in place of the offer.
+            if (MainMenu* menu = self.get()) {
+                if (shown(menu->videopenal)) setActive(menu->videopenal, false);
+                setActive(menu->rewardpenal, true);
+            }
+        },
+        nullptr);
 }
 
 void MainMenu::onComplete() {
