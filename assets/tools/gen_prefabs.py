@@ -450,8 +450,9 @@ def sign(name, x, z, text, english):
     return obj(name, [x, GROUND, z], children=[
         part("PostL", "cylinder", "#8d939b", [-2.5, 3, 0], [0.25, 6, 0.25]),
         part("PostR", "cylinder", "#8d939b", [2.5, 3, 0], [0.25, 6, 0.25]),
-        part("Board", "box", "#1b6e3a", [0, 6.2, 0], [6.5, 2.2, 0.15]),
-        obj("Text", [0, 6.2, -0.1], comps=[{"type": "TextMesh", "text": text, "characterSize": 1.0,
+        # Two short lines at a size that leaves a margin on the board in both languages.
+        part("Board", "box", "#1b6e3a", [0, 6.2, 0], [6.5, 2.4, 0.15]),
+        obj("Text", [0, 6.2, -0.1], comps=[{"type": "TextMesh", "text": text, "characterSize": 0.7,
                                              "fontSize": 48, "color": "#ffffff"},
                                             {"type": "ItemTransalte", "transstr": english}]),
     ])
@@ -530,7 +531,7 @@ def build_road():
         "straight80": road_piece("RoadPiece80", 80, [
             tree("TreeL0", -25, -30, 9), round_tree("TreeL1", -31, 0, 10), tree("TreeL2", -44, 28, 13),
             tree("TreeR0", 26, -25, 10), round_tree("TreeR1", 33, 10, 9), tree("TreeR2", 48, 32, 12),
-            sign("Sign", 22, 0, "高速公路 出口 2 公里", "HIGHWAY  EXIT 2 km"),
+            sign("Sign", 22, 0, "高速公路\n出口 2 公里", "HIGHWAY EXIT\n2 km"),
             lamp("LampL", -18.5, -20, -1), lamp("LampR", 18.5, 20, 1)]),
         "bridge60": road_piece("Bridge60", 60, [lamp("LampL", -18.5, 0, -1), lamp("LampR", 18.5, 0, 1)],
                                bridge=True),

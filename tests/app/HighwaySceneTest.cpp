@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/TextMesh.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -336,6 +337,40 @@ TEST_F(Highway, TheHeadsUpTextsFitTheirBoxesAndTheTargetIsLabelled) {
             }
         }
         EXPECT_GE(checked, 4);
+    }
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+// The roadside gantry signs: each text, Chinese and English, inside its board with a margin.
+TEST_F(Highway, TheRoadSignsHoldTheirTextsInBothLanguages) {
+    open();
+    ls::Template piece = world->scenes().prefab("prefabs/road/highway/straight80.json");
+    ASSERT_TRUE(piece.valid());
+    Object* road = world->instantiate(piece, {0, 0, 5000}, quat(1, 0, 0, 0));
+    ASSERT_TRUE(road);
+    Object* sign = road->findChild("Sign");
+    ASSERT_TRUE(sign);
+    Object* board = sign->findChild("Board");
+    Object* label = sign->findChild("Text");
+    ASSERT_TRUE(board && label);
+    auto* mesh = label->getComponent<TextMesh>();
+    auto* english = label->getComponent<ItemTransalte>();
+    ASSERT_TRUE(mesh && english);
+    const vec3 size = board->transform().localScale();
+    for (const std::string& words : {mesh->text, english->transstr}) {
+        TextStyle style;
+        style.pixelSize = mesh->fontSize;
+        TextBlock block;
+        ASSERT_TRUE(layoutTextBlock(*world, mesh->font.get(), words, style, block));
+        // characterSize is world units per em, and an em is the raster size in pixels.
+        const float perPixel = mesh->characterSize / float(mesh->fontSize);
+        EXPECT_LE(block.width * perPixel, size.x - 0.4f) << "\"" << words << "\" spills off the board";
+        EXPECT_LE(block.height * perPixel, size.y - 0.2f) << "\"" << words << "\" spills off the board";
     }
 }
 
