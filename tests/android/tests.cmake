@@ -16,7 +16,7 @@ endif()
 
 set(ls_jvm_classes ${CMAKE_BINARY_DIR}/jvm-host-classes)
 set(ls_jvm_sources
-  ${CMAKE_SOURCE_DIR}/android/app/src/main/java/org/libsdl/app/GameBridge.java
+  ${CMAKE_SOURCE_DIR}/android/app/src/main/java/com/lanesplitter/game/GameBridge.java
   ${CMAKE_SOURCE_DIR}/tests/android/java/com/lanesplitter/game/GameActivity.java)
 add_custom_command(OUTPUT ${ls_jvm_classes}/classes.stamp
   COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -d ${ls_jvm_classes} ${ls_jvm_sources}

@@ -249,8 +249,9 @@ std::string AndroidHost::toUtf8(const std::u16string& utf16) {
 
 #ifdef __ANDROID__
 // Found by name when the game's library loads: the activity's way back into the game.
-extern "C" JNIEXPORT void JNICALL Java_org_libsdl_app_GameBridge_sendMessage(JNIEnv* e, jclass c, jstring object,
-                                                                             jstring method, jstring arg) {
+extern "C" JNIEXPORT void JNICALL Java_com_lanesplitter_game_GameBridge_sendMessage(JNIEnv* e, jclass c,
+                                                                                    jstring object, jstring method,
+                                                                                    jstring arg) {
     ls::sendMessage(e, c, object, method, arg);
 }
 #endif

@@ -42,8 +42,8 @@ public:
     void receive(Message m);
 
     /// Binds the native method GameBridge.sendMessage(String, String, String) of the class
-    /// `bridgeClass` ("org/libsdl/app/GameBridge") to this program; false when the class is missing.
-    static bool registerNatives(void* env, const char* bridgeClass = "org/libsdl/app/GameBridge");
+    /// `bridgeClass` ("com/lanesplitter/game/GameBridge") to this program; false when the class is missing.
+    static bool registerNatives(void* env, const char* bridgeClass = "com/lanesplitter/game/GameBridge");
 
     /// Text between the game (UTF-8) and Java (UTF-16), whole, including characters outside the
     /// basic plane that JNI's own "UTF" functions would mangle. Invalid UTF-8 becomes U+FFFD.

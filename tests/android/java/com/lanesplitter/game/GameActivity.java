@@ -2,7 +2,6 @@ package com.lanesplitter.game;
 
 import java.util.ArrayList;
 import java.util.List;
-import org.libsdl.app.GameBridge;
 
 /**
  * Stands in for the game's activity in the JVM test: records every call the game makes, answers

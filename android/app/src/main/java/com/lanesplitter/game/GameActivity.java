@@ -5,7 +5,6 @@ import android.net.Uri;
 import android.util.Log;
 import android.widget.Toast;
 import java.util.Locale;
-import org.libsdl.app.GameBridge;
 import org.libsdl.app.SDLActivity;
 
 /**

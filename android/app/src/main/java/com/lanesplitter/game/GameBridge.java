@@ -1,4 +1,4 @@
-package org.libsdl.app;
+package com.lanesplitter.game;
 
 /**
  * The activity's way back into the game: a message for a named scene object, delivered on the
