@@ -11,6 +11,7 @@
 #include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
 #include "platform/Config.h"
+#include "platform/DataFiles.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
@@ -124,10 +125,11 @@ void checkSettings(Config& layer, const std::string& file, const Config& below, 
 bool loadSettings(World& world, const std::string& extraFile, std::string& error) {
     Log& log = world.log();
     Config& config = world.config();
-    auto layer = [&](const std::string& file, bool required) {
+    // A file's settings over those before; `text` is the file already read (the data folder's).
+    auto layer = [&](const std::string& file, bool required, const std::string* text = nullptr) {
         Config read;
         std::vector<std::string> problems;
-        if (!read.loadFile(file, error, &problems)) {
+        if (!(text ? read.loadText(*text, file, error, &problems) : read.loadFile(file, error, &problems))) {
             if (required) return false;
             // The player's own file: start with the defaults and say once what was ignored.
             log.warning("settings file " + error + "; it is left as it is and the game starts with the default settings");
@@ -143,8 +145,10 @@ bool loadSettings(World& world, const std::string& extraFile, std::string& error
         return true;
     };
     std::error_code ec;
-    std::string defaults = world.assets().root() + "/config/settings.json";
-    if (std::filesystem::exists(defaults, ec) && !layer(defaults, true)) return false;
+    std::string defaults;
+    if (readDataFile(world.assets().root(), "config/settings.json", defaults) &&
+        !layer(dataPath(world.assets().root(), "config/settings.json"), true, &defaults))
+        return false;
     std::string user = userDirs().settingsFile();
     // Anything at the user path counts, also a dangling link or a loop: it is reported, not skipped.
     if (!user.empty() && std::filesystem::symlink_status(user, ec).type() != std::filesystem::file_type::not_found &&

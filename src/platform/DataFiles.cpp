@@ -15,16 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kBuildFolderNote = "data-folder.txt";
 
-// A file open through SDL, closed on every way out.
-struct DataFile {
-    explicit DataFile(const std::string& path) : rw(SDL_RWFromFile(path.c_str(), "rb")) {}
-    ~DataFile() {
-        if (rw) SDL_RWclose(rw);
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-    SDL_RWops* rw;
-};
+DataSource* source = nullptr;
 
 // A folder opens like a file with the C library on Linux and only fails on reading: it is no data file.
 bool isFolder(const std::string& path) {
@@ -36,7 +27,25 @@ bool isFolder(const std::string& path) {
     return fs::is_directory(path, ec);
 #endif
 }
+
+SDL_RWops* openData(const std::string& path) {
+    if (source) return source->open(path);
+    return isFolder(path) ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
+}
+
+// A file open through SDL, closed on every way out.
+struct DataFile {
+    explicit DataFile(const std::string& path) : rw(openData(path)) {}
+    ~DataFile() {
+        if (rw) SDL_RWclose(rw);
+    }
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+    SDL_RWops* rw;
+};
 }  // namespace
+
+void setDataSource(DataSource* s) { source = s; }
 
 std::string dataPath(const std::string& root, const std::string& name) {
     if (root.empty()) return name;
@@ -44,9 +53,7 @@ std::string dataPath(const std::string& root, const std::string& name) {
 }
 
 bool readDataFile(const std::string& root, const std::string& name, std::string& bytes) {
-    const std::string path = dataPath(root, name);
-    if (isFolder(path)) return false;
-    DataFile f(path);
+    DataFile f(dataPath(root, name));
     if (!f.rw) return false;
     bytes.clear();
     const Sint64 size = SDL_RWsize(f.rw);
@@ -62,14 +69,17 @@ bool readDataFile(const std::string& root, const std::string& name, std::string&
 }
 
 bool dataFileExists(const std::string& root, const std::string& name) {
-    const std::string path = dataPath(root, name);
-    if (isFolder(path)) return false;
-    DataFile f(path);
+    DataFile f(dataPath(root, name));
     return f.rw != nullptr;
 }
 
 std::vector<std::string> listDataFolder(const std::string& root, const std::string& folder, const std::string& extension) {
     std::vector<std::string> out;
+    if (source) {
+        out = source->list(dataPath(root, folder), extension);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 #ifndef __ANDROID__
     std::error_code ec;
     const fs::path dir = dataPath(root, folder).empty() ? fs::path(".") : fs::path(dataPath(root, folder));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_RWops;
+
 namespace ls {
 
 /// `name` inside the data folder `root`. An empty root leaves the name relative: SDL then opens it
@@ -22,6 +24,17 @@ bool dataFileExists(const std::string& root, const std::string& name);
 /// The files of a data folder with this extension (".png"), sorted; empty where folders cannot be
 /// listed (an APK's assets).
 std::vector<std::string> listDataFolder(const std::string& root, const std::string& folder, const std::string& extension);
+
+/// Where the data files come from: SDL's file access by default. A stand-in (an APK's assets in
+/// memory, for instance) replaces both operations at once; nullptr restores the default.
+struct DataSource {
+    virtual ~DataSource() = default;
+    /// The file at `path` opened for reading, or nullptr.
+    virtual SDL_RWops* open(const std::string& path) = 0;
+    /// The names of the files in the folder at `path` with this extension, in any order.
+    virtual std::vector<std::string> list(const std::string& path, const std::string& extension) = 0;
+};
+void setDataSource(DataSource* source);
 
 /// The running program's own path (/proc/self/exe), or empty.
 std::string runningExecutable();

@@ -6,6 +6,7 @@ ls_test_suite(app_tests
   tests/app/AppTest.cpp
   tests/app/HighwaySceneTest.cpp
   tests/app/DataDirTest.cpp
+  tests/app/PackagedDataTest.cpp
   tests/app/OptionsTest.cpp
   tests/app/UserDirsTest.cpp
   tests/app/ReferenceFrameTest.cpp

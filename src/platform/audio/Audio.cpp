@@ -2,6 +2,7 @@
 // headless run sees exactly the playing/stopped states a player would hear. With a device, SDL opens
 // the output and asks for its buffer on its own thread; we mix the voices ourselves so pitch (the
 // engine sound follows speed) and the global pause need nothing beyond a sample stream.
+#include "platform/DataFiles.h"
 #include "platform/audio/Audio.h"
 
 #include "platform/Assets.h"
@@ -43,11 +44,13 @@ struct Voice {
 };
 
 /// A clip file under assets/audio/, converted to the clips' format (mono 16-bit).
-std::shared_ptr<AudioClip> loadWav(const std::string& path) {
+std::shared_ptr<AudioClip> loadWav(const std::string& root, const std::string& name) {
+    std::string bytes;
+    if (!readDataFile(root, name, bytes) || bytes.empty()) return nullptr;
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) return nullptr;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &data, &length)) return nullptr;
     SDL_AudioCVT cvt;
     auto clip = std::make_shared<AudioClip>();
     clip->sampleRate = spec.freq;
@@ -160,7 +163,7 @@ Audio::Audio(World& w, bool sound) : world_(w), impl_(std::make_unique<Impl>()) 
     std::string root = w.assets().root();
     w.assets().registerLoader("clip", [root](const std::string& name) -> std::shared_ptr<Asset> {
         if (auto c = recipeClip(name)) return c;
-        return loadWav(root + "/audio/" + name + ".wav");
+        return loadWav(root, "audio/" + name + ".wav");
     });
     if (!sound) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/DataFiles.h"
 #include "platform/Object.h"
 #include "platform/World.h"
 #include "platform/render/ColorJson.h"
@@ -8,8 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace ls {
 
@@ -97,11 +96,9 @@ std::shared_ptr<Material> Material::fromDefinition(const std::string& text, Asse
 void Material::registerLoader(Assets& assets) {
     assets.registerLoader("material", [&assets](const std::string& name) -> std::shared_ptr<Asset> {
         if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') return nullptr;
-        std::ifstream in(assets.root() + "/materials/" + name + ".json");
-        if (!in) return nullptr;
-        std::ostringstream s;
-        s << in.rdbuf();
-        return fromDefinition(s.str(), assets);
+        std::string text;
+        if (!readDataFile(assets.root(), "materials/" + name + ".json", text)) return nullptr;
+        return fromDefinition(text, assets);
     });
 }
 

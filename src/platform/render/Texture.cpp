@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include "platform/DataFiles.h"
 #include "platform/Random.h"
 #include "platform/render/Badge.h"
 #include "platform/render/ColorJson.h"
@@ -211,12 +212,11 @@ void Texture::registerLoader(Assets& assets) {
     std::string root = assets.root();
     assets.registerLoader("texture", [root](const std::string& name) -> std::shared_ptr<Asset> {
         if (!safeName(name)) return nullptr;
-        std::string def = readFile(root + "/textures/" + name + ".json");
-        if (!def.empty()) return fromDefinition(def);
-        for (const std::string& path : {root + "/textures/" + name + ".png", root + "/resources/" + name + ".png",
-                                        root + "/textures/" + name, root + "/" + name})
-            if (std::filesystem::is_regular_file(path))
-                if (auto t = fromFile(path)) return t;
+        std::string bytes;
+        if (readDataFile(root, "textures/" + name + ".json", bytes) && !bytes.empty()) return fromDefinition(bytes);
+        for (const std::string& file : {"textures/" + name + ".png", "resources/" + name + ".png", "textures/" + name, name})
+            if (readDataFile(root, file, bytes))
+                if (auto t = fromPicture(bytes)) return t;
         return nullptr;
     });
 }

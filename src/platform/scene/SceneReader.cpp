@@ -1,6 +1,7 @@
 #include "platform/scene/SceneReader.h"
 
 #include "platform/Assets.h"
+#include "platform/DataFiles.h"
 #include "platform/World.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -8,7 +9,6 @@
 #include "platform/scene/SceneValue.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <unordered_map>
 
@@ -765,12 +765,7 @@ int SceneReader::layerByName(const std::string& name) const {
 
 bool SceneReader::readAsset(const std::string& file, std::string& out) const {
     if (!safeAssetPath(file)) return false;
-    std::ifstream in(world_.assets().root() + "/" + file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    return readDataFile(world_.assets().root(), file, out);
 }
 
 std::shared_ptr<PrefabDesc> SceneReader::readSceneFile(const std::string& file, Session& s) {

@@ -1,13 +1,14 @@
 #include "platform/ui/Fonts.h"
 
 #include "platform/Assets.h"
+#include "platform/DataFiles.h"
 #include "platform/World.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
 #include <fontconfig/fontconfig.h>
 #endif
 #include <hb-ft.h>
@@ -32,6 +33,8 @@ namespace {
 constexpr const char* kDefaultFamily = "WenQuanYi Micro Hei";
 constexpr const char* kDefaultFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr const char* kDefaultPackage = "fonts-wqy-microhei";
+// Where a build with no font configuration (a phone's) carries the default font, in its data.
+constexpr const char* kBundledDefault = "fonts/wqy-microhei.ttc";
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasFirstHeight = 512;
 constexpr int kAtlasMaxHeight = 4096;
@@ -89,7 +92,16 @@ constexpr int kMaxRimQuarters = 64;  // 16 pixels
 struct FontFile {
     std::string path;
     int index = 0;
+    std::shared_ptr<const std::string> bytes;  // the file read from the data folder; null: open `path`
 };
+
+// A font file of the data folder, read through the data files' access (a phone's package is no folder).
+bool readDataFont(const std::string& root, const std::string& name, FontFile& out) {
+    auto bytes = std::make_shared<std::string>();
+    if (!readDataFile(root, name, *bytes) || bytes->empty()) return false;
+    out = {dataPath(root, name), 0, std::move(bytes)};
+    return true;
+}
 
 class FontFace : public Font {
 public:
@@ -104,6 +116,7 @@ public:
     std::shared_ptr<FontFace> fallback;  // for code points this face has no glyph for
     std::shared_ptr<FontFace> alias;     // a name with no font of its own draws with this one
     std::map<int, std::unique_ptr<SizedAtlas>> atlases;
+    std::shared_ptr<const std::string> bytes;  // a face read from memory reads these while it lives
 };
 
 /// Tells the drawing backend the atlas's pixels changed (textures that carry a version counter).
@@ -119,8 +132,8 @@ bool fileExists(const std::string& p) {
 
 /// The file fontconfig picks for a family name (it always picks something if any font is installed).
 bool matchFamily(const std::string& family, FontFile& out, std::string* matchedFamily) {
-#ifdef __EMSCRIPTEN__
-    // A page has no font configuration: it carries the default font's file and nothing else.
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+    // A page or a phone has no font configuration: it carries the default font's file and nothing else.
     (void)family, (void)out, (void)matchedFamily;
     return false;
 #else
@@ -155,19 +168,24 @@ bool matchFamily(const std::string& family, FontFile& out, std::string* matchedF
 #endif
 }
 
-bool findDefaultFont(FontFile& out) {
+bool findDefaultFont(const std::string& root, FontFile& out) {
     if (fileExists(kDefaultFile)) {
-        out = {kDefaultFile, 0};
+        out = {kDefaultFile, 0, nullptr};
         return true;
     }
     std::string family;
-    return matchFamily(kDefaultFamily, out, &family) && family.find("WenQuanYi") != std::string::npos;
+    if (matchFamily(kDefaultFamily, out, &family) && family.find("WenQuanYi") != std::string::npos) return true;
+    return readDataFont(root, kBundledDefault, out);
 }
 
 std::shared_ptr<FontFace> openFace(const FontFile& file) {
     auto f = std::make_shared<FontFace>();
     if (FT_Init_FreeType(&f->library) != 0) return nullptr;
-    if (FT_New_Face(f->library, file.path.c_str(), file.index, &f->face) != 0) {
+    f->bytes = file.bytes;
+    const int failed = f->bytes ? FT_New_Memory_Face(f->library, reinterpret_cast<const FT_Byte*>(f->bytes->data()),
+                                                     FT_Long(f->bytes->size()), file.index, &f->face)
+                                : FT_New_Face(f->library, file.path.c_str(), file.index, &f->face);
+    if (failed != 0) {
         f->face = nullptr;
         return nullptr;
     }
@@ -192,19 +210,19 @@ std::shared_ptr<Asset> loadFont(World& world, const std::string& name) {
     FontFile file;
     bool isDefault = name.empty() || name == "default";
     if (isDefault) {
-        if (!findDefaultFont(file)) {
+        if (!findDefaultFont(world.assets().root(), file)) {
             world.log().once(LogLevel::Error, "font-default",
                              std::string("font: ") + kDefaultFamily + " not found; install the package " + kDefaultPackage +
                                  " (Chinese texts cannot be drawn without it)");
             if (!matchFamily("sans-serif", file, nullptr)) return nullptr;
         }
     } else {
-        std::string fonts = world.assets().root() + "/fonts/";
-        if (std::filesystem::path(name).is_absolute() && fileExists(name))
-            file = {name, 0};
-        else if (name.find("..") == std::string::npos && fileExists(fonts + name))
-            file = {fonts + name, 0};
-        else if (!matchFamily(name, file, nullptr)) {
+        bool found = std::filesystem::path(name).is_absolute() && fileExists(name);
+        if (found)
+            file = {name, 0, nullptr};
+        else
+            found = name.find("..") == std::string::npos && readDataFont(world.assets().root(), "fonts/" + name, file);
+        if (!found && !matchFamily(name, file, nullptr)) {
             world.log().once(LogLevel::Warning, "font:" + name, "font \"" + name + "\": no such font; using the default font");
             return aliasOfDefault(world);
         }

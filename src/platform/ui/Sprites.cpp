@@ -1,6 +1,7 @@
 #include "platform/ui/Sprites.h"
 
 #include "platform/Assets.h"
+#include "platform/DataFiles.h"
 #include "platform/World.h"
 
 #define STB_IMAGE_STATIC
@@ -12,8 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace ls {
@@ -43,9 +42,12 @@ bool safeRelative(const std::string& name) {
 }
 }  // namespace
 
-std::shared_ptr<Sprite> loadSpriteFile(const std::string& path, const std::string& name) {
+// The sprite of a picture file's bytes (`root`, `file` in the data folder); nullptr when they are no picture.
+std::shared_ptr<Sprite> loadSpriteFile(const std::string& root, const std::string& file, const std::string& name) {
+    std::string bytes;
+    if (!readDataFile(root, file, bytes) || bytes.empty()) return nullptr;
     int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &n, 4);
     if (!pixels) return nullptr;
     auto tex = std::make_shared<Texture>();
     tex->name = name;
@@ -96,28 +98,25 @@ std::shared_ptr<Sprite> makeStandInSprite(const std::string& name) {
 }
 
 void registerSpriteLoader(World& world) {
-    std::string root = world.assets().root() + "/resources/";
-    std::string drawn = world.assets().root() + "/textures/";
+    std::string root = world.assets().root();
     Log* log = &world.log();
-    world.assets().registerLoader("sprite", [root, drawn, log](const std::string& name) -> std::shared_ptr<Asset> {
+    world.assets().registerLoader("sprite", [root, log](const std::string& name) -> std::shared_ptr<Asset> {
         if (!safeRelative(name)) {
             log->once(LogLevel::Warning, "sprite-name:" + name, "sprite \"" + name + "\": not a name inside the resource folder");
             return nullptr;
         }
-        std::string path = root + name + ".png";
-        std::error_code ec;
-        if (fs::is_regular_file(path, ec)) {
-            if (auto s = loadSpriteFile(path, name)) return s;
+        std::string file = "resources/" + name + ".png";
+        if (dataFileExists(root, file)) {
+            if (auto s = loadSpriteFile(root, file, name)) return s;
+            std::string path = dataPath(root, file);
             log->once(LogLevel::Warning, "sprite-file:" + path, path + ": not a readable PNG; using a stand-in");
         }
         // A picture drawn from a texture definition (the interface skin's faces and icons).
-        std::string definition = drawn + name + ".json";
-        if (fs::is_regular_file(definition, ec)) {
-            std::ifstream in(definition, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
+        std::string text;
+        if (readDataFile(root, "textures/" + name + ".json", text)) {
+            std::string definition = dataPath(root, "textures/" + name + ".json");
             std::string why;
-            if (auto tex = Texture::fromDefinition(text.str(), &why)) {
+            if (auto tex = Texture::fromDefinition(text, &why)) {
                 tex->name = name;
                 return spriteOver(std::move(tex), name);
             }
@@ -130,21 +129,15 @@ void registerSpriteLoader(World& world) {
 std::vector<std::shared_ptr<Sprite>> loadSpriteFolder(World& world, const std::string& folder) {
     std::vector<std::shared_ptr<Sprite>> out;
     if (!folder.empty() && !safeRelative(folder)) return out;
-    fs::path dir = fs::path(world.assets().root()) / "resources" / folder;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
-    std::vector<fs::path> files;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string ext = it->path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (ext == ".png" && it->is_regular_file(ec)) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    for (auto& f : files) {
-        if (auto s = loadSpriteFile(f.string(), f.stem().string()))
+    const std::string root = world.assets().root();
+    const std::string dir = folder.empty() ? "resources" : "resources/" + folder;
+    for (const std::string& f : listDataFolder(root, dir, ".png")) {
+        std::string file = dir + "/" + f;
+        if (auto s = loadSpriteFile(root, file, fs::path(f).stem().string()))
             out.push_back(std::move(s));
         else
-            world.log().once(LogLevel::Warning, "sprite-file:" + f.string(), f.string() + ": not a readable PNG; skipped");
+            world.log().once(LogLevel::Warning, "sprite-file:" + dataPath(root, file),
+                             dataPath(root, file) + ": not a readable PNG; skipped");
     }
     return out;
 }
