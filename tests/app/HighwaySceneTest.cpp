@@ -17,6 +17,7 @@
 
 #include "../common/GameStatics.h"
 #include "menu/MainMenu.h"
+#include "core/PlayerSettings.h"
 #include "i18n/Translate.h"
 #include "rider/BIKECamera.h"
 #include "run/GamePlayController.h"
@@ -372,6 +373,54 @@ TEST_F(Highway, TheRoadSignsHoldTheirTextsInBothLanguages) {
         EXPECT_LE(block.width * perPixel, size.x - 0.4f) << "\"" << words << "\" spills off the board";
         EXPECT_LE(block.height * perPixel, size.y - 0.2f) << "\"" << words << "\" spills off the board";
     }
+}
+
+}  // namespace
+}  // namespace ls
+
+namespace ls {
+namespace {
+
+// The on-screen steering buttons, where the player steers with them, leave the bike in sight in
+// every lane, at every screen shape.
+TEST_F(Highway, TheSteeringButtonsNeverCoverTheBike) {
+    struct Screen {
+        int w, h;
+    };
+    const auto steering = PlayerSettings::current().steering;
+    PlayerSettings::current().steering = PlayerSettings::Steering::Buttons;
+    for (Screen s : {Screen{960, 720}, Screen{1280, 720}, Screen{1560, 720}, Screen{1680, 720}}) {
+        open(s.w, s.h);
+        startRun();
+        world->frame(kDt);
+        Object& bike = at("Player");
+        auto* cam = Camera::main(*world);
+        auto* ui = at("UIWorld/UICamera").getComponent<Camera>();
+        ASSERT_TRUE(cam && ui);
+        for (float x : {-10.5f, -3.5f, 3.5f, 10.5f}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " lane " + std::to_string(x));
+            vec3 p = bike.transform().position();
+            bike.transform().setPosition({x, 0, p.z});
+            world->frame(kDt);
+            bike.transform().setPosition({x, 0, bike.transform().position().z});
+            cam->object().getComponent<::BIKECamera>()->lateUpdate();
+            vec2 lo(1e9f), hi(-1e9f);
+            for (vec3 corner : bikeCorners(bike.transform().position())) {
+                vec3 sp = cam->worldToScreenPoint(corner);
+                lo = glm::min(lo, vec2(sp)), hi = glm::max(hi, vec2(sp));
+            }
+            for (const char* name : {"UIWorld/RideControls/SteerButtons/SteerLeft/Face", "UIWorld/RideControls/SteerButtons/SteerRight/Face"}) {
+                Object& face = at(name);
+                ASSERT_TRUE(face.activeInHierarchy()) << name;
+                const vec3 c = face.transform().position(), half = face.transform().lossyScale() * 0.5f;
+                const vec3 a = ui->worldToScreenPoint(c - half), b = ui->worldToScreenPoint(c + half);
+                const vec2 blo = glm::min(vec2(a), vec2(b)), bhi = glm::max(vec2(a), vec2(b));
+                const bool apart = bhi.x < lo.x || blo.x > hi.x || bhi.y < lo.y || blo.y > hi.y;
+                EXPECT_TRUE(apart) << name << " covers the bike: button " << blo.x << "," << blo.y << " to " << bhi.x << "," << bhi.y << ", bike " << lo.x << "," << lo.y << " to " << hi.x << "," << hi.y;
+            }
+        }
+    }
+    PlayerSettings::current().steering = steering;
 }
 
 }  // namespace
