@@ -4,13 +4,18 @@
 find_package(Java COMPONENTS Development)
 # The JVM to load is the one of the javac that compiles the Java side.
 if(Java_JAVAC_EXECUTABLE AND NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
-  file(REAL_PATH ${Java_JAVAC_EXECUTABLE} ls_javac)
+  get_filename_component(ls_javac ${Java_JAVAC_EXECUTABLE} REALPATH)
   get_filename_component(ls_java_bin ${ls_javac} DIRECTORY)
   get_filename_component(JAVA_HOME ${ls_java_bin} DIRECTORY)
 endif()
 find_package(JNI COMPONENTS JVM)
 if(NOT JNI_FOUND OR NOT Java_JAVAC_EXECUTABLE)
   message(STATUS "No JDK found: the JVM host test is left out")
+  return()
+endif()
+# The JVM alone as a target came with CMake 3.24.
+if(NOT TARGET JNI::JVM)
+  message(STATUS "CMake ${CMAKE_VERSION} names no JNI::JVM: the JVM host test is left out")
   return()
 endif()
 
