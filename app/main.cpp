@@ -3,6 +3,8 @@
 #include "App.h"
 #include "WindowIcon.h"
 
+#include <SDL.h>  // on Android, renames main to the SDL_main its activity calls
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
