@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "UserDirs.h"
 #include "Paths.h"
+#include "replay/ReplayPlayer.h"
 #include "replay/StateHash.h"
 
 #include "core/PlayerSettings.h"
@@ -191,6 +192,36 @@ int runLanesplitter(const std::vector<std::string>& args, std::ostream& out, std
 
 namespace {
 
+// Every replay ends with one line saying whether it came out as recorded; 1 unless it reached
+// its recorded end in the recorded state.
+int replayVerdict(Session& s, MainLoop& loop, std::ostream& out, std::ostream& err) {
+    const ReplayPlayer& player = *s.player;
+    const Recording& rec = player.recording();
+    const std::string name = s.o.replay;
+    if (!player.done()) {
+        const char* why = s.world->quitRequested() ? "the window was closed" : loop.stoppedByViewer() ? "stopped in the viewer" : "the frame limit came first";
+        out << "replay: " << name << ": stopped at frame " << player.frame() << " of " << rec.frames.size() << " (" << why
+            << "), before its recorded end\n";
+        return 1;
+    }
+    const std::uint64_t h = stateHash(*s.world);
+    const bool same = player.sameAsRecorded(h);
+    out << "replay: " << name << ": " << rec.frames.size() << " frames, final state " << hashText(h) << (same ? ", the same as recorded" : "") << "\n";
+    if (same) return 0;
+    err << "lanesplitter: the replay of " << name;
+    if (const auto& d = player.drift())
+        err << " first differs from the recording after frame " << d->frame << " (state " << hashText(d->state) << ", recorded "
+            << hashText(d->recorded) << "), and";
+    if (h != rec.finalHash)
+        err << " ends in state " << hashText(h) << ", not in the recorded " << hashText(rec.finalHash);
+    else if (player.runQuit() != rec.quit)
+        err << (rec.quit ? " does not quit where the recording did" : " quits where the recording did not");
+    else
+        err << " ends in the recorded state";
+    err << "\n";
+    return 1;
+}
+
 // What a run leaves behind once its frames are done: the screenshot, the --dump values, the bot's
 // summary, the recording, and the replay's verdict.
 int report(Session& s, MainLoop& loop, int code, std::ostream& out, std::ostream& err) {
@@ -223,17 +254,7 @@ int report(Session& s, MainLoop& loop, int code, std::ostream& out, std::ostream
         out << "record: " << o.record << ": " << rec.frames.size() << " frames, " << rec.encode().size() << " bytes, final state "
             << hashText(rec.finalHash) << "\n";
     }
-    if (s.player && s.player->done()) {
-        const std::uint64_t h = stateHash(world);
-        const bool same = h == s.player->recording().finalHash;
-        out << "replay: " << o.replay << ": " << s.player->recording().frames.size() << " frames, final state " << hashText(h)
-            << (same ? ", the same as recorded" : "") << "\n";
-        if (!same) {
-            err << "lanesplitter: the replay of " << o.replay << " ends in state " << hashText(h) << ", not in the recorded "
-                << hashText(s.player->recording().finalHash) << "\n";
-            code = std::max(code, 1);
-        }
-    }
+    if (s.player) code = std::max(code, replayVerdict(s, loop, out, err));
     return code;
 }
 

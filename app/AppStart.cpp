@@ -195,6 +195,11 @@ Stop openHost(Session& s, std::ostream& err) {
 #endif
 #endif
     auto host = std::make_unique<SessionHost>(std::move(ownHost));
+#if !defined(__ANDROID__)
+    // A replay on a screen shows the run's toasts in the game's own window, where they were shown.
+    if (s.desktopHost && s.wo.graphics != GraphicsMode::Headless)
+        host->showDuringPlayback([&world](const std::string& text) { world.graphics().showOverlay(text, DesktopHost::kToastSeconds); });
+#endif
     s.host = host.get();
     world.setHost(std::move(host));
     std::string error;

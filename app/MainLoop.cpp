@@ -32,9 +32,13 @@ class ReplayHook : public FrameHook {
 public:
     ReplayHook(World& world, ReplayPlayer& player, bool window) : player_(player), viewer_(world, &player, window) {}
     float beforeFrame(float, bool) override { return player_.beforeFrame(); }
-    void afterFrame(bool) override { viewer_.afterFrame(); }
+    void afterFrame(bool) override {
+        player_.afterFrame();
+        viewer_.afterFrame();
+    }
     bool hurrying() const override { return viewer_.hurrying(); }
     bool stops() const override { return player_.done() || viewer_.stopped(); }
+    bool stopped() const { return viewer_.stopped(); }
     int framesPerStep() const override { return viewer_.framesPerStep(); }
 
 private:
@@ -213,6 +217,12 @@ bool MainLoop::ended() const {
     if (s_.world->quitRequested() && !s_.o.randomInput) return true;
     for (auto& h : hooks_)
         if (h->stops()) return true;
+    return false;
+}
+
+bool MainLoop::stoppedByViewer() const {
+    for (auto& h : hooks_)
+        if (auto* r = dynamic_cast<const ReplayHook*>(h.get()); r && r->stopped()) return true;
     return false;
 }
 

@@ -46,6 +46,8 @@ public:
     void frame();
     long long frames() const { return frames_; }
     ::Autoplay* bot() const { return bot_; }
+    /// The replay viewer's stop (Escape, or its button) ended the loop.
+    bool stoppedByViewer() const;
 
 private:
     long long frameLimit() const;

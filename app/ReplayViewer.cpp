@@ -256,6 +256,7 @@ void WatchInGame::afterFrame() {
     if (!player_) return;
     // Fast-forward and skipping run more recorded frames in the time of one.
     for (int k = 0;; ++k) {
+        player_->afterFrame();
         viewer_->afterFrame();
         const Recording& rec = player_->recording();
         // Once the run has ended and its results are up, or when the player goes back, the rest

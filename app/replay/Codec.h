@@ -20,6 +20,7 @@ constexpr float kMaxReplayPoint = 1e6f;
 
 struct BadReplay {
     std::string why;
+    bool tooCostly = false;  // the file may be whole, but it costs more to load than any replay may
 };
 
 std::uint32_t crc32(const char* data, size_t n);
@@ -41,11 +42,18 @@ struct ReplayReader {
     const std::string& in;
     size_t at = 0;
     size_t end = 0;
+    // What the decoded values may still take in memory (bytes): a file's size alone does not
+    // bound that, since a byte on disk can stand for a much larger entry.
+    size_t budget = SIZE_MAX;
 
     void need(size_t n) {
         if (end - at < n) throw BadReplay{"it ends in the middle"};
     }
     size_t left() const { return end - at; }
+    void spend(size_t bytes) {
+        if (bytes > budget) throw BadReplay{"it would take too much memory to load", true};
+        budget -= bytes;
+    }
     std::uint8_t u8() {
         need(1);
         return std::uint8_t(in[at++]);

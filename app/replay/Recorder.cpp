@@ -135,11 +135,13 @@ void Recorder::afterFrame() {
         endedNow_ = true;
         rec_.runEnd = std::uint32_t(rec_.frames.size() - 1);
     }
+    if (!rec_.frames.empty() && rec_.frames.size() % rec_.checkpointEvery == 0) rec_.checkpoints.push_back(stateHash(world_));
 }
 
 Recording Recorder::finish() {
     Recording r = rec_;
     r.finalHash = stateHash(world_);
+    r.quit = world_.quitRequested();
     return r;
 }
 

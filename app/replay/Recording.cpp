@@ -1,11 +1,11 @@
 #include "Recording.h"
 
+#include "Options.h"
 #include "core/RunSettings.h"
+#include "platform/AtomicFile.h"
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 namespace ls {
 
@@ -17,6 +17,7 @@ constexpr size_t kHeadBytes = sizeof kMagic + 2 + 4;  // magic, format, payload 
 constexpr float kMaxDt = 60.0f;
 constexpr float kMaxTilt = 100.0f;
 constexpr int kMaxScreen = 16384;
+constexpr int kVehicles = 3;  // RunSettings::Quads, the vehicle model chosen
 
 // What a frame's flags byte says follows it.
 enum : std::uint8_t {
@@ -70,6 +71,7 @@ void encodeFrame(ReplayWriter& w, const Recording::Frame& f, std::uint8_t flags)
 }
 
 void decodeFrame(ReplayReader& r, Recording::Frame& f, bool first) {
+    r.spend(sizeof(Recording::Frame));
     std::uint8_t flags = r.u8();
     if (flags & kDt) f.dt = r.f32(0, kMaxDt, "a frame time");
     if (flags & kAccX) f.input.acceleration.x = r.f32(-kMaxTilt, kMaxTilt, "the tilt");
@@ -84,7 +86,11 @@ void decodeFrame(ReplayReader& r, Recording::Frame& f, bool first) {
     }
     if (flags & kEvents) {
         size_t n = size_t(r.varintUpTo(Recording::kMaxEventsPerFrame, "the number of input events"));
-        for (size_t e = 0; e < n; ++e) f.input.events.push_back(r.event());
+        for (size_t e = 0; e < n; ++e) {
+            r.spend(sizeof(Input::Event));
+            f.input.events.push_back(r.event());
+            r.spend(f.input.events.back().key.size());
+        }
     }
     if (flags & kScreen) {
         int sw = r.int32("a screen width"), sh = r.int32("a screen height");
@@ -155,12 +161,15 @@ void Recording::encodeOutcome(ReplayWriter& w) const {
     w.sint(result.distance);
     w.sint(result.coins);
     w.sint(result.closeCalls);
-    w.u8(std::uint8_t((result.crashed ? 1 : 0) | (result.won ? 2 : 0)));
+    w.u8(std::uint8_t((result.crashed ? 1 : 0) | (result.won ? 2 : 0) | (quit ? 4 : 0)));
     w.varint(track.size());
     for (const vec2& p : track) {
         w.f32(p.x);
         w.f32(p.y);
     }
+    w.varint(checkpointEvery);
+    w.varint(checkpoints.size());
+    for (std::uint64_t h : checkpoints) w.fixed(h, 8);
     w.fixed(finalHash, 8);
 }
 
@@ -184,12 +193,14 @@ std::string Recording::encode() const {
 
 void Recording::decodeStart(ReplayReader& r) {
     seed = r.fixed(8);
-    scene = r.int32("the scene");
-    if (scene < 0) throw BadReplay{"the scene is out of range"};
+    // The ranges the command line allows: the game's arithmetic on them (a level's coin target,
+    // a scene's index) is sized for those.
+    scene = r.int32In(0, kMaxSceneIndex, "the scene");
     environment = r.int32("the environment");
     if (environment < 0 || environment >= kEnvironmentCount) throw BadReplay{"the environment is out of range"};
-    level = r.int32("the level");
-    quads = r.int32("the vehicle");
+    // A run begun from the menu has level 0 until one is chosen.
+    level = r.int32In(0, kMaxLevel, "the level");
+    quads = r.int32In(0, kVehicles - 1, "the vehicle");
     std::uint8_t modes = r.u8();
     if (modes > 15) throw BadReplay{"the run settings are out of range"};
     endless = modes & 1;
@@ -236,6 +247,7 @@ void Recording::decodeHost(ReplayReader& r) {
         HostAnswer a;
         a.method = r.text("a host question");
         a.value = r.int32("a host answer");
+        r.spend(sizeof a + a.method.size());
         hostAnswers.push_back(std::move(a));
     }
     const size_t messages = r.count(kMaxHostMessages, "the number of host messages");
@@ -247,6 +259,7 @@ void Recording::decodeHost(ReplayReader& r) {
         m.message.object = r.text("a host message's receiver");
         m.message.method = r.text("a host message");
         m.message.arg = r.text("a host message's text", true);
+        r.spend(sizeof m + m.message.object.size() + m.message.method.size() + m.message.arg.size());
         hostMessages.push_back(std::move(m));
     }
 }
@@ -259,16 +272,25 @@ void Recording::decodeOutcome(ReplayReader& r) {
     result.coins = r.int32("the coins");
     result.closeCalls = r.int32("the close calls");
     const std::uint8_t outcome = r.u8();
-    if (outcome > 3) throw BadReplay{"the run's outcome is out of range"};
+    if (outcome > 7) throw BadReplay{"the run's outcome is out of range"};
     result.crashed = outcome & 1;
     result.won = outcome & 2;
+    quit = outcome & 4;
     size_t points = size_t(r.varintUpTo(frames.size(), "the length of the track"));
     if (points > r.left() / 8) throw BadReplay{"it ends in the middle"};
+    r.spend(points * sizeof(vec2));
     track.reserve(points);
     for (size_t k = 0; k < points; ++k) {
         const float x = r.f32(-kMaxReplayPoint, kMaxReplayPoint, "a point of the track");
         track.push_back({x, r.f32(-1e9f, 1e9f, "a point of the track")});
     }
+    checkpointEvery = std::uint32_t(r.varintUpTo(kMaxFrames, "the frames between state hashes"));
+    if (checkpointEvery == 0) throw BadReplay{"the frames between state hashes are out of range"};
+    const size_t hashes = size_t(r.varintUpTo(frames.size() / checkpointEvery, "the number of state hashes"));
+    if (hashes > r.left() / 8) throw BadReplay{"it ends in the middle"};
+    r.spend(hashes * sizeof(std::uint64_t));
+    checkpoints.reserve(hashes);
+    for (size_t k = 0; k < hashes; ++k) checkpoints.push_back(r.fixed(8));
     finalHash = r.fixed(8);
 }
 
@@ -286,7 +308,7 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
     const std::uint16_t format = std::uint16_t(head.fixed(2));
     if (format != kFormat) {
         error = name + ": a replay of format " + std::to_string(format) +
-                (format > kFormat ? ", made by a newer version of the game" : ", which this version does not read") +
+                (format > kFormat ? ", made by a newer version of the game" : ", made by an older version of the game") +
                 " (this one reads format " + std::to_string(kFormat) + ")";
         return false;
     }
@@ -303,6 +325,7 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
     }
     try {
         ReplayReader r{bytes, kHeadBytes, kHeadBytes + length};
+        r.budget = kMaxLoadBytes;
         decodeStart(r);
         decodeFrames(r);
         decodeHost(r);
@@ -310,6 +333,8 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
         if (r.at != r.end) throw BadReplay{"stray bytes follow the recording"};
     } catch (const BadReplay& b) {
         error = name + ": the replay is damaged (" + b.why + ")";
+        if (b.tooCostly)
+            error = name + ": it would take more than " + std::to_string(kMaxLoadBytes >> 20) + " MiB to load; not a replay this game wrote";
         *this = Recording{};
         return false;
     }
@@ -340,27 +365,9 @@ bool Recording::load(const std::string& path, std::string& error) {
 }
 
 bool Recording::save(const std::string& path, std::string& error) const {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        const std::string bytes = encode();
-        if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
-            error = path + ": cannot be written";
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = path + ": cannot be written (" + ec.message() + ")";
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    // Only a regular file (or nothing) at the path is replaced, and the temporary it is written
+    // under is a new file of its own: a device, a FIFO or a planted link is never written through.
+    return AtomicFile::write(path, encode(), error);
 }
 
 }  // namespace ls

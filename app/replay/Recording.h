@@ -34,9 +34,13 @@ struct ReplayResult {
 };
 
 struct Recording {
-    static constexpr std::uint16_t kFormat = 4;
-    /// Limits on what a file may hold.
+    // 5: a state hash every second of frames, the run's own quit, header values held to the
+    // ranges the command line allows.
+    static constexpr std::uint16_t kFormat = 5;
+    /// Limits on what a file may hold, and on what it may take to hold it in memory once read
+    /// (a frame of one byte on disk takes a Frame, a key event of three an Input::Event).
     static constexpr size_t kMaxBytes = 64u << 20;
+    static constexpr size_t kMaxLoadBytes = 256u << 20;
     static constexpr std::uint32_t kMaxFrames = 60u * 60 * 60 * 12;  // twelve hours at 60 frames a second
     static constexpr std::uint32_t kMaxStoredKeys = 4096;
     static constexpr std::uint32_t kMaxSettings = 256;
@@ -88,12 +92,19 @@ struct Recording {
     static constexpr float kMovedOff = 0.5f;  // metres along the road that count as moving off
     std::vector<vec2> track;
     std::uint64_t finalHash = 0;
+    // The state hash after every `checkpointEvery` frames (after frame k·every − 1, k from 1), so
+    // a replay that goes its own way names the first frame at which it differed.
+    static constexpr std::uint32_t kCheckpointEvery = 60;
+    std::uint32_t checkpointEvery = kCheckpointEvery;
+    std::vector<std::uint64_t> checkpoints;
+    // The run itself asked to quit (the menu's quit, the host's exitGame): a replay ends there too.
+    bool quit = false;
 
     std::string encode() const;
     /// Reads a file's bytes; false with one line naming `name` and what is wrong.
     bool decode(const std::string& bytes, const std::string& name, std::string& error);
     bool load(const std::string& path, std::string& error);
-    /// Writes the file next to its place and moves it there, so a reader never sees half of it.
+    /// Replaces the file at `path` whole (see AtomicFile), so a reader never sees half of it.
     bool save(const std::string& path, std::string& error) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "ReplayPlayer.h"
 
 #include "SessionHost.h"
+#include "StateHash.h"
 #include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
 #include "platform/Config.h"
@@ -68,6 +69,8 @@ void ReplayPlayer::resizeTo(int w, int h) {
 }
 
 float ReplayPlayer::beforeFrame() {
+    // A quit standing before the frame is the viewer's (the window closed), not the run's.
+    quitBefore_ = world_.quitRequested();
     const Recording::Frame& f = rec_.frames[next_++];
     if (f.screen) resizeTo(f.screen->first, f.screen->second);
     if (f.focus) {
@@ -76,6 +79,24 @@ float ReplayPlayer::beforeFrame() {
         replaying_ = false;
     }
     return f.dt;
+}
+
+void ReplayPlayer::afterFrame() {
+    if (checked_ == next_) return;
+    checked_ = next_;
+    if (world_.quitRequested() && !quitBefore_) {
+        runQuit_ = true;
+        world_.withdrawQuit();
+    }
+    world_.input().takeRumble();
+    const std::uint32_t every = rec_.checkpointEvery;
+    if (drift_ || next_ % every != 0 || next_ / every > rec_.checkpoints.size()) return;
+    const std::uint64_t recorded = rec_.checkpoints[next_ / every - 1];
+    if (const std::uint64_t h = stateHash(world_); h != recorded) drift_ = Drift{std::uint32_t(next_ - 1), h, recorded};
+}
+
+bool ReplayPlayer::sameAsRecorded(std::uint64_t finalState) const {
+    return done() && !drift_ && finalState == rec_.finalHash && runQuit_ == rec_.quit;
 }
 
 }  // namespace ls

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ public:
     std::uint32_t frame() const { return std::uint32_t(next_); }
     /// The next frame's time; applies the focus and screen changes recorded before it.
     float beforeFrame();
+    /// After the frame: compares the state with the recorded hash when one was kept for it, and
+    /// answers what the run asked of the machine (a quit, a rumble) without doing it.
+    void afterFrame();
+    /// The first frame whose state differed from the recorded hash, if one did.
+    struct Drift {
+        std::uint32_t frame = 0;
+        std::uint64_t state = 0, recorded = 0;
+    };
+    const std::optional<Drift>& drift() const { return drift_; }
+    /// The run asked to quit during playback (answered, not done).
+    bool runQuit() const { return runQuit_; }
+    /// Whether the replay came out as recorded: every frame played, the final state and the quit
+    /// the same. Call once done.
+    bool sameAsRecorded(std::uint64_t finalState) const;
     const Recording& recording() const { return rec_; }
     /// The keys that went down live in the last frame (a window's viewer controls).
     const std::vector<std::string>& liveKeys() const { return liveKeys_; }
@@ -43,8 +58,10 @@ private:
     Recording rec_;
     SessionHost* host_;
     std::vector<Input::Event> livePointer_;
-    size_t next_ = 0;
+    size_t next_ = 0, checked_ = 0;
     bool replaying_ = false;
+    bool quitBefore_ = false, runQuit_ = false;
+    std::optional<Drift> drift_;
     std::vector<std::string> liveKeys_;
 };
 

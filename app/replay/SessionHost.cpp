@@ -12,12 +12,17 @@ void SessionHost::playBack(const Recording* rec, std::function<std::uint32_t()> 
     answerAt_ = messageAt_ = 0;
 }
 
+// During playback the replies these calls brought come from the recording (collectIncoming).
 void SessionHost::callStatic(const std::string& className, const std::string& method) {
-    if (own_) own_->callStatic(className, method);
+    if (own_ && !playing_) own_->callStatic(className, method);
 }
 
 void SessionHost::callStatic(const std::string& className, const std::string& method, const std::string& arg) {
-    if (own_) own_->callStatic(className, method, arg);
+    if (!playing_) {
+        if (own_) own_->callStatic(className, method, arg);
+    } else if (method == "androidToast" && show_) {
+        show_(arg);
+    }
 }
 
 int SessionHost::callActivityInt(const std::string& method) {

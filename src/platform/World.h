@@ -175,6 +175,8 @@ public:
 
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    /// Takes a quit request back (a replay answers the recorded run's own quit without quitting).
+    void withdrawQuit() { quit_ = false; }
 
     /// The application lost or regained its focus: raises `focusChanged`. A lost focus that no
     /// handler takes care of pauses the world (time scale 0, sound held) unless time already stands

@@ -100,6 +100,8 @@ TEST(Replay, AChangedInputIsNoticedAtTheEnd) {
     Result play = runFresh({"--headless", "--replay", file});
     EXPECT_EQ(play.code, 1);
     EXPECT_NE(play.err.find("not in the recorded"), std::string::npos) << play.err;
+    // The state hash kept every second names the second in which it went its own way.
+    EXPECT_NE(play.err.find("first differs from the recording after frame 539 "), std::string::npos) << play.err;
 }
 
 TEST(Replay, ThePlayersOwnSettingsTravelWithTheRecording) {
@@ -157,6 +159,9 @@ Recording sample() {
     r.hostMessages = {{0, {"ADManager", "onAdClosed", ""}}, {2, {"Canvas", "say", "你好 there"}}};
     r.track = {{1.5f, 10}, {-2, 20.25f}};
     r.finalHash = 0x0123456789ABCDEFull;
+    r.checkpointEvery = 1;
+    r.checkpoints = {1, 0xFFFFFFFFFFFFFFFFull, 3};
+    r.quit = true;
     return r;
 }
 
@@ -221,6 +226,9 @@ TEST(Replay, EveryPartOfARecordingRoundTrips) {
     }
     EXPECT_EQ(back.track, r.track);
     EXPECT_EQ(back.finalHash, r.finalHash);
+    EXPECT_EQ(back.checkpointEvery, r.checkpointEvery);
+    EXPECT_EQ(back.checkpoints, r.checkpoints);
+    EXPECT_TRUE(back.quit);
 }
 
 // Rewrites the payload's checksum, so a change inside it is read rather than caught as damage.
@@ -250,6 +258,18 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     odd = sample();
     odd.hostMessages.back().frame = 3;  // past the last frame
     const std::string messageAfterTheEnd = odd.encode();
+    // Values the command line would refuse: the game's arithmetic on them is sized for its ranges.
+    auto with = [](auto change) {
+        Recording r = sample();
+        change(r);
+        return r.encode();
+    };
+    const std::string hugeLevel = with([](Recording& r) { r.level = 2147483647; });
+    const std::string negativeLevel = with([](Recording& r) { r.level = -1; });
+    const std::string farScene = with([](Recording& r) { r.scene = 10000; });
+    const std::string otherVehicle = with([](Recording& r) { r.quads = 3; });
+    const std::string noCheckpointGap = with([](Recording& r) { r.checkpointEvery = 0; });
+    const std::string tooManyCheckpoints = with([](Recording& r) { r.checkpointEvery = 1, r.checkpoints.assign(4, 7); });
     struct Case {
         const char* name;
         std::string bytes;
@@ -257,6 +277,8 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     };
     std::string newer = good;
     newer[8] = char(Recording::kFormat + 1);
+    std::string older = good;
+    older[8] = char(Recording::kFormat - 1);
     std::string flipped = good;
     flipped[40] = char(flipped[40] ^ 0x10);
     std::string longer = good + "x";
@@ -271,6 +293,13 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
         {"empty", "", "not a Lane Splitter replay"},
         {"a text file", "{\"scene\": 1}\n", "not a Lane Splitter replay"},
         {"a newer format", newer, "made by a newer version"},
+        {"an older format", older, "made by an older version"},
+        {"a level beyond the last", hugeLevel, "the level is out of range"},
+        {"a negative level", negativeLevel, "the level is out of range"},
+        {"a scene index beyond the command line's", farScene, "the scene is out of range"},
+        {"a vehicle the game lacks", otherVehicle, "the vehicle is out of range"},
+        {"no frames between state hashes", noCheckpointGap, "the frames between state hashes are out of range"},
+        {"more state hashes than frames", tooManyCheckpoints, "the number of state hashes is out of range"},
         {"cut short", good.substr(0, good.size() - 9), "cut short"},
         {"stray bytes after it", longer, "stray bytes"},
         {"a flipped bit", flipped, "checksum does not match"},
@@ -291,8 +320,8 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     }
     // The frame count sits after the stored keys of an otherwise empty recording.
     std::string huge = manyFrames;
-    // before the host's answers and messages, the run marks, result, track and hash
-    const size_t countAt = huge.size() - 4 - 8 - 10 - 1;
+    // before the host's answers and messages, the run marks, result, track, state hashes and hash
+    const size_t countAt = huge.size() - 4 - 8 - 2 - 10 - 1;
     ASSERT_EQ(huge[countAt - 1], 0) << "no settings before it";
     ASSERT_EQ(huge[countAt], 0);
     huge.replace(countAt, 1, std::string("\x80\x94\xEB\xDC\x03", 5));  // 1e9 as a varint
