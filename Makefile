@@ -82,7 +82,7 @@ fuzz: deps
 		-DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
 		-DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
 		-DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-	@cmake --build build/fuzz -j $(JOBS) --target fuzz_scene fuzz_scenario fuzz_settings fuzz_store
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_scene fuzz_scenario fuzz_settings fuzz_store fuzz_replay lanesplitter
 	@./tests/fuzz/run $(FUZZ_SECONDS)
 
 # An hour of simulated autoplay with random input in every environment and mode, under the

@@ -11,6 +11,7 @@ ls_test_suite(app_tests
   tests/app/UserDirsTest.cpp
   tests/app/ReferenceFrameTest.cpp
   tests/app/ReplayTest.cpp
+  tests/app/ReplaySafetyTest.cpp
   tests/app/AutoplayTest.cpp
   tests/app/GhostTest.cpp
 )

@@ -2,7 +2,7 @@
 # in every other build each one replays the inputs under tests/fuzz/regressions/<name> as a test,
 # so what a fuzzer once found stays fixed.
 option(LS_BUILD_FUZZ "Build the libFuzzer targets (clang, with -fsanitize=fuzzer-no-link)" OFF)
-foreach(pair scene:FuzzScene scenario:FuzzScenario settings:FuzzSettings store:FuzzStore)
+foreach(pair scene:FuzzScene scenario:FuzzScenario settings:FuzzSettings store:FuzzStore replay:FuzzReplay)
   string(REPLACE ":" ";" parts ${pair})
   list(GET parts 0 name)
   list(GET parts 1 source)
