@@ -59,7 +59,8 @@ Running
   --record FILE         record the run (also with --autoplay) into FILE; the state it ends in
                         is printed as a hash
   --replay FILE         play a recording back instead of taking input, headless or in a window,
-                        and say whether it ends in the recorded state (exit 1 when it does not);
+                        and say whether it ends in the recorded state (exit 1 unless it reaches
+                        its recorded end in that state; the first frame that differs is named);
                         in a window: 1-4 camera views, F fast-forward, C skip to the crash,
                         Escape stop
   --replays-dir DIR     keep the last and the best run of each environment and mode here
