@@ -1,7 +1,12 @@
 #include "garage/ObjectPick.h"
 
+#include "host/ADManager.h"
+#include "i18n/LanguageManager.h"
+
 #include "platform/Object.h"
 #include "platform/World.h"
+#include "platform/host/HostBridge.h"
+#include "platform/Config.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -47,6 +52,16 @@ bool OpenedFrame::swallow(ls::World& world) {
     }
     if (!in.getMouseButton(0)) pressHeld_ = false;
     return false;
+}
+
+void notice(ls::World& world, const char* chinese, const char* english) {
+    const std::string text = LanguageManager::getLanguageType() == 1 ? chinese : english;
+    // Through the gateway when it is there (it came with the splash); straight to the host when
+    // the garage was opened on its own.
+    if (ADManager* m = ADManager::_instance.get())
+        m->androidToast(text);
+    else
+        world.host().callStatic(world.config().get("hostActivityClass"), "androidToast", text);
 }
 
 }  // namespace objectpick

@@ -35,6 +35,10 @@ const std::string& hitName(const ls::RaycastHit& hit);
 /// Sets the main texture of `renderer` to `looks[index]`; nothing for a missing renderer or look.
 void setLook(const ls::Ref<ls::Renderer>& renderer, const std::vector<std::shared_ptr<ls::Texture>>& looks, int index);
 
+/// A short notice from the host, in the device's language: what a button that has nothing more to
+/// do tells the player, so it never seems dead.
+void notice(ls::World& world, const char* chinese, const char* english);
+
 /// Remembers how a screen was shown, so the press or release that opened it is not taken a second
 /// time by the screen it opened: nothing in the frame it was shown, and when a press opened it,
 /// not that press's release either.

@@ -99,8 +99,10 @@ void PurchaseItems::released(ls::vec3 position) {
         store.SetInt("MagnetCount", level + 1);
         wallet->deductCoins(MagnetCost);
         showMagnetLevel(level + 1);
+    } else if (hitObjName == "OkayBtn") {
+        // Nothing to confirm: every purchase is kept the moment it is made. Say so.
+        objectpick::notice(world(), "购买已保存", "Your purchases are saved");
     }
-    // "OkayBtn" and any other name: nothing.
 }
 
 void PurchaseItems::pressed(ls::vec3 position) {
