@@ -1,8 +1,10 @@
 #include "i18n/LanguageManager.h"
 
 #include "i18n/LanguageConfig.h"
+#include "i18n/Texts.h"
 #include "platform/World.h"
 #include "platform/host/HostBridge.h"
+#include "platform/render/Graphics.h"
 #include "platform/ui/Widgets.h"
 
 #include <charconv>
@@ -40,6 +42,7 @@ void LanguageManager::awake() {
     if (isChinese) changeType = 1;
     ht.clear();
     languagType = world().host().callActivityInt("getLanguageType");
+    if (_instance.get() == this) world().graphics().setWindowTitle(say(Say::GameName));
     for (const std::string& folder : pictureFolders()) {
         spriteArr = ls::loadSpriteFolder(world(), folder);
         for (auto& s : spriteArr)
@@ -69,6 +72,7 @@ void LanguageManager::refreshFromHost(ls::World& world) {
     LanguageManager* m = _instance.get();
     if (!m) return;
     m->languagType = world.host().callActivityInt("getLanguageType");
+    world.graphics().setWindowTitle(say(Say::GameName));
     m->changeText();
 }
 

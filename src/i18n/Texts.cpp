@@ -28,6 +28,7 @@ constexpr std::array<SayForms, size_t(Say::Count)> kTexts{{
     {Say::RewardReceived, "成功获得奖励", "Reward received"},
     {Say::NoAdsNow, "暂时无广告", "No video is available right now"},
     {Say::VideoNotFinished, "未观看完整视频无法获得奖励", "The reward needs the whole video"},
+    {Say::GameName, "车道飞驰", "Lane Splitter"},
 }};
 
 constexpr bool inOrder() {

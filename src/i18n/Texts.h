@@ -29,6 +29,7 @@ enum class Say {
     RewardReceived,
     NoAdsNow,
     VideoNotFinished,
+    GameName,           // the window's title
     Count
 };
 

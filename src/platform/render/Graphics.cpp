@@ -219,6 +219,10 @@ void Graphics::toggleFullscreen() {
     SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void Graphics::setWindowTitle(const std::string& title) {
+    if (mode_ == GraphicsMode::Window && impl_->window) SDL_SetWindowTitle(impl_->window, title.c_str());
+}
+
 // --- the lists -----------------------------------------------------------------------------------
 
 void Graphics::add(Renderer& r) {

@@ -46,6 +46,8 @@ public:
     /// window points times this are screen pixels.
     float pixelScale() const;
     void toggleFullscreen();
+    /// Renames the window (nothing without one).
+    void setWindowTitle(const std::string& title);
 
     /// Whether an enabled camera sees the renderer now (its layer and bounds).
     bool seenByAnyCamera(const Renderer& r) const;
