@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "i18n/Texts.h"
 #include "run/GamePlayController.h"
 
 #include <cmath>
@@ -140,12 +141,14 @@ void Ghost::place() {
         const int ahead = int(std::lround(track_[k].y - at.z));
         char line[96];
         const bool zh = chineseInUse();
+        // In the heads-up display's own unit, as its distance panel writes it.
+        const std::string metres = say(Say::Metres, zh, {std::to_string(std::abs(ahead))});
         if (ahead == 0)
             std::snprintf(line, sizeof line, "%s", zh ? "最佳成绩: 持平" : "best run: even");
         else if (zh)
-            std::snprintf(line, sizeof line, "最佳成绩: %s %d 米", ahead > 0 ? "领先" : "落后", std::abs(ahead));
-        else  // in the heads-up display's own unit
-            std::snprintf(line, sizeof line, "best run: %d 米 %s", std::abs(ahead), ahead > 0 ? "ahead" : "behind");
+            std::snprintf(line, sizeof line, "最佳成绩: %s %s", ahead > 0 ? "领先" : "落后", metres.c_str());
+        else
+            std::snprintf(line, sizeof line, "best run: %s %s", metres.c_str(), ahead > 0 ? "ahead" : "behind");
         if (line != shown_) {
             shown_ = line;
             if (auto* text = label->getComponent<Text>()) text->text = line;

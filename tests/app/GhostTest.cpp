@@ -1,5 +1,5 @@
 // The ghost of the best endless run, seen through a scripted ride: its line counts in the heads-up
-// display's unit, it leaves the screen while a menu is over the ride, and a ghost level with the
+// display's words and unit, it leaves the screen while a menu is over the ride, and a ghost level with the
 // bike in its lane rides beside it rather than inside it.
 #include "Replay.h"
 
@@ -39,7 +39,7 @@ TEST(Ghost, TheLineCountsInTheHudsUnitLeavesForTheMenusAndTheGhostRidesBesideThe
         {"expect": "Player.position", "near": [0, 0, 88], "tolerance": 3},
         {"expect": "//ghost rider.position", "near": [1.2, 0, 86], "tolerance": 1.1},
         {"expect": "//ghost rider line.active", "equals": true},
-        {"expect": "//ghost rider distance:Text.text", "contains": " 米 "},
+        {"expect": "//ghost rider distance:Text.text", "equals": "best run: 2 m behind"},
         {"tap": "UIWorld/Controls/pauseIngame"},
         {"expect": "UIWorld/PauseMenu.active", "equals": true},
         {"expect": "//ghost rider line.active", "equals": false},
