@@ -11,12 +11,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace ls {
 namespace {
 
 TEST(Ghost, TheLineCountsInTheHudsUnitLeavesForTheMenusAndTheGhostRidesBesideTheBike) {
-    const std::string dir = ::testing::TempDir() + "/ghost-beside";
+    // A folder of this process's own: other build folders may run the suite at the same time.
+    const std::string dir = ::testing::TempDir() + "/ghost-beside-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // A best run that rode the middle line a little slower than the player: a few metres behind.
@@ -52,6 +56,7 @@ TEST(Ghost, TheLineCountsInTheHudsUnitLeavesForTheMenusAndTheGhostRidesBesideThe
     resetGameStatics();
     AppResult r = runApp({"--headless", "--scenario", script, "--replays-dir", dir});
     EXPECT_EQ(r.code, 0) << r.out << r.err;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
