@@ -2,6 +2,7 @@
 target_sources(ls_game PRIVATE
   src/hud/GameDesign.cpp
   src/hud/UIControl.cpp
+  src/hud/BadgeIcons.cpp
   src/hud/EndScoreDisplayer.cpp
   src/hud/RunModeObjects.cpp
   src/hud/SpeedReadout.cpp

@@ -180,7 +180,7 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
         style.iconY = number("iconY", 0.5f, 0, 1);
         if (auto it = j.find("icon"); it != j.end()) {
             if (!it->is_string() || !isBadgeIcon(it->get<std::string>()))
-                return fail(error, std::string("\"icon\" must be one of ") + kBadgeIcons), nullptr;
+                return fail(error, std::string("\"icon\" must be one of ") + badgeIconNames()), nullptr;
             style.icon = it->get<std::string>();
         }
         if (auto it = j.find("iconColor"); it != j.end() && !readColor(*it, style.iconColor))
