@@ -103,6 +103,7 @@ Stop openWorld(Session& s, std::ostream& err) {
     const Options& o = s.o;
     WorldOptions& wo = s.wo;
     wo.assetsRoot = s.dataDir;
+    wo.title = "Lane Splitter";
     wo.graphics = o.validate ? GraphicsMode::Headless : o.graphicsMode();
     wo.seed = s.replayed ? s.replayed->seed : o.seed ? *o.seed : s.scenario.seed().value_or(1);
     if (s.replayed) {

@@ -55,7 +55,7 @@ enum class GraphicsMode { Headless, Offscreen, Window };
 struct WorldOptions {
     GraphicsMode graphics = GraphicsMode::Headless;
     int width = 1280, height = 720;
-    std::string title = "Lane Splitter";
+    std::string title;             // the window's title: the game's name
     std::string windowIcon;        // the window's icon, a PNG file's bytes; empty: none
     std::string settingsDb;        // empty: an in-memory store
     std::string assetsRoot;        // empty: the data folder of the build folder the program runs from
