@@ -2,6 +2,8 @@
 // party ones, and no text or name in its code is an object, component, field or operation of the
 // game. The game's words are read from the game's own sources and its registration table.
 #include "platform/Reflection.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/render/Badge.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +48,9 @@ const std::set<std::string> kSharedWords = {
 };
 
 // A plain lowercase word ("key", "box", "test", "traffic") names too many things to be the game's
-// alone; the game's own names have capitals in them ("Scripts", "PauseGame", "trafficCar").
+// alone; the game's own names have capitals in them ("Scripts", "PauseGame", "trafficCar"). The
+// lowercase words that are the game's all the same are those it registers with the engine (its
+// badge icons and clip recipes, such as "nitrous" and "coin") and its own name.
 bool distinctive(const std::string& w) {
     return std::any_of(w.begin(), w.end(), [](char ch) { return std::isupper((unsigned char)ch); });
 }
@@ -54,7 +58,13 @@ bool distinctive(const std::string& w) {
 struct GameWords {
     std::set<std::string> classes;  // component classes: also checked as names in code
     std::set<std::string> words;    // classes, objects, tags, fields and operations: checked as texts
+    std::vector<std::string> names; // the game's own name, lowercase: no text may contain it
 };
+
+std::string lowercase(std::string s) {
+    for (char& ch : s) ch = char(std::tolower((unsigned char)ch));
+    return s;
+}
 
 GameWords gameWords() {
     GameWords g;
@@ -62,12 +72,19 @@ GameWords gameWords() {
     // Component classes are those declared in the game's folders; every other registered class
     // is the engine's, and its names are the engine's words.
     const std::regex component(R"(LS_COMPONENT\((\w+)\))");
+    // A class registered under a name that is not its own ("WavingAnimation Script").
+    const std::regex registeredAs(R"re(LS_REGISTER_COMPONENT_AS\(\s*(\w+)\s*,[^,]+,\s*"([^"]+)"\s*\))re");
+    std::set<std::string> classNames;
     const std::regex found(R"re((?:find|findPath|findWithTag|findObjectsWithTag|compareTag)\("/*([^"]+)")re");
     for (auto& dir : fs::directory_iterator(kSourceRoot / "src")) {
         if (!dir.is_directory() || dir.path().filename() == "platform") continue;
         for (auto& file : sourcesUnder(dir.path())) {
             const std::string text = readText(file);
-            for (std::sregex_iterator m(text.begin(), text.end(), component), end; m != end; ++m) components.insert((*m)[1]);
+            for (std::sregex_iterator m(text.begin(), text.end(), component), end; m != end; ++m) {
+                components.insert((*m)[1]);
+                classNames.insert((*m)[1]);
+            }
+            for (std::sregex_iterator m(text.begin(), text.end(), registeredAs), end; m != end; ++m) components.insert((*m)[2]);
             for (std::sregex_iterator m(text.begin(), text.end(), found), end; m != end; ++m) g.words.insert((*m)[1]);
         }
     }
@@ -83,8 +100,23 @@ GameWords gameWords() {
     for (auto& w : engine) g.words.erase(w);
     for (auto& w : kSharedWords) g.words.erase(w);
     std::erase_if(g.words, [](const std::string& w) { return !distinctive(w); });
-    for (auto& c : components)
-        if (g.words.count(c)) g.classes.insert(c);
+    for (auto& c : classNames)
+        if (distinctive(c) && !engine.count(c) && !kSharedWords.count(c)) g.classes.insert(c);
+    for (auto& w : ls::clipRecipeNames()) g.words.insert(w);
+    for (std::string names = ls::badgeIconNames(); !names.empty();) {
+        const size_t comma = names.find(", ");
+        g.words.insert(names.substr(0, comma));
+        names = comma == std::string::npos ? "" : names.substr(comma + 2);
+    }
+    for (auto& w : engine) g.words.erase(w);
+    // The game's name, as the build names the project ("LaneSplitter"): also spaced and run together.
+    std::smatch project;
+    const std::string cmake = readText(kSourceRoot / "CMakeLists.txt");
+    if (std::regex_search(cmake, project, std::regex(R"(project\((\w+))"))) {
+        const std::string name = project[1];
+        g.names.push_back(lowercase(name));
+        g.names.push_back(lowercase(std::regex_replace(name, std::regex("([a-z])([A-Z])"), "$1 $2")));
+    }
     return g;
 }
 
@@ -126,6 +158,8 @@ std::vector<std::string> problems(const std::string& file, const std::string& te
         for (std::sregex_iterator t(code.begin(), code.end(), literal), end; t != end; ++t) {
             const std::string s = (*t)[1];
             if (g.words.count(s)) out.push_back(where + "names the game's \"" + s + "\"");
+            for (auto& n : g.names)
+                if (lowercase(s).find(n) != std::string::npos) out.push_back(where + "names the game \"" + s + "\"");
         }
         bare = std::regex_replace(code, literal, "\"\"");
         for (std::sregex_iterator t(bare.begin(), bare.end(), name), end; t != end; ++t)
@@ -140,10 +174,14 @@ TEST(EngineLayer, AFileThatKnowsTheGameIsCaught) {
     const fs::path fixture = kSourceRoot / "tests/core/data/engine-layer/Pump.cpp";
     const auto found = problems("Pump.cpp", readText(fixture), g);
     const std::vector<std::string> expected = {
-        "Pump.cpp:4: includes hud/GameDesign.h",
-        "Pump.cpp:9: names the game's \"Scripts\"",
-        "Pump.cpp:9: names the game's \"PauseGame\"",
-        "Pump.cpp:10: names the game's class GameDesign",
+        "Pump.cpp:5: includes hud/GameDesign.h",
+        "Pump.cpp:10: names the game's \"Scripts\"",
+        "Pump.cpp:10: names the game's \"PauseGame\"",
+        "Pump.cpp:11: names the game's class GameDesign",
+        "Pump.cpp:18: names the game's \"nitrous\"",
+        "Pump.cpp:18: names the game \" for Lane Splitter\"",
+        "Pump.cpp:19: names the game's \"WavingAnimation Script\"",
+        "Pump.cpp:20: names the game's class WavingAnimationScript",
     };
     EXPECT_EQ(found, expected);
 }
