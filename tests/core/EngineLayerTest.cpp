@@ -47,6 +47,10 @@ const std::set<std::string> kSharedWords = {
     "getLanguageType", "getGGtype",
 };
 
+// The Java class the Android host binds its native method to by default: JNI names it by the
+// package the Android project builds (android/), which carries the game's name.
+const std::set<std::string> kNamedForAndroid = {"com/lanesplitter/game/GameBridge"};
+
 // A plain lowercase word ("key", "box", "test", "traffic") names too many things to be the game's
 // alone; the game's own names have capitals in them ("Scripts", "PauseGame", "trafficCar"). The
 // lowercase words that are the game's all the same are those it registers with the engine (its
@@ -159,7 +163,8 @@ std::vector<std::string> problems(const std::string& file, const std::string& te
             const std::string s = (*t)[1];
             if (g.words.count(s)) out.push_back(where + "names the game's \"" + s + "\"");
             for (auto& n : g.names)
-                if (lowercase(s).find(n) != std::string::npos) out.push_back(where + "names the game \"" + s + "\"");
+                if (lowercase(s).find(n) != std::string::npos && !kNamedForAndroid.count(s))
+                    out.push_back(where + "names the game \"" + s + "\"");
         }
         bare = std::regex_replace(code, literal, "\"\"");
         for (std::sregex_iterator t(bare.begin(), bare.end(), name), end; t != end; ++t)
