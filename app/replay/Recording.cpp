@@ -5,7 +5,6 @@
 #include "platform/AtomicFile.h"
 
 #include <cstring>
-#include <fstream>
 
 namespace ls {
 
@@ -344,23 +343,10 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
 // --- files -----------------------------------------------------------------------------------------
 
 bool Recording::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
+    // Only a regular file is read, and never waited on: a FIFO or a device planted among the kept
+    // runs would otherwise hold the game thread at a run's start or end.
     std::string bytes;
-    char buf[65536];
-    // At most one block past the limit: a device such as /dev/zero never ends.
-    while (bytes.size() <= kMaxBytes && (in.read(buf, sizeof buf) || in.gcount() > 0)) bytes.append(buf, size_t(in.gcount()));
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    if (bytes.size() > kMaxBytes) {
-        error = path + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB; not a replay this game wrote";
-        return false;
-    }
+    if (!AtomicFile::read(path, bytes, error, nullptr, kMaxBytes)) return false;
     return decode(bytes, path, error);
 }
 

@@ -206,6 +206,21 @@ TEST(ReplaySafety, RecordingsAreWrittenOnlyOverRegularFilesAndNeverThroughAPlant
     EXPECT_EQ(rec.code, 2);
     EXPECT_NE(rec.err.find(fifo), std::string::npos) << rec.err;
     EXPECT_TRUE(fs::is_fifo(fifo));
+    // Nor is one read, or waited on, where the best run is kept.
+    RunSettings::chooseEnvironment(0);
+    RunSettings::chooseMode(kTimedMode);
+    const std::string fifoDir = dir + "/fifo-kept";
+    fs::create_directories(fifoDir);
+    ASSERT_EQ(::mkfifo(keptReplayPath(fifoDir, "best", 0, kTimedMode).c_str(), 0600), 0);
+    Recording some;
+    some.frames.resize(3);
+    std::string why;
+    EXPECT_FALSE(keepRun(some, fifoDir, why));
+    EXPECT_NE(why.find("FIFO"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_fifo(keptReplayPath(fifoDir, "best", 0, kTimedMode)));
+    AppResult play = runFresh({"--headless", "--replay", fifo});
+    EXPECT_EQ(play.code, 2);
+    EXPECT_NE(play.err.find(fifo), std::string::npos) << play.err;
     // A link planted under the old temporary name of a kept run leads nowhere it could write.
     const std::string victim = dir + "/victim.txt", replays = dir + "/replays";
     std::ofstream(victim) << "someone else's file";
