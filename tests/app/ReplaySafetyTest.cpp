@@ -32,7 +32,8 @@ AppResult runFresh(const std::vector<std::string>& args) {
 }
 
 std::string tempDir(const std::string& name) {
-    std::string dir = ::testing::TempDir() + "/replay-safety-" + name;
+    // The process's own: another run of the suite at the same time must not share it.
+    std::string dir = ::testing::TempDir() + "/replay-safety-" + std::to_string(::getpid()) + "-" + name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
