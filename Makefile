@@ -2,7 +2,7 @@
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench debug validate install deb clean web web-serve
+.PHONY: deps play test bench debug validate install deb clean web web-serve web-test
 
 # scripts/install-deps installs by group: a target asks for the groups it needs.
 DEPS = ./scripts/install-deps
@@ -105,6 +105,11 @@ web:
 		-DLS_WEB_DEPS=$(CURDIR)/build/web-cmake/deps.cmake -DLS_WEB_SITE_DIR=$(CURDIR)/build/web >/dev/null
 	@cmake --build build/web-cmake -j $(WEB_JOBS)
 	@ls -l build/web
+
+# The page's tests in headless chromium (tests/web): the page built into build/test/web and played
+# by touch, tilt, reloads and a dropped network; the game's scenarios run inside it.
+web-test: web
+	LS_WEB_TESTS=1 LS_WEB_TEST_JOBS=$(WEB_JOBS) ./tests/web/run $(CURDIR)/build/test/web
 
 # Serves build/web on WEB_PORT for a browser here or a phone on the same network.
 web-serve: web

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <iostream>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -17,5 +20,12 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEO_X11_WMCLASS", ls::kWindowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", ls::kWindowClass, 0);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return ls::runLanesplitter(args, std::cout, std::cerr);
+    const int code = ls::runLanesplitter(args, std::cout, std::cerr);
+#ifdef __EMSCRIPTEN__
+    // In a page main has long returned to the browser (each frame hands control back): the end of
+    // the game ends the page's run here, and the page shows its start screen.
+    std::cout.flush();
+    emscripten_force_exit(code);
+#endif
+    return code;
 }

@@ -79,20 +79,27 @@
     const r = screenAngle() * Math.PI / 180, c = Math.cos(r), s = Math.sin(r);
     return [x * c + y * s, -x * s + y * c, z];
   }
-  function sendAcceleration(v) {
+  let lastDevice = null;  // the latest reading along the device's axes
+  function sendAcceleration(x, y, z) {
+    lastDevice = [x, y, z];
+    const v = toScreen(x, y, z);
     if (Module.calledRun && Module._lsWebSetAcceleration) Module._lsWebSetAcceleration(v[0], v[1], v[2]);
   }
+  // Turning the screen changes what the same reading means.
+  function screenTurned() { if (lastDevice) sendAcceleration(...lastDevice); }
+  if (screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener("change", screenTurned);
+  addEventListener("orientationchange", screenTurned);
   addEventListener("devicemotion", e => {
     const g = e.accelerationIncludingGravity;
     if (!g || g.x === null || g.x === undefined) return;
     lastMotion = performance.now();
-    sendAcceleration(toScreen(g.x, g.y, g.z));
+    sendAcceleration(g.x, g.y, g.z);
   });
   // Where a browser gives only the orientation (or a test overrides it), gravity follows from it.
   addEventListener("deviceorientation", e => {
     if (e.beta === null || e.gamma === null || performance.now() - lastMotion < 500) return;
     const b = e.beta * Math.PI / 180, c = e.gamma * Math.PI / 180, G = 9.80665;
-    sendAcceleration(toScreen(-Math.sin(c) * Math.cos(b) * G, Math.sin(b) * G, Math.cos(b) * Math.cos(c) * G));
+    sendAcceleration(-Math.sin(c) * Math.cos(b) * G, Math.sin(b) * G, Math.cos(b) * Math.cos(c) * G);
   });
 
   // ---- the first tap: what browsers allow only from a player's gesture
