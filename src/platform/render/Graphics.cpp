@@ -161,7 +161,14 @@ Graphics::Graphics(World& world, GraphicsMode mode, int width, int height, const
         std::string second;
         if (!made) made = createContext(s, nullptr, SDL_WINDOW_HIDDEN, width, height, title, second);
     } else {
-        made = createContext(s, nullptr, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, width, height, title, why);
+#ifdef __EMSCRIPTEN__
+        // A page draws at its CSS pixels: at the full pixel ratio of a phone the drawn picture and
+        // the canvas disagree about the size (to be found in the renderer's window sizes).
+        const Uint32 highDpi = 0;
+#else
+        const Uint32 highDpi = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+        made = createContext(s, nullptr, SDL_WINDOW_RESIZABLE | highDpi, width, height, title, why);
         if (made) setWindowIcon(s.window, world.options().windowIcon);
         if (made) {
             SDL_GL_SetSwapInterval(1);
