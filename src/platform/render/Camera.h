@@ -5,12 +5,13 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FrameInput.h"
 
 #include <cstdint>
 
 namespace ls {
 
-enum class CameraClear { Skybox, SolidColor, Depth, Nothing };
+// CameraClear is in FrameInput.h, where the backend reads it.
 
 class Camera : public Component {
     LS_COMPONENT(Camera)

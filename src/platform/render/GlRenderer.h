@@ -1,10 +1,11 @@
 // The OpenGL 3.3 core / GLES 3.0 drawing of one frame into an offscreen framebuffer: sky, batched
-// and instanced meshes, particles, 3D texts, then the screen-space interface. Needs its context
-// current while in use; the GL headers stay inside its implementation.
+// and instanced meshes, particles, 3D texts, then the screen-space interface. It draws the plain
+// lists of FrameInput.h and knows no component. Needs its context current while in use; the GL
+// headers stay inside its implementation (GlRendererImpl.h and the passes' files).
 #pragma once
 
 #include "platform/Math.h"
-#include "platform/render/Graphics.h"
+#include "platform/render/FrameInput.h"
 #include "platform/render/RenderOptions.h"
 
 #include <cstdint>
@@ -14,18 +15,12 @@
 
 namespace ls {
 
-class World;
-class Camera;
-class Renderer;
-class Light;
-class RenderSettings;
-class ParticleSystem;
-class TextMesh;
-struct DrawBatch2D;
+class Log;
 
 class GlRenderer {
 public:
-    explicit GlRenderer(World& world);
+    /// Problems it meets while drawing (a shader that does not build) go to `log`, once each.
+    explicit GlRenderer(Log& log);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -35,10 +30,12 @@ public:
     /// Starts a frame of w × h pixels: (re)makes the framebuffer and clears it to black. The
     /// options hold for the whole frame.
     void beginFrame(int w, int h, const RenderOptions& options = {});
-    /// Everything one camera sees, into its viewport; `settings` null draws with the defaults.
-    void drawCamera(const Camera& camera, const RenderSettings* settings, const std::vector<Renderer*>& renderers,
-                    const std::vector<Light*>& lights, const std::vector<ParticleSystem*>& particles,
-                    const std::vector<TextMesh*>& texts, FrameStats& stats);
+    /// The pixels (x, y, width, height) a view of `pixelRect` draws into now: scaled into the
+    /// scene target for a perspective view while the frame has one. False when it is empty.
+    bool viewRect(vec4 pixelRect, bool orthographic, int out[4]) const;
+    /// One camera's view, into its viewport. The frame's first view drawn makes the sun's shadow
+    /// map from `shadow` (null: none this frame).
+    void drawView(const ViewInput& view, const ShadowInput* shadow, FrameStats& stats);
     /// Puts the perspective views drawn so far into the frame when they went into a scene target
     /// (render scale, multisampling, smoothing); later views draw straight into the frame.
     void finishScene(FrameStats& stats);

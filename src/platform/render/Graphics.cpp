@@ -10,6 +10,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
+#include "platform/render/ViewBuilder.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiDraw.h"
 
@@ -34,6 +35,9 @@ struct Graphics::Impl {
     SDL_GLContext context = nullptr;
     bool videoInit = false;
     std::unique_ptr<GlRenderer> gl;
+    std::unique_ptr<ViewBuilder> views;
+    ViewInput view;      // one camera's, reused
+    ShadowInput shadow;  // the frame's first view's
     std::vector<DrawBatch2D> batches;
     std::vector<Camera*> sortedCameras;
     std::vector<Renderer*> changed;
@@ -179,7 +183,8 @@ Graphics::Graphics(World& world, GraphicsMode mode, int width, int height, const
         }
     }
     if (made) {
-        s.gl = std::make_unique<GlRenderer>(world);
+        s.gl = std::make_unique<GlRenderer>(world.log());
+        s.views = std::make_unique<ViewBuilder>(world);
         if (!s.gl->init(why)) {
             s.gl.reset();
             made = false;
@@ -443,7 +448,16 @@ void Graphics::draw() {
     s.sortedCameras = cameras_;
     std::stable_sort(s.sortedCameras.begin(), s.sortedCameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : s.sortedCameras) s.gl->drawCamera(*c, renderSettings(), renderers_, lights_, particleSystems_, texts_, stats_);
+    const FrameScene scene{renderSettings(), &renderers_, &lights_, &particleSystems_, &texts_, &blobShadows_};
+    bool first = true;  // the first view drawn makes the frame's shadow map
+    for (Camera* c : s.sortedCameras) {
+        int rect[4];
+        if (!s.gl->viewRect(c->pixelRect(), c->orthographic, rect)) continue;
+        if (first) ViewBuilder::shadowCasters(*c, scene, options_, s.shadow);
+        s.views->build(*c, scene, options_, rect[3], s.view, stats_);
+        s.gl->drawView(s.view, first ? &s.shadow : nullptr, stats_);
+        first = false;
+    }
     s.gl->finishScene(stats_);
 
     s.batches.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/render/FrameInput.h"
 #include "platform/render/RenderOptions.h"
 
 #include <cstdint>
@@ -23,11 +24,6 @@ class BlobShadow;
 class Object;
 enum class GraphicsMode;
 
-struct FrameStats {
-    int drawCalls = 0;
-    int triangles = 0;
-    int renderersDrawn = 0;  // mesh renderers that passed the cameras' frusta, summed over cameras
-};
 
 class Graphics {
 public:

@@ -1,7 +1,7 @@
 #include "platform/render/SceneTarget.h"
 
+#include "platform/render/FrameInput.h"
 #include "platform/render/GlShaders.h"
-#include "platform/render/Graphics.h"
 #include "platform/render/ShaderSources.h"
 
 #include <algorithm>

@@ -4,7 +4,10 @@ target_sources(ls_platform PRIVATE
   src/platform/render/BlobShadow.cpp
   src/platform/render/Camera.cpp
   src/platform/render/ColorJson.cpp
+  src/platform/render/GlEffects.cpp
+  src/platform/render/GlMeshPass.cpp
   src/platform/render/GlRenderer.cpp
+  src/platform/render/GlResources.cpp
   src/platform/render/Graphics.cpp
   src/platform/render/Light.cpp
   src/platform/render/Mesh.cpp
@@ -14,6 +17,7 @@ target_sources(ls_platform PRIVATE
   src/platform/render/ShadowMap.cpp
   src/platform/render/TextMesh.cpp
   src/platform/render/Texture.cpp
+  src/platform/render/ViewBuilder.cpp
 )
 # The shaders, one stage a file, embedded as text (see shaders/README.md).
 set(LS_SHADERS

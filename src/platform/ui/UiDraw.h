@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/render/FrameInput.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
 
@@ -13,17 +14,7 @@ namespace ls {
 
 class World;
 
-struct Vertex2D {
-    vec2 position;  // pixels, origin bottom left
-    vec2 uv;        // texture coordinates, v = 0 at the texture's top row
-    Color color;
-};
-
-struct DrawBatch2D {
-    const Texture* texture = nullptr;  // nullptr: plain colour
-    bool coverage = false;             // the texture holds glyph coverage in its alpha (text)
-    std::vector<Vertex2D> triangles;   // three vertices per triangle
-};
+// Vertex2D and DrawBatch2D, the triangles the backend takes, are in render/FrameInput.h.
 
 /// Hooks the interface into a new world: pointer and shortcut-key handling before update, and the
 /// "sprite" and "font" asset loaders.
