@@ -1,5 +1,6 @@
 // The physics world's contacts: which pairs reach the pair cache and Bullet's narrow phase, our
 // own box tests over the cache after each step, and the notifications they queue.
+#include "platform/World.h"
 #include "platform/physics/PhysicsImpl.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/Object.h"
-#include "platform/World.h"
 #include "platform/physics/BoxGeometry.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
