@@ -11,6 +11,9 @@ target_sources(ls_platform PRIVATE
   src/platform/Reflection.cpp
   src/platform/Scheduler.cpp
   src/platform/SettingsStore.cpp
+  src/platform/SqliteStore.cpp
+  src/platform/StoreLock.cpp
+  src/platform/StoreRescue.cpp
   src/platform/Tween.cpp
   src/platform/Value.cpp
   src/platform/World.cpp

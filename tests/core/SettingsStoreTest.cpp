@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -238,6 +239,151 @@ TEST_F(StoreFile, TroubleReachesThePlayerOnceAsAToastThroughTheHost) {
     other.exec("ROLLBACK");
     w.frame(0.02f);  // the world retries
     EXPECT_TRUE(w.store().saving());
+}
+
+// Every name for the database meets the one lock: a symbolic link, a hard link, a longer spelling.
+TEST_F(StoreFile, ASecondGameProcessIsToldTheDatabaseIsInUseByWhateverNameItUses) {
+    auto s = ls::SettingsStore::open(path, log);
+    s->SetInt("coins", 1);
+    const fs::path folder = fs::path(path).parent_path();
+    fs::create_symlink(path, folder / "link.db");
+    fs::create_hard_link(path, folder / "hard.db");
+    for (const fs::path& other : {folder / "link.db", folder / "hard.db", folder / "." / ".." / "nested" / "settings.db"}) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ls::Log childLog;
+            auto second = ls::SettingsStore::open(other.string(), childLog, quick());
+            ::_exit(second->heldByAnother() && !second->saving() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << other;
+    }
+    EXPECT_FALSE(fs::exists(path + ".lock")) << "no lock file beside the database";
+}
+
+// A database whose key index lacks rows passes the quick check; the full check at open finds it,
+// and it is treated as damage: its readable values go into a fresh store, the file is kept aside.
+TEST_F(StoreFile, AnIndexThatLacksRowsIsDamageFoundAtOpen) {
+    fs::create_directories(fs::path(path).parent_path());
+    fs::copy_file(std::string(LS_TEST_DATA) + "/store/index-lacks-rows.db", path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    {
+        auto s = ls::SettingsStore::open(path, log, quick());
+        EXPECT_TRUE(fs::exists(path + ".damaged"));
+        EXPECT_EQ(s->GetInt("coins"), 8161) << "the readable values are kept";
+        EXPECT_EQ(s->GetInt("Highwayendlesstarget"), 1200);
+        s->SetInt("Highwayendlesstarget", 1600);
+        EXPECT_TRUE(s->saving());
+    }
+    RawDb raw(path);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw.db, "SELECT count(*) FROM settings WHERE key = 'Highwayendlesstarget'", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(q, 0), 1) << "the key is in one row";
+    sqlite3_finalize(q);
+    EXPECT_EQ(ls::SettingsStore::open(path, log)->GetInt("Highwayendlesstarget"), 1600);
+}
+
+// Every sleep SQLite takes while waiting on a lock goes through its file system layer: counting
+// them shows whether a write waited.
+struct SleepCount {
+    static inline int sleeps = 0;
+    static inline int (*realSleep)(sqlite3_vfs*, int) = nullptr;
+    static int sleep(sqlite3_vfs* vfs, int us) {
+        ++sleeps;
+        return realSleep(vfs, us);
+    }
+    sqlite3_vfs counting{};
+    SleepCount() {
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        counting = *real;
+        counting.zName = "sleep-count";
+        realSleep = real->xSleep;
+        counting.xSleep = &SleepCount::sleep;
+        sqlite3_vfs_register(&counting, 1);
+        sleeps = 0;
+    }
+    ~SleepCount() { sqlite3_vfs_unregister(&counting); }
+};
+
+// Another program holding the write lock: the game's writes never wait for it (not one sleep in
+// SQLite), readers in the game see every value at once, and all of it is saved, newest last, once
+// the lock goes.
+TEST_F(StoreFile, WritesNeverWaitOnALockHeldByAnotherProgramAndNoneIsLost) {
+    SleepCount count;
+    ls::SettingsStore::OpenOptions o;  // the defaults a player's game uses
+    o.lockRetrySeconds = 0;
+    auto s = ls::SettingsStore::open(path, log, o);
+    s->SetInt("coins", 1);
+    RawDb other(path);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    for (int k = 0; k < 50; ++k) {
+        s->SetInt("coins", 100 + k);
+        s->SetInt("k" + std::to_string(k), k);
+        s->retry();
+        EXPECT_EQ(s->GetInt("coins"), 100 + k);
+    }
+    EXPECT_FALSE(s->saving());
+    EXPECT_EQ(SleepCount::sleeps, 0) << "a write slept waiting for the lock";
+    auto notes = s->takeNotices();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("释放"), std::string::npos) << "says the progress is saved once the lock goes: " << notes[0];
+    other.exec("ROLLBACK");
+    s->retry();
+    EXPECT_TRUE(s->saving());
+    s.reset();
+    auto again = ls::SettingsStore::open(path, log);
+    EXPECT_EQ(again->GetInt("coins"), 149);
+    for (int k = 0; k < 50; ++k) ASSERT_EQ(again->GetInt("k" + std::to_string(k), -1), k);
+}
+
+// Writes in a group reach the file together when it ends, and not before; reads see them at once.
+TEST_F(StoreFile, AGroupOfWritesIsCommittedTogether) {
+    auto s = ls::SettingsStore::open(path, log, quick());
+    s->SetInt("TotalCoins", 5000);
+    {
+        ls::SettingsStore::Group purchase(*s);
+        s->SetInt("isBIKE1Purchased", 1);
+        {
+            ls::SettingsStore::Group inner(*s);
+            s->AddInt("TotalCoins", -2000);
+        }
+        EXPECT_EQ(s->GetInt("TotalCoins"), 3000);
+        RawDb raw(path);
+        sqlite3_stmt* q = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw.db, "SELECT count(*) FROM settings WHERE key = 'isBIKE1Purchased' OR value = 3000", -1, &q, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(q, 0), 0) << "nothing of the group is in the file before it ends";
+        sqlite3_finalize(q);
+    }
+    EXPECT_TRUE(s->saving());
+    s.reset();
+    auto again = ls::SettingsStore::open(path, log);
+    EXPECT_EQ(again->GetInt("isBIKE1Purchased"), 1);
+    EXPECT_EQ(again->GetInt("TotalCoins"), 3000);
+}
+
+TEST(StoreCounters, AddingHoldsAtTheEndsOfTheRangeInsteadOfWrapping) {
+    const struct {
+        std::int32_t start;
+        std::int64_t delta;
+        std::int32_t want;
+    } cases[] = {
+        {INT32_MAX, 1, INT32_MAX},        {INT32_MAX - 5, 10, INT32_MAX}, {INT32_MIN, -1, INT32_MIN},
+        {0, INT64_MAX, INT32_MAX},        {0, INT64_MIN, INT32_MIN},       {INT32_MAX, INT64_MIN, INT32_MIN},
+        {10, -3, 7},                      {-10, 25, 15},
+    };
+    auto s = ls::SettingsStore::inMemory();
+    for (auto& c : cases) {
+        s->SetInt("coins", c.start);
+        s->AddInt("coins", c.delta);
+        EXPECT_EQ(s->GetInt("coins"), c.want) << c.start << " + " << c.delta;
+    }
+    s->AddInt("unset", 5, 100);
+    EXPECT_EQ(s->GetInt("unset"), 105);
 }
 
 }  // namespace

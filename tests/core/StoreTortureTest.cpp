@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -226,6 +227,90 @@ TEST_F(Torture, AFullDiskKeepsTheStoreReadsItsValuesAndSavesOnceThereIsRoom) {
     EXPECT_EQ(result, "");
 }
 
+// A disk with a few hundred KiB free: thousands of commits in a row never fill it, because the
+// write-ahead log is folded back and cut short, and on a full disk a checkpoint makes the room.
+TEST_F(Torture, ANearlyFullDiskKeepsSavingBecauseTheLogStaysSmall) {
+    fs::create_directories(dir / "disk");
+    std::string result = inChild([&]() -> std::string {
+        std::string failures;
+        fs::path disk = dir / "disk";
+        if (!mountSmallDisk(disk, "size=2m")) return "SKIP";
+        std::string db = (disk / "settings.db").string();
+        ls::Log l;
+        ls::SettingsStore::open(db, l)->SetInt("coins", 0);
+        {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            std::string block(1024, 'x');
+            for (int k = 0; k < 1500; ++k) filler.write(block.data(), std::streamsize(block.size()));
+        }
+        std::uintmax_t largestWal = 0;
+        {
+            auto s = ls::SettingsStore::open(db, l);
+            for (int k = 1; k <= 3000; ++k) {
+                s->SetInt("coins", k);
+                s->SetInt("key" + std::to_string(k % 50), k);
+                if (k % 100 == 0) {
+                    std::error_code ec;
+                    largestWal = std::max(largestWal, fs::file_size(db + "-wal", ec));
+                }
+            }
+            CHILD_CHECK(s->saving());
+            CHILD_CHECK(s->takeNotices().empty());
+        }
+        CHILD_CHECK(largestWal < 400 * 1024);
+        auto again = ls::SettingsStore::open(db, l);
+        CHILD_CHECK(again->GetInt("coins") == 3000);
+        CHILD_CHECK(again->GetInt("key0") == 3000);
+        return failures;
+    });
+    if (result == "SKIP") GTEST_SKIP() << "this machine does not let a test mount a small tmpfs (needs a mount namespace)";
+    EXPECT_EQ(result, "");
+}
+
+// Purchases killed at random moments: the item and its price are one commit, so the coins always
+// account for every item bought.
+TEST_F(Torture, KilledPurchasesNeverKeepTheItemWithoutItsPrice) {
+    constexpr int kTrials = 200, kStart = 1000000, kPrice = 250;
+    {
+        auto s = ls::SettingsStore::open(path, log);
+        s->SetInt("TotalCoins", kStart);
+        s->SetInt("NitrousCount", 0);
+    }
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < kTrials; ++trial) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            ls::Log childLog;
+            auto s = ls::SettingsStore::open(path, childLog);
+            for (int i = 0;; ++i) {
+                {
+                    ls::SettingsStore::Group purchase(*s);
+                    s->SetInt("NitrousCount", s->GetInt("NitrousCount") + 1);
+                    s->AddInt("TotalCoins", -kPrice);
+                }
+                s->AddInt("coins", 1);  // riding in between
+                (void)!::write(fds[1], &i, sizeof i);
+            }
+        }
+        ::close(fds[1]);
+        const int wait = int(rng() % 8);
+        for (int got = 0, v; got < wait && ::read(fds[0], &v, sizeof v) == ssize_t(sizeof v); ++got) {}
+        ::kill(child, SIGKILL);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    auto s = ls::SettingsStore::open(path, log);
+    const int bought = s->GetInt("NitrousCount");
+    EXPECT_GT(bought, 0);
+    EXPECT_EQ(s->GetInt("TotalCoins"), kStart - kPrice * bought) << bought << " bought";
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+}
+
 TEST_F(Torture, AReadOnlyDiskKeepsTheValuesAndSavesWhenItIsWritableAgain) {
     fs::create_directories(dir / "disk");
     std::string result = inChild([&]() -> std::string {
@@ -241,12 +326,14 @@ TEST_F(Torture, AReadOnlyDiskKeepsTheValuesAndSavesWhenItIsWritableAgain) {
         {
             auto s = ls::SettingsStore::open(db, l, o);
             CHILD_CHECK(s->GetInt("TotalCoins") == 1234);
+            s->flushNow();  // nothing to write, and still nothing can be
             s->SetInt("TotalCoins", 1250);
             CHILD_CHECK(!s->saving());
             auto notes = s->takeNotices();
             CHILD_CHECK(notes.size() == 1);
             CHILD_CHECK(!notes.empty() && notes[0].find("无法写入") != std::string::npos);  // says why
             CHILD_CHECK(!s->flushNow());
+            CHILD_CHECK(!l.contains("every value is saved"));  // nothing was written, so it is not said
             CHILD_CHECK(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr) == 0);
             CHILD_CHECK(s->flushNow());
         }
