@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/TextMesh.h"
 
+#include <cstdint>
 #include <string>
 
 ls::Ref<TotalCoins> TotalCoins::staticInstance;
@@ -29,21 +30,24 @@ void TotalCoins::start() {
 
 void TotalCoins::update() {
     // Developer shortcuts only: G adds 1000 coins, F8 twice within a few seconds erases the whole
-    // store (F8 steers nothing; the first press only asks). Off unless the "developerShortcuts"
+    // store (F8 steers nothing; the first press only asks, as every erasing key does). Off unless the "developerShortcuts"
     // setting turns them on, so no stray key can wipe a player's progress.
     if (!world().config().getBool("developerShortcuts", false)) return;
     auto& in = world().input();
     if (in.getKeyDown("G")) AddCoins(1000);
-    if (in.getKeyDown(kEraseKey)) {
-        const double now = world().time().realtime;
-        if (eraseAskedAt_ >= 0 && now - eraseAskedAt_ <= kEraseConfirmSeconds) {
-            eraseAskedAt_ = -1;
-            world().store().DeleteAll();
-            world().tellPlayer("所有进度已清除。");
-        } else {
-            eraseAskedAt_ = now;
-            world().tellPlayer("再按一次 F8 将清除所有进度。");
-        }
+    if (in.getKeyDown(kEraseKey)) EraseAfterAsking(kEraseKey);
+}
+
+void TotalCoins::EraseAfterAsking(const std::string& key) {
+    const double now = world().time().realtime;
+    if (eraseAskedAt_ >= 0 && now - eraseAskedAt_ <= kEraseConfirmSeconds && eraseAskedBy_ == key) {
+        eraseAskedAt_ = -1;
+        ClearCoins();
+        world().tellPlayer("所有进度已清除。");
+    } else {
+        eraseAskedAt_ = now;
+        eraseAskedBy_ = key;
+        world().tellPlayer("再按一次 " + key + " 将清除所有进度。");
     }
 }
 
@@ -53,12 +57,12 @@ void TotalCoins::UpdateCoins() {
 }
 
 void TotalCoins::AddCoins(int coins) {
-    world().store().SetInt("TotalCoins", world().store().GetInt("TotalCoins", 0) + coins);
+    world().store().AddInt("TotalCoins", coins);
     UpdateCoins();
 }
 
 void TotalCoins::deductCoins(int coins) {
-    world().store().SetInt("TotalCoins", world().store().GetInt("TotalCoins", 0) - coins);
+    world().store().AddInt("TotalCoins", -std::int64_t(coins));
     UpdateCoins();
 }
 

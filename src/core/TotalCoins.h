@@ -5,6 +5,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+#include <string>
+
 namespace ls {
 class TextMesh;
 }  // namespace ls
@@ -28,6 +30,9 @@ public:
     int getCoinCount();
     /// Erases the whole store, not only the balance.
     void ClearCoins();
+    /// A developer key that erases the store: the first press asks, a second press of the same key
+    /// within kEraseConfirmSeconds erases.
+    void EraseAfterAsking(const std::string& key);
 
     /// The developer key that erases the store, and how long its second press may wait.
     static constexpr const char* kEraseKey = "F8";
@@ -35,4 +40,5 @@ public:
 
 private:
     double eraseAskedAt_ = -1;  // real time of the first press, while a second is awaited
+    std::string eraseAskedBy_;  // the key that asked
 };

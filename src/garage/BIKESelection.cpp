@@ -102,12 +102,13 @@ void BIKESelection::update() {
         setActive(menuObj, true);
         object().setActive(false);
     }
-    // Developer shortcuts, off unless the setting turns them on: P adds coins, Q erases the store.
+    // Developer shortcuts, off unless the setting turns them on: P adds coins, Q erases the store
+    // (the first press only asks).
     if (!world().config().getBool("developerShortcuts", false)) return;
     auto* wallet = TotalCoins::staticInstance.get();
     if (!wallet) return;
     if (in.getKeyDown("P")) wallet->AddCoins(999999);
-    if (in.getKeyDown("Q")) wallet->ClearCoins();
+    if (in.getKeyDown("Q")) wallet->EraseAfterAsking("Q");
 }
 
 void BIKESelection::MouseDown(ls::vec3 position) {

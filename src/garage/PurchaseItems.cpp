@@ -84,7 +84,8 @@ void PurchaseItems::released(ls::vec3 position) {
         if (!wallet || wallet->getCoinCount() < NitrousCost) return;
         const int count = store.GetInt("NitrousCount", 0);
         if (count == kNitrousFull) return;
-        // The count is raised first, the coins taken after.
+        // The count and the price reach the saves together or not at all.
+        ls::SettingsStore::Group purchase(store);
         store.SetInt("NitrousCount", count + 1);
         if (auto* t = NitrousCountTxt.get()) t->text = std::to_string(count + 1);
         wallet->deductCoins(NitrousCost);
@@ -96,6 +97,7 @@ void PurchaseItems::released(ls::vec3 position) {
         const int level = store.GetInt("MagnetCount", 0);
         if (!wallet || wallet->getCoinCount() < MagnetCost || level > kMagnetTop - 1) return;
         world().log().debug("Magnet activated");
+        ls::SettingsStore::Group purchase(store);
         store.SetInt("MagnetCount", level + 1);
         wallet->deductCoins(MagnetCost);
         showMagnetLevel(level + 1);

@@ -40,6 +40,8 @@ void buyPopUP::MouseUp(ls::vec3 position) {
     const std::string& name = objectpick::hitName(hit_);
     world().log().debug(object().name() + "    " + name);
     if (name == "YES") {
+        // The bike and its price reach the saves together or not at all.
+        ls::SettingsStore::Group purchase(world().store());
         world().store().SetInt(BIKESelection::purchaseKey(BIKESelection::BIKEIndex), 1);
         world().log().debug(std::to_string(BIKESelection::BIKEIndex));
         if (auto* wallet = TotalCoins::staticInstance.get()) wallet->deductCoins(BIKECost);

@@ -127,7 +127,7 @@ void Demo::showVideo() {
     m->showVideo(
         [w, self] {
             w->log().info("这里写获得奖励的方法");
-            w->store().SetInt("gooditme", w->store().GetInt("gooditme") + 1);
+            w->store().AddInt("gooditme", 1);
             if (Demo* d = self.get(); d && !d->destroyed()) d->showCount();
         },
         nullptr);

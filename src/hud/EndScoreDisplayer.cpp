@@ -73,7 +73,7 @@ void EndScoreDisplayer::onEnable() {
     if (auto* t = coinsText.get()) ls::tween::colorTo(t->object()).color(kRed).time(1).delay(1.2f).start();
 
     auto& store = world().store();
-    store.SetInt("TotalCoins", store.GetInt("TotalCoins", 0) + GamePlayController::collectedCoinsCounts);
+    store.AddInt("TotalCoins", GamePlayController::collectedCoinsCounts);
 
     if (auto* s = SoundController::Static.get())
         if (auto* bg = s->BgSoundsObj.get()) bg->setActive(false);

@@ -309,7 +309,7 @@ void UIControl::showCoinAwardMessage() {
     if (RunSettings::endless) GamePlayController::CloseCalls += 1;
     GamePlayController::collectedCoinsCounts += 10;
     auto& store = world().store();
-    store.SetInt("coins", store.GetInt("coins", 0) + 10);
+    store.AddInt("coins", 10);
     setActive(messageParent, true);
     invoke("hideCoinAwardMessage", messageShowTime);
 }

@@ -374,8 +374,9 @@ void MainMenu::Buy_button() {
     auto& store = world().store();
     const int balance = store.GetInt("coins", 0);
     if (balance >= offer.price) {
+        ls::SettingsStore::Group purchase(store);  // the model and its price together or neither
         store.SetInt(offer.key, 1);
-        store.SetInt("coins", balance - offer.price);
+        store.AddInt("coins", -offer.price);
         showCoins();
         toast(say(Say::Purchased));
     } else {
@@ -392,7 +393,7 @@ void MainMenu::AddCoinBtn() {
         MainMenu* menu = self.get();
         if (!menu) return;
         auto& store = menu->world().store();
-        store.SetInt("coins", store.GetInt("coins", 0) + 250);
+        store.AddInt("coins", 250);
         menu->showCoins();
     };
     if (type == 0 || !m) {
@@ -416,7 +417,7 @@ void MainMenu::onComplete() {
     if (shown(videopenal)) setActive(videopenal, false);
     setActive(rewardpenal, true);
     auto& store = world().store();
-    store.SetInt("coins", store.GetInt("coins", 0) + 250);
+    store.AddInt("coins", 250);
 }
 
 void MainMenu::onCancel() {

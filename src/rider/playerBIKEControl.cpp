@@ -209,7 +209,7 @@ void playerBIKEControl::onTriggerEnter(ls::Collider& other) {
         // Without its collider the coin cannot be taken twice.
         world().destroy(other);
         RunCounters::collectedCoinsCounts += 1;
-        store.SetInt("coins", store.GetInt("coins", 0) + 1);
+        store.AddInt("coins", 1);
     } else if (contains(o.name(), "Magnet")) {
         world().destroy(o);
         if (Particlemagnet) Particlemagnet->setActive(true);

@@ -3,6 +3,9 @@
 #include "common/GameStatics.h"
 #include "core/TotalCoins.h"
 #include "garage/BIKESelection.h"
+#include "menu/MainMenu.h"
+#include "platform/Config.h"
+#include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -174,6 +178,86 @@ TEST_F(Garage, TheFreeCoinsPanelClicksOnEveryHitAndOnlyBackLeavesIt) {
     EXPECT_EQ(clicks() - before, 1);
     EXPECT_FALSE(at("GarageUI/FreeCoins").activeSelf());
     EXPECT_TRUE(at("GarageUI/BikeSelection").activeSelf());
+}
+
+// A store that notes every write made outside a group (each would be a commit of its own).
+struct GroupWatch : ls::SettingsStore {
+    std::vector<std::string> loose;
+    int groups = 0;
+    void SetInt(const std::string& key, std::int32_t value) override {
+        SettingsStore::SetInt(key, value);
+        if (grouped_ == 0) loose.push_back(key);
+    }
+    void groupEnded() override { ++groups; }
+};
+
+// Every purchase: the bike selection's, the item shop's (nitrous, magnet levels) and the main
+// menu's vehicle browser. The item and its price are one commit, so a kill between them cannot
+// leave the item without its coins taken.
+TEST_F(Garage, EveryPurchaseWritesTheItemAndItsPriceAsOneCommit) {
+    auto watching = std::make_unique<GroupWatch>();
+    GroupWatch* s = watching.get();
+    s->SettingsStore::SetInt("TotalCoins", 50000);
+    s->SettingsStore::SetInt("coins", 50000);
+    w->setStore(std::move(watching));
+    TotalCoins::staticInstance->UpdateCoins();
+
+    tap("GarageUI/MainItems/Column/Play");
+    tap("GarageUI/BikeSelection/next");
+    tap("GarageUI/BikeSelection/buyBIKE");
+    ASSERT_TRUE(at("GarageUI/BuyPopup").activeSelf());
+    tap("GarageUI/BuyPopup/YES");
+    EXPECT_EQ(s->GetInt("isBIKE1Purchased"), 1);
+    EXPECT_LT(s->GetInt("TotalCoins"), 50000);
+    EXPECT_EQ(s->groups, 1);
+
+    w->scenes().loadScene("garage");
+    frames(2);
+    tap("GarageUI/MainItems/Column/Store");
+    const int coins = s->GetInt("TotalCoins");
+    tap("GarageUI/Store/BuyNitrous");
+    tap("GarageUI/Store/BuyMagnet");
+    EXPECT_EQ(s->GetInt("NitrousCount"), 1);
+    EXPECT_EQ(s->GetInt("MagnetCount"), 1);
+    EXPECT_LT(s->GetInt("TotalCoins"), coins);
+    EXPECT_EQ(s->groups, 3);
+
+    w->scenes().loadScene("mainMenu");
+    frames(2);
+    auto* menu = w->findObjectOfType<MainMenu>();
+    ASSERT_TRUE(menu);
+    MainMenu::Quads = 1;
+    menu->Buy_button();
+    EXPECT_LT(s->GetInt("coins"), 50000);
+    EXPECT_EQ(s->groups, 4);
+    for (const std::string& key : s->loose)
+        EXPECT_TRUE(key != "TotalCoins" && key != "coins" && key.find("Purchased") == std::string::npos && key != "NitrousCount" &&
+                    key != "MagnetCount")
+            << key << " was written on its own";
+}
+
+// Developer shortcuts on: Q on the bike selection erases every stored value only when pressed
+// again in time, as F8 in a run does; the first press says what the second would do.
+TEST_F(Garage, TheEraseKeyOnTheBikeSelectionAsksFirst) {
+    w->config().set("developerShortcuts", "true");
+    w->store().SetInt("NitrousCount", 7);
+    w->store().SetInt("highwayt", 5);
+    tap("GarageUI/MainItems/Column/Play");
+    auto tapKey = [&](const char* key) {
+        w->input().pressKey(key);
+        frames(1);
+        w->input().releaseKey(key);
+        frames(1);
+    };
+    const std::uint64_t mark = w->log().written();
+    tapKey("Q");
+    EXPECT_EQ(w->store().GetInt("TotalCoins"), 5000) << "the first press only asks";
+    EXPECT_EQ(w->store().GetInt("highwayt"), 5);
+    bool asked = false;
+    for (const auto* line : w->log().since(mark)) asked |= line->text.find("再按一次 Q") != std::string::npos;
+    EXPECT_TRUE(asked);
+    tapKey("Q");
+    EXPECT_TRUE(w->store().values().empty()) << "the second press in time erases";
 }
 
 }  // namespace
