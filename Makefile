@@ -2,7 +2,7 @@
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench debug validate install deb clean web web-serve web-test
+.PHONY: deps play test bench debug validate install deb clean web web-serve web-test soak-window
 
 # scripts/install-deps installs by group: a target asks for the groups it needs.
 DEPS = ./scripts/install-deps
@@ -90,6 +90,12 @@ fuzz: deps
 SOAK_SECONDS ?= 3600
 soak: debug
 	@$(SANITIZE_ENV) ./scripts/soak build/debug/lanesplitter $(SOAK_SECONDS)
+
+# 20 minutes of random keys, clicks, drags, resizes and focus changes in a window, under the
+# sanitizers (an X server: DISPLAY, or an Xvfb of its own); SOAK_MINUTES shortens it.
+SOAK_MINUTES ?= 20
+soak-window: debug
+	@$(SANITIZE_ENV) ./scripts/soak-window build/debug/lanesplitter $(SOAK_MINUTES)
 
 clean:
 	rm -rf build
