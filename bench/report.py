@@ -45,13 +45,17 @@ FIGURES = [row for soak in SOAKS for row in (
     ("bench_world", "BM_RoadStreamingStep", "time", "", None),
     ("bench_render", "BM_GameplayFrame", "time", "", None),
     ("bench_render", "BM_VisibilityPass/1000", "time", "", None),
+    # Another program holds the saves database's write lock for 15 s of a ride at 60 frames/s.
+    ("bench_store_lock", "BM_RideWhileTheSavesAreLocked", "p99_ms", "<= 20 ms", lambda v: v <= 20),
+    ("bench_store_lock", "BM_RideWhileTheSavesAreLocked", "max_ms", "", None),
+    ("bench_store_lock", "BM_RideWhileTheSavesAreLocked", "all_saved", "= 1 (nothing lost)", lambda v: v == 1),
     # Needs a display (DISPLAY, an Xvfb one will do); without one the rows say "not run".
     ("bench_framecap", "BM_WindowFrameCap", "fps_cap60", "~ 60 frames/s (window)", None),
     ("bench_framecap", "BM_WindowFrameCap", "fps_cap30", "~ 30 frames/s (window)", None),
     ("bench_framecap", "BM_WindowFrameCap", "cap60_over_cap30", ">= 1.8 (30 halves it)", lambda v: v >= 1.8),
 ]
 
-SLOW = set(SOAKS) | {"BM_AutoplayDrawn", "BM_WindowFrameCap"}
+SLOW = set(SOAKS) | {"BM_AutoplayDrawn", "BM_WindowFrameCap", "BM_RideWhileTheSavesAreLocked"}
 
 
 def run(build, program, names, rounds):
