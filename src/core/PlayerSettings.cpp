@@ -177,6 +177,35 @@ bool PlayerSettings::save(const std::string& path, std::string& error) const {
     return ls::AtomicFile::write(path, j.dump(2) + "\n", error);
 }
 
+#ifdef __EMSCRIPTEN__
+// In a page there are no threads to write with, and the file system is the page's own memory:
+// the settings are saved at once, and a failed save is tried again with the next change.
+namespace {
+struct WebSaves {
+    bool failing = false;
+    std::string failure;
+};
+WebSaves& webSaves() {
+    static WebSaves w;
+    return w;
+}
+}  // namespace
+
+void PlayerSettings::saveInBackground(const PlayerSettings& settings, const std::string& path) {
+    WebSaves& w = webSaves();
+    std::string error;
+    if (settings.save(path, error)) {
+        w.failing = false;
+        return;
+    }
+    if (!w.failing) w.failure = error;
+    w.failing = true;
+}
+
+std::string PlayerSettings::takeSaveFailure() { return std::exchange(webSaves().failure, {}); }
+
+bool PlayerSettings::finishSaving(double) { return !webSaves().failing; }
+#else
 namespace {
 
 // The settings file's writer: one thread per process that writes the newest settings handed to it
@@ -288,6 +317,7 @@ void PlayerSettings::saveInBackground(const PlayerSettings& settings, const std:
 std::string PlayerSettings::takeSaveFailure() { return SaveWorker::get().takeFailure(); }
 
 bool PlayerSettings::finishSaving(double seconds) { return SaveWorker::get().finish(seconds); }
+#endif
 
 PlayerSettings& PlayerSettings::current() {
     static PlayerSettings settings;
