@@ -21,6 +21,25 @@ TEST_F(Draw, ABoxInFrontOfTheCameraColoursTheCentre) {
     EXPECT_EQ(world->graphics().stats().triangles, 12);
 }
 
+// A window far beyond any screen (X without a window manager allows 16000 × 16000) is drawn at a
+// capped size and scaled up, with the camera's view whole in it; the buffers shrink back with it.
+TEST_F(Draw, AHugeWindowIsDrawnAtACappedSizeAndShrinksBack) {
+    addBox(*world, {0, 0, 5});
+    world->graphics().resize(6000, 4500);
+    frame();
+    const int w = world->graphics().sceneWidth(), h = world->graphics().sceneHeight();
+    EXPECT_LE(double(w) * h, 3840.0 * 2160.0);
+    EXPECT_GT(w, 2000);
+    EXPECT_NEAR(double(w) / h, 6000.0 / 4500.0, 0.01) << "the shape is kept";
+    EXPECT_TRUE(near(world->graphics().readPixel(w / 2, h / 2), {1, 0, 0, 1})) << "the view fills the drawn frame";
+    EXPECT_TRUE(near(world->graphics().readPixel(2, 2), kBackground));
+    world->graphics().resize(160, 120);
+    frame();
+    EXPECT_EQ(world->graphics().sceneWidth(), 160);
+    EXPECT_EQ(world->graphics().sceneHeight(), 120);
+    EXPECT_TRUE(near(centre(), {1, 0, 0, 1}));
+}
+
 TEST_F(Draw, NearerBoxesHideFartherOnes) {
     addBox(*world, {0, 0, 9}, {0, 1, 0, 1});
     addBox(*world, {0, 0, 5}, {1, 0, 0, 1});

@@ -21,6 +21,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,9 @@ struct Graphics::Impl {
 };
 
 namespace {
+
+// The most pixels a frame is drawn at (a 4K screen's); larger windows get it scaled up.
+constexpr double kMaxDrawnPixels = 3840.0 * 2160.0;
 
 // SDL reads the driver from the environment when video starts; put back what was there after.
 class ScopedVideoDriver {
@@ -444,17 +448,27 @@ void Graphics::draw() {
     stats_ = {};
     drawnFrame_ = world_.time().frameCount;
     compactRenderers();
-    s.gl->beginFrame(width_, height_, options_);
+    // A huge window (X without a window manager allows 16000 × 16000) is drawn at most at
+    // kMaxDrawnPixels and scaled up: the frame's buffers follow the drawn size, not the window's,
+    // and shrink again with it.
+    const double fit = std::min(1.0, std::sqrt(kMaxDrawnPixels / (double(std::max(1, width_)) * double(std::max(1, height_)))));
+    const int drawnW = std::max(1, int(width_ * fit)), drawnH = std::max(1, int(height_ * fit));
+    s.gl->beginFrame(drawnW, drawnH, options_);
     s.sortedCameras = cameras_;
     std::stable_sort(s.sortedCameras.begin(), s.sortedCameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     const FrameScene scene{renderSettings(), &renderers_, &lights_, &particleSystems_, &texts_, &blobShadows_};
     bool first = true;  // the first view drawn makes the frame's shadow map
+    // A camera's rect is in window pixels; the frame may be drawn smaller (a huge window).
+    const vec4 toDrawn{float(drawnW) / float(std::max(1, width_)), float(drawnH) / float(std::max(1, height_)),
+                       float(drawnW) / float(std::max(1, width_)), float(drawnH) / float(std::max(1, height_))};
     for (Camera* c : s.sortedCameras) {
         int rect[4];
-        if (!s.gl->viewRect(c->pixelRect(), c->orthographic, rect)) continue;
+        const vec4 drawnRect = c->pixelRect() * toDrawn;
+        if (!s.gl->viewRect(drawnRect, c->orthographic, rect)) continue;
         if (first) ViewBuilder::shadowCasters(*c, scene, options_, s.shadow);
         s.views->build(*c, scene, options_, rect[3], s.view, stats_);
+        s.view.pixelRect = drawnRect;
         s.gl->drawView(s.view, first ? &s.shadow : nullptr, stats_);
         first = false;
     }
@@ -465,7 +479,7 @@ void Graphics::draw() {
     if (!overlayText_.empty() && world_.time().realtime < overlayUntil_) {
         std::vector<DrawBatch2D> text;
         int px = std::max(14, height_ / 26);
-        buildOverlayText(world_, overlayText_, {width_ * 0.5f, height_ * 0.12f}, px, Color::white(), text);
+        buildOverlayText(world_, overlayText_, {width_ * 0.5f, height_ * 0.12f}, px, Color::white(), text, width_ * 0.9f);
         // The overlay text comes with its own dark backing box.
         for (auto& b : text) s.batches.push_back(std::move(b));
     }
@@ -476,6 +490,11 @@ void Graphics::draw() {
         const vec2 lo{0, 0}, hi{float(width_), float(height_)};
         for (vec2 p : {lo, vec2(hi.x, lo.y), hi, lo, hi, vec2(lo.x, hi.y)}) fade.triangles.push_back({p, {0, 0}, c});
         s.batches.push_back(std::move(fade));
+    }
+    if (drawnW != width_ || drawnH != height_) {
+        const vec2 k{float(drawnW) / float(width_), float(drawnH) / float(height_)};
+        for (auto& b : s.batches)
+            for (auto& v : b.triangles) v.position *= k;
     }
     s.gl->drawInterface(s.batches, stats_);
 

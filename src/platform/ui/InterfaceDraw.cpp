@@ -248,9 +248,11 @@ const Texture* layoutText(World& world, const Font* font, int pixelSize, const s
 }
 
 void buildOverlayText(World& world, const std::string& utf8, vec2 centre, int pixelSize, Color color,
-                      std::vector<DrawBatch2D>& out) {
+                      std::vector<DrawBatch2D>& out, float wrapWidth) {
     TextStyle style;
     style.pixelSize = std::max(1, pixelSize);
+    style.wrapWidth = std::max(0.0f, wrapWidth);
+    style.hAlign = 1;
     TextBlock block;
     if (!layoutTextBlock(world, nullptr, utf8, style, block) || block.glyphs.empty()) return;
     // Built apart and appended whole, so nothing merges into batches already in `out`.

@@ -39,9 +39,10 @@ struct GlyphQuad {
 const Texture* layoutText(World& world, const Font* font, int pixelSize, const std::string& utf8, TextAnchor anchor,
                           std::vector<GlyphQuad>& out);
 
-/// Draws one line of text straight onto the screen (overlays such as toasts), centred on `centre`
-/// (pixels) over a dark translucent box; appended to `out`.
+/// Draws a text straight onto the screen (overlays such as toasts), centred on `centre` (pixels)
+/// over a dark translucent box; lines wider than `wrapWidth` (when > 0) wrap, each centred.
+/// Appended to `out`.
 void buildOverlayText(World& world, const std::string& utf8, vec2 centre, int pixelSize, Color color,
-                      std::vector<DrawBatch2D>& out);
+                      std::vector<DrawBatch2D>& out, float wrapWidth = 0);
 
 }  // namespace ls
