@@ -120,6 +120,9 @@ def main():
         env = dict(os.environ, HOME=folders["home"], XDG_CONFIG_HOME=folders["config"], XDG_DATA_HOME=folders["data"],
                    TMPDIR=folders["tmp"], SDL_AUDIODRIVER="dummy")
         env.pop("XDG_CACHE_HOME", None)
+        # The leak checker of a sanitizer build cannot run under strace (it would fail every exit);
+        # leaks are the sanitizer suite's business, not this audit's.
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
         env.pop("DISPLAY", None)
         saves = os.path.join(folders["data"], "saves.db")
         allowed = [folders[k] for k in ("config", "data", "replays", "tmp")]
