@@ -315,8 +315,16 @@ private:
             }
         }
         n.type = Node::Type::Float;
+#if defined(__cpp_lib_to_chars)
         auto r = std::from_chars(b, e, n.f);
         if (r.ec == std::errc::result_out_of_range) n.f = b[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+#else
+        // libc++ (the web and Android builds) reads no floating-point numbers with from_chars;
+        // strtod reads the same correctly rounded value in the "C" locale the game never leaves,
+        // from a copy so it cannot read on past the number the scan above accepted. An overflow
+        // gives ±HUGE_VAL here too.
+        n.f = std::strtod(std::string(b, e).c_str(), nullptr);
+#endif
         return true;
     }
 

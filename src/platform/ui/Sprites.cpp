@@ -36,7 +36,7 @@ bool safeRelative(const std::string& name) {
     if (name.empty()) return false;
     fs::path p(name);
     if (p.is_absolute() || p.has_root_name()) return false;
-    for (auto& part : p)
+    for (const auto& part : p)
         if (part == "..") return false;
     return true;
 }
