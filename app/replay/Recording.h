@@ -36,7 +36,9 @@ struct ReplayResult {
 struct Recording {
     // 5: a state hash every second of frames, the run's own quit, header values held to the
     // ranges the command line allows.
-    static constexpr std::uint16_t kFormat = 5;
+    // 6: the same file as 5, but the world's random draws are our own (the same in every build)
+    // and differ from those a 5 was made with, so a 5 would not play back the same.
+    static constexpr std::uint16_t kFormat = 6;
     /// Limits on what a file may hold, and on what it may take to hold it in memory once read
     /// (a frame of one byte on disk takes a Frame, a key event of three an Input::Event).
     static constexpr size_t kMaxBytes = 64u << 20;
