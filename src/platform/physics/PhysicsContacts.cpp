@@ -109,15 +109,25 @@ void PhysicsWorld::Impl::detect() {
         }
         begun.push_back(e);
     }
+    ending.clear();
     for (auto it = contacts.begin(); it != contacts.end();) {
         if (it->second.stamp == stamp) {
             ++it;
             continue;
         }
-        if (it->second.trigger) events.push_back(makeEvent(EventKind::TriggerExit, *it->second.a, *it->second.b));
+        if (it->second.trigger) ending.emplace_back(it->first, makeEvent(EventKind::TriggerExit, *it->second.a, *it->second.b));
         it = contacts.erase(it);
     }
+    queueEnding();
     events.insert(events.end(), begun.begin(), begun.end());
+}
+
+// Trigger exits go out in the order of their pairs' keys: the map's own order is each standard
+// library's choice, and a replay made with one library must hear its exits in the same order
+// with another.
+void PhysicsWorld::Impl::queueEnding() {
+    std::sort(ending.begin(), ending.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& e : ending) events.push_back(e.second);
 }
 
 void PhysicsWorld::Impl::tell(Object* target, Collider& other, const Event& e, bool sideA) {
@@ -155,14 +165,16 @@ void PhysicsWorld::Impl::deliver() {
 
     /// Ends every overlap of a collider that leaves the world.
 void PhysicsWorld::Impl::endContacts(ColliderRec& c) {
+    ending.clear();
     for (auto it = contacts.begin(); it != contacts.end();) {
         if (it->second.a != &c && it->second.b != &c) {
             ++it;
             continue;
         }
-        if (it->second.trigger) events.push_back(makeEvent(EventKind::TriggerExit, *it->second.a, *it->second.b));
+        if (it->second.trigger) ending.emplace_back(it->first, makeEvent(EventKind::TriggerExit, *it->second.a, *it->second.b));
         it = contacts.erase(it);
     }
+    queueEnding();
 }
 
 }  // namespace ls

@@ -171,6 +171,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     };
     std::vector<Event> events;
     std::vector<Event> begun;  // this step's beginnings, told after its ends
+    std::vector<std::pair<std::uint64_t, Event>> ending;  // trigger exits being put in order
     bool delivering = false;
 
     explicit Impl(World& w) : world(w) {
@@ -334,6 +335,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void deliver();
     /// Ends every overlap of a collider that leaves the world.
     void endContacts(ColliderRec& c);
+    void queueEnding();
 
     // --- queries --------------------------------------------------------------------------
 
