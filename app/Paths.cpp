@@ -6,9 +6,11 @@
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Widgets.h"
 
@@ -102,14 +104,98 @@ bool setObjectProperty(Object& o, const std::string& name, const Value& v, std::
     return true;
 }
 
-/// One step along a chain: a field of a component, a component or property of an object.
-bool step(World&, Value& v, const Segment& s, std::string& error) {
+/// What a component shows besides its registered fields: its own `enabled` flag, whether an audio
+/// source is playing and what it played, and the material a renderer draws with (its own copy
+/// once it has one, which is where the game's texture offsets and vectors go).
+bool componentProperty(Component& c, const std::string& name, Value& out) {
+    if (name == "enabled") { out = Value(c.enabled()); return true; }
+    if (auto* a = dynamic_cast<AudioSource*>(&c)) {
+        if (name == "isPlaying") { out = Value(a->isPlaying()); return true; }
+        if (name == "playCount") { out = Value(a->playCount()); return true; }
+        if (name == "playedClips") {
+            std::vector<Value> clips;
+            for (auto& n : a->playedClips()) clips.emplace_back(n);
+            out = Value(std::move(clips));
+            return true;
+        }
+    }
+    if (auto* r = dynamic_cast<Renderer*>(&c); r && name == "ownMaterial") {
+        const Material* m = r->drawnMaterial();
+        // Not owned: the value lives only while the path is read (a remembered one is kept as text).
+        out = m ? Value(std::shared_ptr<Asset>(std::shared_ptr<Asset>(), const_cast<Material*>(m))) : Value();
+        return true;
+    }
+    return false;
+}
+
+/// A material's values; a texture offset, scale or vector names its property in the next segment
+/// (`ownMaterial.textureOffset._MainTex`). `k` moves past what was read.
+bool materialStep(const Material& m, Value& v, const std::vector<Segment>& chain, size_t& k, std::string& error) {
+    const std::string& name = chain[k].name;
+    if (name == "texture" || name == "mainTexture") { v = m.mainTexture ? Value(m.mainTexture->name) : Value(); return true; }
+    if (name == "color") { v = Value(m.color); return true; }
+    if (name == "emission") { v = Value(m.emission); return true; }
+    if (name == "textureOffset" || name == "textureScale" || name == "vector") {
+        if (k + 1 >= chain.size() || chain[k + 1].name.empty()) {
+            error = name + " needs a property name after it (" + name + "._MainTex)";
+            return false;
+        }
+        const std::string& property = chain[++k].name;
+        if (name == "vector") v = Value(m.getVector(property));
+        else v = Value(name == "textureOffset" ? m.textureOffset(property) : m.textureScale(property));
+        return true;
+    }
+    error = "materials have no value \"" + name + "\" (texture, color, emission, textureOffset.P, textureScale.P, vector.P)";
+    return false;
+}
+
+/// One coordinate of a vector, quaternion or colour: position.x, color.a.
+bool componentOf(const Value& v, const std::string& name, Value& out) {
+    static const std::string xyzw = "xyzw", rgba = "rgba";
+    if (name.size() != 1) return false;
+    int n = 0;
+    const float* at = nullptr;
+    switch (v.kind) {
+    case Value::Kind::Vec2: n = 2; at = &v.v.x; break;
+    case Value::Kind::Vec3: n = 3; at = &v.v.x; break;
+    case Value::Kind::Vec4: n = 4; at = &v.v.x; break;
+    case Value::Kind::Quat: {
+        const size_t i = xyzw.find(name[0]);
+        if (i == std::string::npos) return false;
+        out = Value(i == 0 ? v.q.x : i == 1 ? v.q.y : i == 2 ? v.q.z : v.q.w);
+        return true;
+    }
+    case Value::Kind::Color: {
+        const size_t i = rgba.find(name[0]);
+        if (i == std::string::npos) return false;
+        out = Value(i == 0 ? v.c.r : i == 1 ? v.c.g : i == 2 ? v.c.b : v.c.a);
+        return true;
+    }
+    default: return false;
+    }
+    const size_t i = xyzw.find(name[0]);
+    if (i == std::string::npos || int(i) >= n) return false;
+    out = Value(at[i]);
+    return true;
+}
+
+/// One step along a chain: a field of a component, a component or property of an object. Some
+/// steps read two segments (a material's property by name); `k` moves past what was read.
+bool step(World&, Value& v, const std::vector<Segment>& chain, size_t& k, std::string& error) {
+    const Segment& s = chain[k];
     if (v.kind == Value::Kind::Component) {
         auto c = v.component.lock();
         if (!c) { error = "\"" + s.name + "\" of nothing"; return false; }
-        const FieldInfo* f = c->type().field(s.name);
-        if (!f) { error = c->type().name + " has no field \"" + s.name + "\""; return false; }
-        v = f->get(*c);
+        if (const FieldInfo* f = c->type().field(s.name)) {
+            v = f->get(*c);
+        } else if (!componentProperty(*c, s.name, v)) {
+            error = c->type().name + " has no field \"" + s.name + "\"";
+            return false;
+        }
+    } else if (auto* m = v.kind == Value::Kind::Asset ? dynamic_cast<const Material*>(v.asset.get()) : nullptr) {
+        if (!materialStep(*m, v, chain, k, error)) return false;
+    } else if (Value part; componentOf(v, s.name, part)) {
+        v = part;
     } else if (v.kind == Value::Kind::Object) {
         auto o = v.object.lock();
         if (!o) { error = "\"" + s.name + "\" of nothing"; return false; }
@@ -210,6 +296,7 @@ bool engineValue(World& world, const std::string& path, Value& out, bool& known)
     if (path == "time.realtime") { out = Value(t.realtime); return true; }
     if (path == "time.frameCount") { out = Value(t.frameCount); return true; }
     if (path == "audio.paused") { out = Value(world.audio().paused()); return true; }
+    if (path == "app.quitRequested") { out = Value(world.quitRequested()); return true; }
     if (path == "input.acceleration") { out = Value(world.input().acceleration()); return true; }
     if (path == "input.mousePosition") { out = Value(world.input().mousePosition()); return true; }
     if (path.rfind("count:", 0) == 0) {
@@ -262,7 +349,7 @@ PathResult readPath(World& world, const std::string& path) {
         r.value = root.value;
     }
     for (size_t k = first; k < chain.size(); ++k)
-        if (!step(world, r.value, chain[k], r.error)) return r;
+        if (!step(world, r.value, chain, k, r.error)) return r;
     r.ok = true;
     return r;
 }
@@ -302,12 +389,17 @@ bool writePath(World& world, const std::string& path, const Value& value, std::s
     } else {
         target = root.value;
     }
-    for (auto& s : chain)
-        if (!step(world, target, s, error)) return false;
+    for (size_t k = 0; k < chain.size(); ++k)
+        if (!step(world, target, chain, k, error)) return false;
     if (target.kind == Value::Kind::Component) {
         auto c = target.component.lock();
         if (!c) { error = path + ": nothing to set"; return false; }
         const FieldInfo* f = c->type().field(last.name);
+        if (!f && last.name == "enabled") {
+            if (!value.isNumber()) { error = path + " is true or false, not " + value.toString(); return false; }
+            c->setEnabled(value.number() != 0);
+            return true;
+        }
         if (!f) { error = c->type().name + " has no field \"" + last.name + "\""; return false; }
         if (!f->set(*c, resolveObjectText(world, f->type, value))) {
             error = path + " cannot take " + value.toString();

@@ -5,7 +5,9 @@
 //   Component::staticField(.field…)       a registered static field
 //   store:key   scene.index   scene.name   time.timeScale   time.fixedDeltaTime   time.frameCount
 //   count:tag=trafficCar   count:name=Coin  live active objects
-//   input.acceleration   input.mousePosition
+//   input.acceleration   input.mousePosition   app.quitRequested
+//   …:Component.enabled   …:AudioSource.isPlaying / playedClips   …:MeshRenderer.ownMaterial.texture
+//   …position.x (one coordinate of a vector, r g b a of a colour)
 // A list element is written field[2].
 #pragma once
 

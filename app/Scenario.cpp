@@ -10,6 +10,8 @@
 #include "Replay.h"
 #include "platform/input/Input.h"
 #include "platform/render/Graphics.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/Object.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,14 +31,16 @@ using nlohmann::json;
 
 const std::set<std::string> kVerbs{"frames", "seconds", "until", "tilt", "keyDown", "keyUp", "pointerDown",
                                    "pointerUp", "tap", "call", "set", "hostMessage", "screenshot", "expect",
-                                   "expectHostCalls", "expectLog"};
-const std::set<std::string> kComparisons{"equals", "near", "atLeast", "atMost", "contains"};
+                                   "expectHostCalls", "expectLog", "spawn", "loadScene", "reloadScene", "remember"};
+const std::set<std::string> kComparisons{"equals", "near", "atLeast", "atMost", "contains", "oneOf", "modulo"};
 // Extra keys a step may carry besides its verb.
-const std::set<std::string> kModifiers{"within", "arg", "value", "object", "tolerance", "equals", "near",
-                                       "atLeast", "atMost", "contains", "note"};
+const std::set<std::string> kModifiers{"within", "arg", "value", "object", "tolerance", "equals", "near", "atLeast",
+                                       "atMost", "contains", "oneOf", "modulo", "note", "at", "from", "name", "as"};
 constexpr long long kMaxFrames = 100000000;
 constexpr double kMaxTilt = 100;
 constexpr double kMaxPoint = 1e6;
+// A remembered number may be shifted by this much at most ("plus").
+constexpr double kMaxPlus = 1e12;
 // Numbers read back from float fields differ from their JSON text in the last digits.
 constexpr double kEqualsRelative = 1e-5;
 constexpr double kDefaultNear = 0.01;
@@ -114,21 +118,15 @@ bool numberIn(const json& j, double low, double high) {
 
 bool intIn(const json& j, long long low, long long high) {
     if (!j.is_number_integer()) return false;
-    if (j.is_number_unsigned()) return j.get<unsigned long long>() <= (unsigned long long)high;
+    if (j.is_number_unsigned()) {
+        const unsigned long long v = j.get<unsigned long long>();
+        return v <= (unsigned long long)high && (low <= 0 || v >= (unsigned long long)low);
+    }
     long long v = j.get<long long>();
     return v >= low && v <= high;
 }
 
 bool int32In(const json& j) { return intIn(j, INT32_MIN, INT32_MAX); }
-
-// What a malformed step of this verb may hold, for the error line.
-std::string limitsOf(const std::string& verb) {
-    if (verb == "frames") return " (a whole number from 0 to " + std::to_string(kMaxFrames) + ")";
-    if (verb == "seconds" || verb == "until") return " (seconds from 0 to 1000000)";
-    if (verb == "tilt") return " (a number or three, from -100 to 100)";
-    if (verb == "set") return " (stored values are 32-bit integers)";
-    return "";
-}
 
 bool parseKeyOrPoint(const json& j) {
     return j.is_string() || (j.is_array() && j.size() == 2 && numberIn(j[0], -kMaxPoint, kMaxPoint) && numberIn(j[1], -kMaxPoint, kMaxPoint));
@@ -159,6 +157,24 @@ bool Scenario::load(const std::string& path, std::string& error) {
 
 bool Scenario::parse(const std::string& text, const std::string& name, std::string& error) {
     name_ = name;
+    remembered_.clear();
+    if (!readDocument(text, error) || !checkHeader(error)) {
+        doc_ = json();
+        return false;
+    }
+    const json steps = doc_.value("steps", json::array());
+    // The names remembered by the steps so far: a check may only compare with an earlier one.
+    std::set<std::string> names;
+    size_t no = 0;
+    for (const json& st : steps)
+        if (!checkStep(st, name + ": step " + std::to_string(++no), names, error)) {
+            doc_ = json();
+            return false;
+        }
+    return true;
+}
+
+bool Scenario::readDocument(const std::string& text, std::string& error) {
     struct TooDeep {};
     try {
         // Values nested deeper than any script needs are refused while parsing, before anything
@@ -169,138 +185,192 @@ bool Scenario::parse(const std::string& text, const std::string& name, std::stri
         };
         doc_ = json::parse(text, limitDepth, true, true);
     } catch (const TooDeep&) {
-        error = name + ": nested more than " + std::to_string(kMaxDepth) + " levels deep";
-        doc_ = json();
+        error = name_ + ": nested more than " + std::to_string(kMaxDepth) + " levels deep";
         return false;
     } catch (const json::exception& e) {
         // Also numbers beyond a double (1e400), which the parser reports as out of range.
-        error = name + ": " + e.what();
-        doc_ = json();
+        error = name_ + ": " + e.what();
         return false;
     }
     if (!doc_.is_object()) {
-        error = name + ": a scenario is one JSON object";
+        error = name_ + ": a scenario is one JSON object";
         return false;
     }
+    return true;
+}
+
+bool Scenario::checkHeader(std::string& error) {
+    const std::string& name = name_;
+    auto refuse = [&](const std::string& why) {
+        error = name + ": " + why;
+        return false;
+    };
     static const std::set<std::string> top{"scene", "seed", "frameTime", "store", "statics", "host", "steps", "note"};
     for (auto& [k, v] : doc_.items())
-        if (!top.count(k)) {
-            error = name + ": unknown key \"" + k + "\"";
-            return false;
-        }
+        if (!top.count(k)) return refuse("unknown key \"" + k + "\"");
     if (doc_.contains("scene")) {
         const json& s = doc_["scene"];
-        if (s.is_number_integer())
+        // A build index past the limit is refused, never wrapped into a smaller one.
+        if (intIn(s, 0, kMaxSceneIndex))
             scene_ = Value(s.get<int>());
         else if (s.is_string())
             scene_ = Value(s.get<std::string>());
-        else if (!s.is_null()) {
-            error = name + ": \"scene\" is a build index, a scene name or null";
-            return false;
-        }
+        else if (!s.is_null())
+            return refuse("\"scene\" is a build index from 0 to " + std::to_string(kMaxSceneIndex) + ", a scene name or null");
     }
     if (doc_.contains("seed")) {
-        if (!doc_["seed"].is_number_unsigned()) {
-            error = name + ": \"seed\" is a whole number";
-            return false;
-        }
+        if (!doc_["seed"].is_number_unsigned()) return refuse("\"seed\" is a whole number");
         seed_ = doc_["seed"].get<std::uint64_t>();
     }
     if (doc_.contains("frameTime")) {
-        if (!numberIn(doc_["frameTime"], kMinFrameTime, 1)) {
-            error = name + ": \"frameTime\" is a number of seconds from 0.0001 to 1";
-            return false;
-        }
+        if (!numberIn(doc_["frameTime"], kMinFrameTime, 1)) return refuse("\"frameTime\" is a number of seconds from 0.0001 to 1");
         frameTime_ = doc_["frameTime"].get<float>();
     }
     for (const char* section : {"store", "statics", "host"})
-        if (doc_.contains(section) && !doc_[section].is_object()) {
-            error = name + ": \"" + section + "\" is an object";
-            return false;
+        if (doc_.contains(section) && !doc_[section].is_object()) return refuse("\"" + std::string(section) + "\" is an object");
+    for (const char* section : {"store", "host"}) {
+        if (!doc_.contains(section)) continue;
+        const std::string what = section == std::string("store") ? "store \"" : "host answer \"";
+        for (auto& [k, v] : doc_[section].items())
+            if (!int32In(v)) return refuse(what + k + "\" must be an integer from -2147483648 to 2147483647");
+    }
+    if (doc_.contains("steps") && !doc_["steps"].is_array()) return refuse("\"steps\" is a list");
+    return true;
+}
+
+namespace {
+
+// The one verb of a step; "" with the count in `verbs` when it has none or several.
+std::string verbOf(const json& st, int& verbs) {
+    std::string verb;
+    verbs = 0;
+    for (auto& [k, v] : st.items())
+        if (kVerbs.count(k)) {
+            ++verbs;
+            verb = k;
         }
-    if (doc_.contains("store"))
-        for (auto& [k, v] : doc_["store"].items())
-            if (!int32In(v)) {
-                error = name + ": store \"" + k + "\" must be an integer from -2147483648 to 2147483647";
-                return false;
-            }
-    if (doc_.contains("host"))
-        for (auto& [k, v] : doc_["host"].items())
-            if (!int32In(v)) {
-                error = name + ": host answer \"" + k + "\" must be an integer from -2147483648 to 2147483647";
-                return false;
-            }
-    if (doc_.contains("steps") && !doc_["steps"].is_array()) {
-        error = name + ": \"steps\" is a list";
+    return verbs == 1 ? verb : std::string();
+}
+
+bool isPoint3(const json& j) {
+    return j.is_array() && j.size() == 3 && std::all_of(j.begin(), j.end(), [](const json& x) { return numberIn(x, -kMaxPoint, kMaxPoint); });
+}
+
+// Whether the step's own argument has the shape its verb takes.
+bool verbArgumentOk(const std::string& verb, const json& st) {
+    const json& a = st[verb];
+    if (verb == "frames") return intIn(a, 0, kMaxFrames);
+    if (verb == "seconds") return numberIn(a, 0, kMaxSeconds);
+    if (verb == "until") return a.is_object() && st.contains("within") && numberIn(st["within"], 0, kMaxSeconds);
+    if (verb == "tilt")
+        return numberIn(a, -kMaxTilt, kMaxTilt) ||
+               (a.is_array() && a.size() == 3 && std::all_of(a.begin(), a.end(), [](const json& x) { return numberIn(x, -kMaxTilt, kMaxTilt); }));
+    if (verb == "keyDown" || verb == "keyUp" || verb == "hostMessage" || verb == "screenshot" || verb == "expectLog") return a.is_string();
+    if (verb == "pointerDown" || verb == "pointerUp" || verb == "tap") return parseKeyOrPoint(a);
+    if (verb == "call") return a.is_string() && a.get<std::string>().find('.') != std::string::npos;
+    if (verb == "set")
+        return a.is_string() && st.contains("value") && (a.get<std::string>().rfind("store:", 0) != 0 || int32In(st["value"]));
+    if (verb == "expectHostCalls") return a.is_array();
+    if (verb == "spawn")
+        return a.is_string() && !a.get<std::string>().empty() && (!st.contains("at") || isPoint3(st["at"])) &&
+               (!st.contains("from") || st["from"].is_string()) && (!st.contains("name") || st["name"].is_string());
+    if (verb == "loadScene") return intIn(a, 0, kMaxSceneIndex) || (a.is_string() && !a.get<std::string>().empty());
+    if (verb == "reloadScene") return a.is_boolean() && a.get<bool>();
+    if (verb == "remember") return a.is_string() && st.contains("as") && st["as"].is_string() && !st["as"].get<std::string>().empty();
+    return true;  // "expect": its comparison is checked with the others
+}
+
+// What a malformed step of this verb may hold, for the error line.
+std::string limitsOf(const std::string& verb) {
+    if (verb == "frames") return " (a whole number from 0 to " + std::to_string(kMaxFrames) + ")";
+    if (verb == "seconds" || verb == "until") return " (seconds from 0 to 1000000)";
+    if (verb == "tilt") return " (a number or three, from -100 to 100)";
+    if (verb == "set") return " (stored values are 32-bit integers)";
+    if (verb == "spawn") return " (a prefab path, \"at\": [x, y, z] from -1000000 to 1000000, \"from\": an object path, \"name\": a text)";
+    if (verb == "loadScene") return " (a scene name or a build index from 0 to " + std::to_string(kMaxSceneIndex) + ")";
+    if (verb == "reloadScene") return " (true)";
+    if (verb == "remember") return " (a path and \"as\": a name)";
+    return "";
+}
+
+}  // namespace
+
+bool Scenario::checkStep(const json& st, const std::string& where, std::set<std::string>& names, std::string& error) {
+    if (!st.is_object()) {
+        error = where + " is not an object";
         return false;
     }
-    size_t no = 0;
-    const json steps = doc_.value("steps", json::array());
-    for (const json& st : steps) {
-        ++no;
-        std::string where = name + ": step " + std::to_string(no);
-        if (!st.is_object()) {
-            error = where + " is not an object";
+    for (auto& [k, v] : st.items())
+        if (!kVerbs.count(k) && !kModifiers.count(k)) {
+            error = where + ": unknown key \"" + k + "\"";
             return false;
         }
-        int verbs = 0;
-        std::string verb;
-        for (auto& [k, v] : st.items()) {
-            if (kVerbs.count(k)) {
-                ++verbs;
-                verb = k;
-            } else if (!kModifiers.count(k)) {
-                error = where + ": unknown key \"" + k + "\"";
-                return false;
-            }
-        }
-        // "equals" & co. are verbs' companions; "until" carries its check inside.
-        if (verbs != 1) {
-            error = where + ": needs exactly one verb (" + std::to_string(verbs) + " given)";
+    // "equals" & co. are verbs' companions; "until" carries its check inside.
+    int verbs = 0;
+    const std::string verb = verbOf(st, verbs);
+    if (verb.empty()) {
+        error = where + ": needs exactly one verb (" + std::to_string(verbs) + " given)";
+        return false;
+    }
+    const json& a = st[verb];
+    if ((verb == "keyDown" || verb == "keyUp") && a.is_string() && !isKeyName(a.get<std::string>())) {
+        error = where + ": unknown key \"" + a.get<std::string>() + "\"";
+        return false;
+    }
+    bool ok = verbArgumentOk(verb, st);
+    if (ok && st.contains("tolerance")) ok = numberIn(st["tolerance"], 0, 1e300);
+    if (!ok) {
+        error = where + ": malformed \"" + verb + "\"" + limitsOf(verb);
+        return false;
+    }
+    if (verb == "expect" && !checkComparison(st, verb, where, names, error)) return false;
+    if (verb == "until") {
+        const json& c = a;
+        const bool log = c.contains("expectLog") && c["expectLog"].is_string();
+        const bool look = c.contains("expect") && c["expect"].is_string();
+        if (!log && !look) {
+            error = where + ": \"until\" holds one check: {\"expect\": PATH, \"equals\": V} or {\"expectLog\": TEXT}";
             return false;
         }
-        const json& a = st[verb];
-        bool ok = true;
-        if (verb == "frames") ok = intIn(a, 0, kMaxFrames);
-        else if (verb == "seconds") ok = numberIn(a, 0, kMaxSeconds);
-        else if (verb == "until") ok = a.is_object() && st.contains("within") && numberIn(st["within"], 0, kMaxSeconds);
-        else if (verb == "tilt")
-            ok = numberIn(a, -kMaxTilt, kMaxTilt) ||
-                 (a.is_array() && a.size() == 3 && std::all_of(a.begin(), a.end(), [](const json& x) { return numberIn(x, -kMaxTilt, kMaxTilt); }));
-        else if (verb == "keyDown" || verb == "keyUp") {
-            if (a.is_string() && !isKeyName(a.get<std::string>())) {
-                error = where + ": unknown key \"" + a.get<std::string>() + "\"";
-                return false;
-            }
-            ok = a.is_string();
-        } else if (verb == "hostMessage" || verb == "screenshot" || verb == "expectLog")
-            ok = a.is_string();
-        else if (verb == "pointerDown" || verb == "pointerUp" || verb == "tap") ok = parseKeyOrPoint(a);
-        else if (verb == "call") ok = a.is_string() && a.get<std::string>().find('.') != std::string::npos;
-        else if (verb == "set")
-            ok = a.is_string() && st.contains("value") && (a.get<std::string>().rfind("store:", 0) != 0 || int32In(st["value"]));
-        else if (verb == "expectHostCalls") ok = a.is_array();
-        else if (verb == "expect") {
-            int n = 0;
-            for (auto& c : kComparisons) n += st.contains(c) ? 1 : 0;
-            ok = a.is_string() && n == 1;
+        if (look && !checkComparison(c, verb, where, names, error)) return false;
+    }
+    if (verb == "remember") names.insert(st["as"].get<std::string>());
+    return true;
+}
+
+bool Scenario::checkComparison(const json& check, const std::string& verb, const std::string& where, const std::set<std::string>& names,
+                               std::string& error) {
+    std::string cmp;
+    int n = 0;
+    for (auto& c : kComparisons)
+        if (check.contains(c)) {
+            cmp = c;
+            ++n;
         }
-        if (ok && st.contains("tolerance")) ok = numberIn(st["tolerance"], 0, 1e300);
-        if (!ok) {
-            error = where + ": malformed \"" + verb + "\"" + limitsOf(verb);
-            return false;
-        }
-        if (verb == "until") {
-            const json& c = a;
-            bool good = (c.contains("expect") && c["expect"].is_string()) || (c.contains("expectLog") && c["expectLog"].is_string());
-            int n = 0;
-            for (auto& cmp : kComparisons) n += c.contains(cmp) ? 1 : 0;
-            if (c.contains("expect") && n != 1) good = false;
-            if (!good) {
-                error = where + ": \"until\" holds one check: {\"expect\": PATH, \"equals\": V} or {\"expectLog\": TEXT}";
-                return false;
-            }
-        }
+    if (!check["expect"].is_string() || n != 1) {
+        error = where + (verb == "until" ? ": \"until\" holds one check: {\"expect\": PATH, \"equals\": V} or {\"expectLog\": TEXT}"
+                                         : ": malformed \"expect\" (it takes one of equals, near, atLeast, atMost, contains, oneOf, modulo)");
+        return false;
+    }
+    const json& e = check[cmp];
+    auto refuse = [&](const std::string& why) {
+        error = where + ": \"" + cmp + "\" " + why;
+        return false;
+    };
+    if (cmp == "oneOf" && !(e.is_array() && !e.empty())) return refuse("is a list of the values allowed");
+    if (cmp == "modulo") {
+        if (!(e.is_array() && e.size() == 2 && intIn(e[0], 1, INT32_MAX) && e[1].is_number_integer() && intIn(e[1], 0, e[0].get<long long>() - 1)))
+            return refuse("is [divisor, remainder]: a divisor from 1 to 2147483647 and a remainder below it");
+    }
+    // A remembered value in place of a literal: {"remembered": NAME} or {"remembered": NAME, "plus": N}.
+    if (e.is_object()) {
+        if (cmp == "oneOf" || cmp == "modulo" || cmp == "contains") return refuse("takes literal values");
+        for (auto& [k, v] : e.items())
+            if (k != "remembered" && k != "plus") return refuse("holds {\"remembered\": NAME, \"plus\": N}, not \"" + k + "\"");
+        if (!e.contains("remembered") || !e["remembered"].is_string()) return refuse("needs the name of a remembered value");
+        if (!names.count(e["remembered"].get<std::string>()))
+            return refuse("compares with \"" + e["remembered"].get<std::string>() + "\", which no earlier step remembers");
+        if (e.contains("plus") && !numberIn(e["plus"], -kMaxPlus, kMaxPlus)) return refuse("\"plus\" is a number from -1e12 to 1e12");
     }
     return true;
 }
@@ -325,6 +395,17 @@ bool Scenario::prepare(World& world, std::string& error) {
     return true;
 }
 
+json Scenario::expectedValue(const json& e) const {
+    if (!e.is_object()) return e;
+    auto it = remembered_.find(e["remembered"].get<std::string>());
+    if (it == remembered_.end()) return nullptr;  // its step could not read the value
+    if (!e.contains("plus")) return it->second;
+    if (!it->second.is_number()) return it->second;
+    const double sum = it->second.get<double>() + e["plus"].get<double>();
+    if (it->second.is_number_integer() && e["plus"].is_number_integer()) return json(std::int64_t(sum));
+    return json(sum);
+}
+
 Scenario::Outcome Scenario::evaluate(World& world, const json& check) {
     Outcome o;
     if (check.contains("expectLog")) {
@@ -346,8 +427,12 @@ Scenario::Outcome Scenario::evaluate(World& world, const json& check) {
     std::string cmp;
     for (auto& c : kComparisons)
         if (check.contains(c)) cmp = c;
-    const json& e = check[cmp];
+    const json e = expectedValue(check[cmp]);
     o.expected = (cmp == "equals" ? "" : cmp + " ") + show(e);
+    if (check[cmp].is_object()) {
+        o.expected += " (remembered as " + show(check[cmp]["remembered"]) + ")";
+        if (!remembered_.count(check[cmp]["remembered"].get<std::string>())) return o;
+    }
     if (!r.ok) return o;
     const Value& a = r.value;
     if (cmp == "equals") {
@@ -360,6 +445,19 @@ Scenario::Outcome Scenario::evaluate(World& world, const json& check) {
     } else if (cmp == "atLeast" || cmp == "atMost") {
         if (numberish(a) && e.is_number())
             o.pass = cmp == "atLeast" ? a.number() >= e.get<double>() : a.number() <= e.get<double>();
+    } else if (cmp == "oneOf") {
+        for (auto& item : e)
+            if (equalsJson(a, item, check.contains("tolerance") ? check["tolerance"].get<double>() : kEqualsRelative,
+                           !check.contains("tolerance")))
+                o.pass = true;
+    } else if (cmp == "modulo") {
+        // Whole numbers only: 7.5 is not 1 modulo 2 however it is rounded.
+        const double d = e[0].get<double>(), rest = e[1].get<double>();
+        if (numberish(a) && std::isfinite(a.number()) && a.number() == std::floor(a.number()) && std::fabs(a.number()) < 9e15) {
+            double m = std::fmod(a.number(), d);
+            if (m < 0) m += d;
+            o.pass = m == rest;
+        }
     } else if (cmp == "contains") {
         if (a.kind == Value::Kind::List) {
             for (auto& item : a.list)
@@ -378,6 +476,37 @@ void Scenario::report(std::ostream& out, size_t stepNo, const Outcome& o, const 
     }
     ++failed_;
     out << "step " << stepNo << ": " << o.path << ": expected " << o.expected << ", actual " << o.actual << suffix << "\n";
+}
+
+bool Scenario::spawn(World& world, const json& st, std::string& error) {
+    const std::string path = st["spawn"].get<std::string>();
+    std::vector<SceneProblem> problems;
+    Template t = world.scenes().prefab(path, &problems);
+    if (!t.valid()) {
+        error = "spawn: no prefab " + path + (problems.empty() ? "" : " (" + problems.front().toString() + ")");
+        return false;
+    }
+    vec3 at(0);
+    if (st.contains("at")) at = vec3(st["at"][0].get<float>(), st["at"][1].get<float>(), st["at"][2].get<float>());
+    if (st.contains("from")) {
+        // "at" is then an offset from where that object is (not turned with it: lanes run along z).
+        const std::string from = st["from"].get<std::string>();
+        Object* o = world.findPath(from);
+        if (!o) {
+            error = "spawn: no object " + from + " to place " + path + " from";
+            return false;
+        }
+        at += o->transform().position();
+    }
+    // As the game's spawners do: the copy keeps the prefab's rotation, only its place is set.
+    Object* made = world.instantiate(t);
+    if (!made) {
+        error = "spawn: " + path + " could not be made";
+        return false;
+    }
+    made->transform().setPosition(at);
+    if (st.contains("name")) made->setName(st["name"].get<std::string>());
+    return true;
 }
 
 int Scenario::run(World& world, float frameTime, const std::function<void()>& frame, std::ostream& out) {
@@ -455,6 +584,25 @@ int Scenario::run(World& world, float frameTime, const std::function<void()>& fr
         } else if (verb == "set") {
             std::string err;
             if (!writePath(world, a.get<std::string>(), jsonToValue(st["value"]), err)) failLine(no, err);
+        } else if (verb == "spawn") {
+            std::string err;
+            if (!spawn(world, st, err)) failLine(no, err);
+        } else if (verb == "loadScene" || verb == "reloadScene") {
+            // The load is done at the end of a frame, as the game's own loads are: this step runs
+            // that frame, so the next step sees the new scene.
+            if (verb == "reloadScene")
+                world.scenes().loadScene(world.scenes().currentIndex());
+            else if (a.is_string())
+                world.scenes().loadScene(a.get<std::string>());
+            else
+                world.scenes().loadScene(a.get<int>());
+            frame();
+        } else if (verb == "remember") {
+            PathResult r = readPath(world, a.get<std::string>());
+            if (r.ok)
+                remembered_[st["as"].get<std::string>()] = valueToJson(r.value);
+            else
+                failLine(no, a.get<std::string>() + ": cannot be remembered: " + r.error);
         } else if (verb == "hostMessage") {
             world.host().post({st.value("object", std::string("ADManager")), a.get<std::string>(),
                                st.contains("arg") ? show(st["arg"]) : std::string()});

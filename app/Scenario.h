@@ -1,6 +1,7 @@
 // Scenario scripts: the team's end-to-end tests, written as JSON. A scenario names a scene, a seed
 // and a frame time, writes stored keys, statics and host answers before the scene starts, then runs
-// steps — frames, input, calls, host messages, screenshots — and checks values by path (Paths.h).
+// steps — frames, input, calls, host messages, screenshots, prefabs placed, scenes loaded, values
+// remembered — and checks values by path (Paths.h), against literals or remembered values.
 // Every failed check prints one line; the run ends with "N passed, M failed".
 #pragma once
 
@@ -10,7 +11,9 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace ls {
@@ -50,6 +53,14 @@ private:
         bool pass = false;
         std::string expected, actual, path;
     };
+    bool readDocument(const std::string& text, std::string& error);
+    bool checkHeader(std::string& error);
+    bool checkStep(const nlohmann::json& step, const std::string& where, std::set<std::string>& remembered, std::string& error);
+    bool checkComparison(const nlohmann::json& check, const std::string& verb, const std::string& where,
+                         const std::set<std::string>& remembered, std::string& error);
+    bool spawn(World& world, const nlohmann::json& step, std::string& error);
+    /// A check's expected value, with a remembered one put in for {"remembered": NAME, "plus": N}.
+    nlohmann::json expectedValue(const nlohmann::json& e) const;
     Outcome evaluate(World& world, const nlohmann::json& check);
     void report(std::ostream& out, size_t stepNo, const Outcome& o, const std::string& suffix = "");
 
@@ -60,6 +71,7 @@ private:
     std::optional<float> frameTime_;
     int passed_ = 0, failed_ = 0;
     std::uint64_t logMark_ = 0;
+    std::map<std::string, nlohmann::json> remembered_;  // by the name a "remember" step gave
 };
 
 }  // namespace ls

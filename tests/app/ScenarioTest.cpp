@@ -10,6 +10,10 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,11 @@
 namespace ls::scenario_test {
 
 constexpr float kDt = 1.0f / 60;
+
+struct FailCase {
+    const char* step;
+    const char* line;
+};
 
 /// Records what the scenario does to it.
 class Probe : public Behaviour {
@@ -184,10 +193,123 @@ TEST_F(ScenarioFixture, APointerAimedAtAnObjectLandsWhereTheCameraSeesIt) {
     EXPECT_EQ(probe->pressedAt, p);
 }
 
-struct FailCase {
-    const char* step;
-    const char* line;
-};
+TEST_F(ScenarioFixture, LookingAtFlagsSoundsOwnMaterialsAndCoordinates) {
+    Object& lamp = world.createObject("Lamp");
+    lamp.transform().setPosition({1.5f, -2, 40});
+    lamp.addComponent<Light>().setEnabled(false);
+    auto& r = lamp.addComponent<MeshRenderer>();
+    r.sharedMaterial = std::make_shared<Material>();
+    // The game changes its own copy; every other renderer of the look keeps the shared one.
+    r.material().setTextureOffset("_MainTex", {0.25f, 0});
+    r.material().setVector("_WaveAndDistance", {1, 2, 3, 4});
+    r.material().color = Color{0.5f, 0.25f, 1, 1};
+    lamp.addComponent<AudioSource>();
+    int failed = run(R"({
+      "steps": [
+        {"frames": 1},
+        {"expect": "Thing:Probe.enabled", "equals": true},
+        {"expect": "Lamp:Light.enabled", "equals": false},
+        {"expect": "Lamp:MeshRenderer.enabled", "equals": true},
+        {"set": "Lamp:MeshRenderer.enabled", "value": false},
+        {"expect": "Lamp:MeshRenderer.enabled", "equals": false},
+        {"expect": "Lamp:MeshRenderer.ownMaterial.textureOffset._MainTex", "equals": [0.25, 0]},
+        {"expect": "Lamp:MeshRenderer.material.textureOffset._MainTex", "equals": [0, 0]},
+        {"expect": "Lamp:MeshRenderer.ownMaterial.vector._WaveAndDistance", "equals": [1, 2, 3, 4]},
+        {"expect": "Lamp:MeshRenderer.ownMaterial.vector._WaveAndDistance.z", "equals": 3},
+        {"expect": "Lamp:MeshRenderer.ownMaterial.color.g", "equals": 0.25},
+        {"expect": "Lamp:MeshRenderer.ownMaterial.texture", "equals": null},
+        {"expect": "Lamp:AudioSource.isPlaying", "equals": false},
+        {"expect": "Lamp:AudioSource.playedClips", "equals": []},
+        {"expect": "Lamp.position.x", "equals": 1.5},
+        {"expect": "Lamp.position.z", "atLeast": 40},
+        {"expect": "Lamp.position.y", "oneOf": [2, -2]},
+        {"expect": "Thing:Probe.label", "oneOf": ["busy", "idle"]},
+        {"expect": "time.frameCount", "modulo": [1, 0]},
+        {"expect": "Lamp.position.y", "modulo": [3, 1]},
+        {"expect": "Lamp.position.z", "modulo": [8, 0]},
+        {"expect": "app.quitRequested", "equals": false}
+      ] })");
+    EXPECT_EQ(failed, 0) << out;
+    EXPECT_FALSE(r.enabled());
+    const FailCase misses[] = {
+        {R"({"expect": "Lamp.position.x", "modulo": [2, 1]})", "expected modulo [2,1], actual 1.5"},
+        {R"({"expect": "Thing:Probe.label", "oneOf": ["busy", 3]})", "expected oneOf [\"busy\",3], actual idle"},
+        {R"({"expect": "Lamp.position.q", "equals": 1})", "cannot look up \"q\" in [1.5, -2, 40]"},
+        {R"({"expect": "Lamp:MeshRenderer.ownMaterial.textureOffset", "equals": 1})", "textureOffset needs a property name"},
+        {R"({"expect": "Lamp:Light.isPlaying", "equals": false})", "Light has no field \"isPlaying\""},
+    };
+    for (const FailCase& c : misses) {
+        EXPECT_EQ(run(std::string(R"({"steps": [)") + c.step + "]}"), 1) << c.step;
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.step << " printed " << out;
+    }
+    world.requestQuit();
+    EXPECT_EQ(run(R"({"steps": [{"expect": "app.quitRequested", "equals": true}]})"), 0) << out;
+}
+
+TEST_F(ScenarioFixture, ARememberedValueIsComparedWithLater) {
+    int failed = run(R"({
+      "steps": [
+        {"frames": 3},
+        {"remember": "time.frameCount", "as": "start"},
+        {"remember": "Thing:Probe.label", "as": "label"},
+        {"remember": "Thing.position", "as": "where"},
+        {"frames": 2},
+        {"call": "Thing:Probe.Hit"},
+        {"expect": "time.frameCount", "equals": {"remembered": "start", "plus": 2}},
+        {"expect": "time.frameCount", "atLeast": {"remembered": "start"}},
+        {"expect": "time.frameCount", "atMost": {"remembered": "start", "plus": 2.5}},
+        {"expect": "Thing:Probe.label", "equals": {"remembered": "label"}},
+        {"expect": "Thing.position", "near": {"remembered": "where"}},
+        {"remember": "Thing:Probe.hits", "as": "hits"},
+        {"call": "Thing:Probe.Hit"},
+        {"expect": "Thing:Probe.hits", "equals": {"remembered": "hits", "plus": 1}}
+      ] })");
+    EXPECT_EQ(failed, 0) << out;
+    // A failing comparison says which remembered value it used; a path that cannot be read
+    // fails its step and every check against it.
+    EXPECT_EQ(run(R"({"steps": [{"remember": "time.frameCount", "as": "f"}, {"frames": 1},
+                                {"expect": "time.frameCount", "equals": {"remembered": "f"}}]})"), 1);
+    EXPECT_NE(out.find("step 3: time.frameCount: expected "), std::string::npos) << out;
+    EXPECT_NE(out.find(" (remembered as f), actual "), std::string::npos) << out;
+    EXPECT_EQ(run(R"({"steps": [{"remember": "Nobody.position", "as": "p"},
+                                {"expect": "Thing.position", "equals": {"remembered": "p"}}]})"), 2);
+    EXPECT_NE(out.find("step 1: Nobody.position: cannot be remembered: no object Nobody"), std::string::npos) << out;
+}
+
+TEST(ScenarioPlacing, APrefabIsPlacedAheadOfAnObjectAndAScenePlaysAgain) {
+    World world;
+    world.setHost(std::make_unique<ScriptedHost>());
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(world.scenes().loadBuildList(problems));
+    ASSERT_TRUE(world.scenes().loadNow(0, problems));
+    world.frame(kDt);
+    Object& rider = world.createObject("Rider");
+    rider.transform().setPosition({-6, 1, 120});
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(s.parse(R"({"steps": [
+        {"spawn": "prefabs/pickups/magnet.json", "from": "Rider", "at": [0, 4, 60], "name": "Placed magnet"},
+        {"expect": "Placed magnet.position", "equals": [-6, 5, 180]},
+        {"spawn": "prefabs/pickups/magnet.json", "at": [3, 5, 7]},
+        {"expect": "MagnetPickup.position", "equals": [3, 5, 7]},
+        {"remember": "scene.name", "as": "scene"},
+        {"remember": "time.frameCount", "as": "frame"},
+        {"reloadScene": true},
+        {"expect": "scene.name", "equals": {"remembered": "scene"}},
+        {"expect": "count:name=Placed magnet", "equals": 0},
+        {"expect": "time.frameCount", "equals": {"remembered": "frame", "plus": 1}},
+        {"loadScene": 1},
+        {"expect": "scene.index", "equals": 1},
+        {"spawn": "prefabs/pickups/nothing.json"},
+        {"spawn": "prefabs/pickups/magnet.json", "from": "Nobody"}
+      ]})", "placing.json", error)) << error;
+    ASSERT_TRUE(s.prepare(world, error)) << error;
+    std::ostringstream o;
+    EXPECT_EQ(s.run(world, kDt, [&] { world.frame(kDt); }, o), 2) << o.str();
+    EXPECT_NE(o.str().find("step 13: spawn: no prefab prefabs/pickups/nothing.json"), std::string::npos) << o.str();
+    EXPECT_NE(o.str().find("step 14: spawn: no object Nobody to place prefabs/pickups/magnet.json from"), std::string::npos) << o.str();
+    EXPECT_NE(o.str().find("6 passed, 2 failed"), std::string::npos) << o.str();
+}
 
 TEST_F(ScenarioFixture, AFailedCheckPrintsOneLineWithStepPathExpectedAndActual) {
     const FailCase cases[] = {
@@ -235,6 +357,22 @@ TEST(ScenarioParse, MalformedScriptsAreRefusedWithTheStepNamed) {
         {R"({"steps": [{"tilt": [1, 2]}]})", "step 1: malformed \"tilt\""},
         {R"({"steps": [{"keyDown": "Spacebar"}]})", "step 1: unknown key \"Spacebar\""},
         {R"({"steps": [{"keyUp": "F13"}]})", "step 1: unknown key \"F13\""},
+        {R"({"scene": 4294967298})", "\"scene\" is a build index from 0 to 9999"},
+        {R"({"scene": -1})", "\"scene\" is a build index"},
+        {R"({"steps": [{"loadScene": 10000}]})", "step 1: malformed \"loadScene\""},
+        {R"({"steps": [{"loadScene": 2.5}]})", "step 1: malformed \"loadScene\""},
+        {R"({"steps": [{"reloadScene": false}]})", "step 1: malformed \"reloadScene\""},
+        {R"({"steps": [{"spawn": "prefabs/x.json", "at": [0, 1]}]})", "step 1: malformed \"spawn\""},
+        {R"({"steps": [{"spawn": "prefabs/x.json", "at": [0, 1, 1e7]}]})", "step 1: malformed \"spawn\""},
+        {R"({"steps": [{"remember": "time.frameCount"}]})", "step 1: malformed \"remember\""},
+        {R"({"steps": [{"expect": "a", "equals": {"remembered": "x"}}]})", "which no earlier step remembers"},
+        {R"({"steps": [{"expect": "a", "equals": {"remembered": "x"}}, {"remember": "b", "as": "x"}]})", "which no earlier step remembers"},
+        {R"({"steps": [{"remember": "b", "as": "x"}, {"expect": "a", "equals": {"remembered": "x", "plus": "1"}}]})", "\"plus\" is a number"},
+        {R"({"steps": [{"remember": "b", "as": "x"}, {"expect": "a", "oneOf": {"remembered": "x"}}]})", "\"oneOf\" is a list"},
+        {R"({"steps": [{"expect": "a", "modulo": [0, 0]}]})", "\"modulo\" is [divisor, remainder]"},
+        {R"({"steps": [{"expect": "a", "modulo": [3, 3]}]})", "\"modulo\" is [divisor, remainder]"},
+        {R"({"steps": [{"expect": "a", "modulo": [4294967299, 1]}]})", "\"modulo\" is [divisor, remainder]"},
+        {R"({"steps": [{"until": {"expect": "a", "oneOf": []}, "within": 1}]})", "\"oneOf\" is a list"},
         {"{ not json", "fixture.json: "},
     };
     for (auto [text, message] : cases) {
