@@ -52,6 +52,9 @@ void quad(std::vector<FlatVertex>& out, vec3 a, vec3 b, vec3 c, vec3 d, vec2 uvA
 
 }  // namespace
 
+ViewBuilder::ViewBuilder(World& world) : world_(world) {}
+ViewBuilder::~ViewBuilder() = default;
+
 // Frustum planes (inward) from a combined projection-view matrix (GL clip space, z in -w..w).
 struct Frustum {
     vec4 planes[6];

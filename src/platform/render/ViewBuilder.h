@@ -33,7 +33,9 @@ struct FrameScene {
 
 class ViewBuilder {
 public:
-    explicit ViewBuilder(World& world) : world_(world) {}
+    // Out of line: GlyphQuad is complete only in the source file.
+    explicit ViewBuilder(World& world);
+    ~ViewBuilder();
 
     /// The view of `cam`, drawn `viewportHeight` pixels high (after any scene-target scaling),
     /// into `out` (its lists reused); counts the mesh renderers it takes in `stats`.
