@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 
@@ -108,7 +109,8 @@ void GamePlayController::start() {
     CloseCalls = 0;
     distanceTravelled = 0;
     collectedCoinsCounts = 0;
-    target -= world().store().GetInt("distance", 0);
+    // Whatever the store holds under "distance", the target is lowered without wrapping round.
+    target = int(std::clamp<std::int64_t>(std::int64_t(target) - world().store().GetInt("distance", 0), INT32_MIN, INT32_MAX));
     if (!bikeScript)
         if (auto* cam = ls::Camera::main(world())) bikeScript = cam->object().getComponent<BIKECamera>();
     if (auto* cam = bikeScript.get())
