@@ -28,7 +28,9 @@ TEST(Ghost, TheLineCountsInTheHudsUnitLeavesForTheMenusAndTheGhostRidesBesideThe
     best.endless = true;
     best.environment = 0;
     for (int k = 0; k < 60 * 30; ++k) {
-        best.frames.push_back({1.0f / 60});
+        Recording::Frame frame;
+        frame.dt = 1.0f / 60;
+        best.frames.push_back(frame);
         best.track.push_back({0, 0.5f + float(k) * 43.0f / 60.0f});
     }
     std::string error;

@@ -347,7 +347,9 @@ TEST_F(Lifecycle, AWalkOfTheTreeMayDestroyButNotCreateOrMoveObjects) {
 // A restarted world is a new world of its seed: nothing of the old one is left to steer what
 // happens next, while the store, the settings and the frame hooks stay.
 TEST(WorldRestart, LeavesNothingOfTheOldWorldButItsServices) {
-    ls::World w(ls::WorldOptions{.seed = 7});
+    ls::WorldOptions options;
+    options.seed = 7;
+    ls::World w(options);
     int hookRuns = 0;
     w.addHook(ls::FramePhase::AfterInput, [&](float) { ++hookRuns; });
     w.store().SetInt("coins", 12);
@@ -371,7 +373,9 @@ TEST(WorldRestart, LeavesNothingOfTheOldWorldButItsServices) {
     EXPECT_EQ(w.time().time, 0.0);
     EXPECT_EQ(w.time().timeScale, 1.0f);
     EXPECT_EQ(w.options().seed, 9u);
-    ls::World fresh(ls::WorldOptions{.seed = 9});
+    ls::WorldOptions freshOptions;
+    freshOptions.seed = 9;
+    ls::World fresh(freshOptions);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(w.random().range(0, 1 << 30), fresh.random().range(0, 1 << 30));
     w.frame(1.0f / 60);
     EXPECT_FALSE(w.input().getKey("LeftArrow"));

@@ -576,7 +576,9 @@ TEST_F(SceneTest, ANameFoundOnlyIgnoringCaseLoadsItsOneSceneAndSeveralAreRefused
         loadIndex(0);
         world.scenes().loadScene(std::string(c.asked));
         EXPECT_EQ(world.scenes().currentIndex(), c.index < 0 ? 0 : c.index) << c.asked;
-        if (c.log) EXPECT_TRUE(world.log().contains(c.log)) << c.asked;
+        if (c.log) {
+            EXPECT_TRUE(world.log().contains(c.log)) << c.asked;
+        }
     }
     // The asynchronous load finds it the same way.
     loadIndex(0);

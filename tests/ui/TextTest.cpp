@@ -325,7 +325,9 @@ TEST(Text, AChangedNumberBouncesOnceAndSettlesOnItsOwnScale) {
     for (int k = 2; k < 40; ++k) {
         s.text->text = std::to_string(k);
         s.frame();
-        if (k > 10) EXPECT_GT(o.transform().localScale().x, 2.8f) << k;
+        if (k > 10) {
+            EXPECT_GT(o.transform().localScale().x, 2.8f) << k;
+        }
     }
     peakOver(30);
     EXPECT_EQ(o.transform().localScale(), vec3(2, 2, 1));
