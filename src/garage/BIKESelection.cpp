@@ -53,14 +53,19 @@ const BIKESelection::Bike kBikes[BIKESelection::kBikeCount] = {
     {"MODEL : Truck", "Top speed : 180 kmh", "PRice  :     7000 ", 6000},
 };
 
-// The same panel for a player who reads Chinese (the prices as the panel above shows them).
-const BIKESelection::Bike kBikesChinese[BIKESelection::kBikeCount] = {
-    {"车型：猎手", "最高速度：120 公里/小时", "价格：免费", 0},
-    {"车型：雄鹰", "最高速度：130 公里/小时", "价格：1000", 1000},
-    {"车型：赛手", "最高速度：130 公里/小时", "价格：3000", 3000},
-    {"车型：赛手-X", "最高速度：140 公里/小时", "价格：4000", 4000},
-    {"车型：F1 赛车", "最高速度：160 公里/小时", "价格：5000", 5000},
-    {"车型：卡车", "最高速度：180 公里/小时", "价格：7000", 6000},
+// The same panel's texts for a player who reads Chinese (the prices as the panel above shows them).
+struct BikeTexts {
+    const char* model;
+    const char* topSpeed;
+    const char* price;
+};
+const BikeTexts kBikesChinese[BIKESelection::kBikeCount] = {
+    {"车型：猎手", "最高速度：120 公里/小时", "价格：免费"},
+    {"车型：雄鹰", "最高速度：130 公里/小时", "价格：1000"},
+    {"车型：赛手", "最高速度：130 公里/小时", "价格：3000"},
+    {"车型：赛手-X", "最高速度：140 公里/小时", "价格：4000"},
+    {"车型：F1 赛车", "最高速度：160 公里/小时", "价格：5000"},
+    {"车型：卡车", "最高速度：180 公里/小时", "价格：7000"},
 };
 
 const char* const kButtons[] = {"next", "previous", "play", "buyBIKE", "wwq"};
@@ -165,10 +170,11 @@ void BIKESelection::showOwnedButtons(bool owned) {
 
 void BIKESelection::showBIKEINFO() {
     if (BIKEIndex < 0 || BIKEIndex >= kBikeCount) return;
-    const Bike& b = (playerReadsChinese() ? kBikesChinese : kBikes)[BIKEIndex];
-    setText(headingText, b.model);
-    setText(BIKESpeedDisplayText, b.topSpeed);
-    setText(BIKEPriceDisplayText, b.price);
+    const Bike& b = kBikes[BIKEIndex];
+    const BikeTexts t = playerReadsChinese() ? kBikesChinese[BIKEIndex] : BikeTexts{b.model, b.topSpeed, b.price};
+    setText(headingText, t.model);
+    setText(BIKESpeedDisplayText, t.topSpeed);
+    setText(BIKEPriceDisplayText, t.price);
     showOwnedButtons(BIKEIndex == 0 || world().store().GetInt(purchaseKey(BIKEIndex), 0) == 1);
 }
 
