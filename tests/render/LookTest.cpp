@@ -4,6 +4,9 @@
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/RenderOptions.h"
+#include "platform/render/Texture.h"
+
+#include <algorithm>
 
 namespace ls::test {
 
@@ -233,6 +236,42 @@ TEST_F(Look, AShorterDrawDistanceBringsTheFogNearer) {
     world->graphics().setOptions(o);
     frame();
     EXPECT_TRUE(near(at(80, 60), {0, 1, 0, 1}));
+}
+
+
+// A fine black-and-white checker tiled far smaller than a pixel: with a mip chain every pixel
+// reads as the grey average; sampled from the full-size picture alone it would be a noise of
+// black and white (the shimmer of distant facades). A clamped picture keeps its plain sampling.
+TEST_F(Look, TiledPicturesFarAwayAverageOutInsteadOfShimmering) {
+    struct Case {
+        bool repeat;
+        bool averaged;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        MeshRenderer& g = addBox(*world, {0, -0.5f, 0}, {1, 1, 1, 1}, "Ground");
+        g.object().transform().setLocalScale({40, 1, 40});
+        auto tex = Texture::fromDefinition(R"({"kind": "checker", "width": 64, "height": 64, "size": 1,
+            "colors": ["#ffffff", "#000000"], "smooth": false})");
+        ASSERT_TRUE(tex);
+        tex->repeat = c.repeat;
+        g.material().mainTexture = tex;
+        g.material().setTextureScale("_MainTex", {c.repeat ? 97.0f : 1.0f, c.repeat ? 97.0f : 1.0f});
+        frame();
+        float lo = 1, hi = 0;
+        for (int y = 20; y < 100; y += 7)
+            for (int x = 20; x < 140; x += 11) {
+                lo = std::min(lo, at(x, y).r);
+                hi = std::max(hi, at(x, y).r);
+            }
+        if (c.averaged) {
+            EXPECT_GT(lo, 0.3f) << "repeat " << c.repeat;
+            EXPECT_LT(hi, 0.7f) << "repeat " << c.repeat;
+        } else {
+            EXPECT_GT(hi - lo, 0.8f) << "a clamped 64-texel checker over 160 pixels still shows its squares";
+        }
+        world->destroy(g.object());
+        frame();  // gone at the end of this frame
+    }
 }
 
 }  // namespace ls::test

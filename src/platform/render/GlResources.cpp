@@ -6,6 +6,9 @@
 #include "platform/render/ShaderSources.h"
 #include "platform/render/Texture.h"
 
+#include <algorithm>
+#include <string>
+
 namespace ls {
 
 static GLuint compile(GLenum type, const char* body, std::string& error, const std::string& defines = "") {
@@ -143,6 +146,30 @@ const GpuMesh& GlRenderer::Impl::gpuMesh(const Mesh& m) {
     return g;
 }
 
+// GL_EXT_texture_filter_anisotropic's names (core in GL 4.6; the ES and web headers lack them).
+constexpr GLenum kTextureMaxAnisotropy = 0x84FE, kMaxTextureMaxAnisotropy = 0x84FF;
+constexpr float kAnisotropyCap = 8;  // beyond 8 samples the road and facades look no sharper
+
+// The driver's anisotropy limit, capped; 1 when it has no anisotropic filtering. Asked once, with
+// the context current (every context this process makes is on the same driver).
+static float maxAnisotropy() {
+    static const float value = [] {
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint k = 0; k < count; ++k) {
+            const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(k)));
+            if (name && (std::string(name) == "GL_EXT_texture_filter_anisotropic" ||
+                         std::string(name) == "GL_ARB_texture_filter_anisotropic")) {
+                GLfloat most = 1;
+                glGetFloatv(kMaxTextureMaxAnisotropy, &most);
+                return std::min(most, kAnisotropyCap);
+            }
+        }
+        return 1.0f;
+    }();
+    return value;
+}
+
 GLuint GlRenderer::Impl::gpuTexture(const Texture* t) {
     if (!t || t->width <= 0 || t->height <= 0) return whiteTex;
     const size_t pixels = size_t(t->width) * size_t(t->height);
@@ -191,12 +218,21 @@ GLuint GlRenderer::Impl::gpuTexture(const Texture* t) {
             std::vector<std::uint8_t>().swap(owned->alpha);
         }
     }
+    // Tiling pictures (facades, ground, road) are seen at a slant and far off: they get a mip
+    // chain and, where the driver has it, anisotropic filtering, so distant windows blur instead
+    // of shimmering. Close up a hard-edged one still looks hard-edged (the magnifying filter).
+    const bool mips = t->repeat && !alphaOnly;
+    if (mips && (!current || fresh)) glGenerateMipmap(GL_TEXTURE_2D);
     if (fresh || g.repeat != t->repeat || g.smooth != t->smooth) {
         GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE, filter = t->smooth ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        // Not for hard-edged pictures: some drivers (llvmpipe) filter anisotropically close up too,
+        // which would soften the edges the nearest magnifying filter keeps.
+        if (mips && maxAnisotropy() > 1)
+            glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, t->smooth ? maxAnisotropy() : 1.0f);
         g.repeat = t->repeat;
         g.smooth = t->smooth;
     }
