@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include "DrawnTexts.h"
+
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Reflection.h"
@@ -299,6 +301,13 @@ bool engineValue(World& world, const std::string& path, Value& out, bool& known)
     if (path == "app.quitRequested") { out = Value(world.quitRequested()); return true; }
     if (path == "input.acceleration") { out = Value(world.input().acceleration()); return true; }
     if (path == "input.mousePosition") { out = Value(world.input().mousePosition()); return true; }
+    if (path == "screen.texts") {
+        // What the screen shows in words; toasts the host was asked for are its calls, not these.
+        std::vector<Value> texts;
+        for (const DrawnText& t : drawnTexts(world, SIZE_MAX)) texts.push_back(Value(t.text));
+        out = Value(std::move(texts));
+        return true;
+    }
     if (path.rfind("count:", 0) == 0) {
         std::string what = path.substr(6);
         bool byTag = what.rfind("tag=", 0) == 0, byName = what.rfind("name=", 0) == 0;

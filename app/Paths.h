@@ -6,6 +6,7 @@
 //   store:key   scene.index   scene.name   time.timeScale   time.fixedDeltaTime   time.frameCount
 //   count:tag=trafficCar   count:name=Coin  live active objects
 //   input.acceleration   input.mousePosition   app.quitRequested
+//   screen.texts                          every text drawn now (DrawnTexts.h), as a list
 //   …:Component.enabled   …:AudioSource.isPlaying / playedClips   …:MeshRenderer.ownMaterial.texture
 //   …position.x (one coordinate of a vector, r g b a of a colour)
 // A list element is written field[2].

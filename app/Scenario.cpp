@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include "DrawnTexts.h"
 #include "Options.h"
 #include "Paths.h"
 
@@ -31,11 +32,11 @@ using nlohmann::json;
 
 const std::set<std::string> kVerbs{"frames", "seconds", "until", "tilt", "keyDown", "keyUp", "pointerDown",
                                    "pointerUp", "tap", "call", "set", "hostMessage", "screenshot", "expect",
-                                   "expectHostCalls", "expectLog", "spawn", "loadScene", "reloadScene", "remember"};
+                                   "expectHostCalls", "expectLog", "expectTexts", "spawn", "loadScene", "reloadScene", "remember"};
 const std::set<std::string> kComparisons{"equals", "near", "atLeast", "atMost", "contains", "oneOf", "modulo"};
 // Extra keys a step may carry besides its verb.
 const std::set<std::string> kModifiers{"within", "arg", "value", "object", "tolerance", "equals", "near", "atLeast",
-                                       "atMost", "contains", "oneOf", "modulo", "note", "at", "from", "name", "as"};
+                                       "atMost", "contains", "oneOf", "modulo", "note", "at", "from", "name", "as", "except"};
 constexpr long long kMaxFrames = 100000000;
 constexpr double kMaxTilt = 100;
 constexpr double kMaxPoint = 1e6;
@@ -44,13 +45,6 @@ constexpr double kMaxPlus = 1e12;
 // Numbers read back from float fields differ from their JSON text in the last digits.
 constexpr double kEqualsRelative = 1e-5;
 constexpr double kDefaultNear = 0.01;
-
-// The scripted host answers, also behind the session's host that notes its answers.
-ScriptedHost* scriptedHost(World& world) {
-    if (auto* h = dynamic_cast<ScriptedHost*>(&world.host())) return h;
-    if (auto* s = dynamic_cast<SessionHost*>(&world.host())) return dynamic_cast<ScriptedHost*>(s->own());
-    return nullptr;
-}
 
 std::string show(const json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
 
@@ -277,6 +271,14 @@ bool verbArgumentOk(const std::string& verb, const json& st) {
     if (verb == "loadScene") return intIn(a, 0, kMaxSceneIndex) || (a.is_string() && !a.get<std::string>().empty());
     if (verb == "reloadScene") return a.is_boolean() && a.get<bool>();
     if (verb == "remember") return a.is_string() && st.contains("as") && st["as"].is_string() && !st["as"].get<std::string>().empty();
+    if (verb == "expectTexts") {
+        if (!a.is_string() || (a != "en" && a != "zh")) return false;
+        if (!st.contains("except")) return true;
+        if (!st["except"].is_array()) return false;
+        for (auto& e : st["except"])
+            if (!e.is_string()) return false;
+        return true;
+    }
     return true;  // "expect": its comparison is checked with the others
 }
 
@@ -290,6 +292,7 @@ std::string limitsOf(const std::string& verb) {
     if (verb == "loadScene") return " (a scene name or a build index from 0 to " + std::to_string(kMaxSceneIndex) + ")";
     if (verb == "reloadScene") return " (true)";
     if (verb == "remember") return " (a path and \"as\": a name)";
+    if (verb == "expectTexts") return " (\"en\" or \"zh\", and \"except\": a list of texts)";
     return "";
 }
 
@@ -389,7 +392,7 @@ bool Scenario::prepare(World& world, std::string& error) {
             return false;
         }
     }
-    if (auto* host = scriptedHost(world))
+    if (auto* host = scriptedHostOf(world))
         for (auto& [k, v] : answers.items()) host->answers[k] = v.get<int>();
     logMark_ = world.log().written();
     return true;
@@ -509,6 +512,25 @@ bool Scenario::spawn(World& world, const json& st, std::string& error) {
     return true;
 }
 
+// Every text on screen in the language asked for: in English nothing holds a Chinese character;
+// in Chinese no text is in Latin words alone. Each text that is not is one failed check.
+void Scenario::expectTexts(World& world, size_t stepNo, const json& st, std::ostream& out) {
+    const bool english = st["expectTexts"] == "en";
+    std::set<std::string> allowed;
+    for (auto& e : st.value("except", json::array())) allowed.insert(e.get<std::string>());
+    int wrong = 0;
+    for (const DrawnText& t : drawnTexts(world, toastsSeen_, &toastsSeen_)) {
+        if (allowed.count(t.text) || (english ? !hasChinese(t.text) : !latinOnly(t.text))) continue;
+        ++wrong;
+        Outcome o;
+        o.path = "drawn text at " + t.where;
+        o.expected = english ? "no Chinese" : "Chinese";
+        o.actual = json(t.text).dump();
+        report(out, stepNo, o);
+    }
+    if (wrong == 0) ++passed_;
+}
+
 int Scenario::run(World& world, float frameTime, const std::function<void()>& frame, std::ostream& out) {
     Input& in = world.input();
     // Frame times are floats (0.02 is not exact), so a count within a thousandth of a whole number
@@ -617,11 +639,13 @@ int Scenario::run(World& world, float frameTime, const std::function<void()>& fr
         } else if (verb == "expect" || verb == "expectLog") {
             report(out, no, evaluate(world, st));
             if (verb == "expectLog") logMark_ = world.log().written();
+        } else if (verb == "expectTexts") {
+            expectTexts(world, no, st, out);
         } else if (verb == "expectHostCalls") {
             Outcome o;
             o.path = "host calls";
             json want = a, got = json::array();
-            if (auto* host = scriptedHost(world)) {
+            if (auto* host = scriptedHostOf(world)) {
                 const std::vector<std::string> names = host->takeCallNames();
                 const size_t first = host->calls.size() - names.size();
                 // An expected "androidToast: text" also compares the call's argument.

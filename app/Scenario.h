@@ -63,6 +63,7 @@ private:
     nlohmann::json expectedValue(const nlohmann::json& e) const;
     Outcome evaluate(World& world, const nlohmann::json& check);
     void report(std::ostream& out, size_t stepNo, const Outcome& o, const std::string& suffix = "");
+    void expectTexts(World& world, size_t stepNo, const nlohmann::json& step, std::ostream& out);
 
     std::string name_;
     nlohmann::json doc_;
@@ -71,6 +72,7 @@ private:
     std::optional<float> frameTime_;
     int passed_ = 0, failed_ = 0;
     std::uint64_t logMark_ = 0;
+    size_t toastsSeen_ = 0;  // host calls already looked at for toasts by a texts check
     std::map<std::string, nlohmann::json> remembered_;  // by the name a "remember" step gave
 };
 

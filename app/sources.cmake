@@ -8,6 +8,7 @@ add_library(ls_app OBJECT
   app/Options.cpp
   app/Paths.cpp
   app/Scenario.cpp
+  app/DrawnTexts.cpp
   app/Autoplay.cpp
   app/replay/Codec.cpp
   app/replay/Recording.cpp

@@ -12,6 +12,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Widgets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneManager.h"
 
@@ -276,6 +279,56 @@ TEST_F(ScenarioFixture, ARememberedValueIsComparedWithLater) {
     EXPECT_NE(out.find("step 1: Nobody.position: cannot be remembered: no object Nobody"), std::string::npos) << out;
 }
 
+// What the texts checks read: the interface texts that draw, the world texts a camera sees, the
+// overlay line and the toasts asked for; hidden, transparent, off-screen and unseen ones are not
+// on screen. Each text in the other language is one failed line naming where it is.
+TEST_F(ScenarioFixture, TheTextsChecksReadWhatTheScreenShows) {
+    Object& canvas = world.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    auto label = [&](const char* name, const char* text, vec2 at) -> Text& {
+        Object& o = world.createObject(name, &canvas);
+        auto& rt = o.addComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = {0, 0};
+        rt.anchoredPosition = at;
+        rt.sizeDelta = {300, 60};
+        auto& t = o.addComponent<Text>();
+        t.text = text;
+        return t;
+    };
+    label("Start", "Start", {200, 200});
+    label("Go", "开始", {200, 300});
+    label("Count", "30", {200, 400});
+    label("Clear", "透明", {200, 500}).color.a = 0;
+    label("Away", "屏外", {-900, 200});
+    label("Off", "关闭", {600, 200}).setEnabled(false);
+    Object& cam = world.createObject("Cam");
+    cam.addComponent<Camera>();
+    Object& ahead = world.createObject("Ahead");
+    ahead.transform().setPosition({0, 0, 10});
+    ahead.addComponent<TextMesh>().text = "刹车";
+    Object& behind = world.createObject("Behind");
+    behind.transform().setPosition({0, 0, -10});
+    behind.addComponent<TextMesh>().text = "后面";
+    world.graphics().showOverlay("Saved", 5);
+    world.host().callStatic("com.lanesplitter.Host", "androidToast", "成功获得奖励");
+
+    EXPECT_EQ(run(R"({"steps": [ {"frames": 1},
+        {"expect": "screen.texts", "equals": ["Start", "开始", "30", "刹车", "Saved"]} ]})"), 0) << out;
+
+    EXPECT_EQ(run(R"({"steps": [ {"expectTexts": "en"} ]})"), 3);
+    EXPECT_EQ(out, "step 1: drawn text at Canvas/Go: expected no Chinese, actual \"开始\"\n"
+                   "step 1: drawn text at Ahead: expected no Chinese, actual \"刹车\"\n"
+                   "step 1: drawn text at toast: expected no Chinese, actual \"成功获得奖励\"\n"
+                   "0 passed, 3 failed\n");
+    // A toast is looked at once: the next check of the same run starts after it.
+    EXPECT_EQ(run(R"({"steps": [ {"expectTexts": "en", "except": ["开始", "刹车"]},
+                                 {"expectTexts": "en", "except": ["开始", "刹车"]} ]})"), 1) << out;
+    EXPECT_EQ(run(R"({"steps": [ {"expectTexts": "zh"} ]})"), 2);
+    EXPECT_NE(out.find("drawn text at Canvas/Start: expected Chinese, actual \"Start\""), std::string::npos) << out;
+    EXPECT_NE(out.find("drawn text at overlay: expected Chinese, actual \"Saved\""), std::string::npos) << out;
+    EXPECT_EQ(run(R"({"steps": [ {"expectTexts": "zh", "except": ["Start", "Saved"]} ]})"), 0) << out;
+}
+
 TEST(ScenarioPlacing, APrefabIsPlacedAheadOfAnObjectAndAScenePlaysAgain) {
     World world;
     world.setHost(std::make_unique<ScriptedHost>());
@@ -362,6 +415,8 @@ TEST(ScenarioParse, MalformedScriptsAreRefusedWithTheStepNamed) {
         {R"({"steps": [{"loadScene": 10000}]})", "step 1: malformed \"loadScene\""},
         {R"({"steps": [{"loadScene": 2.5}]})", "step 1: malformed \"loadScene\""},
         {R"({"steps": [{"reloadScene": false}]})", "step 1: malformed \"reloadScene\""},
+        {R"({"steps": [{"expectTexts": "fr"}]})", "step 1: malformed \"expectTexts\""},
+        {R"({"steps": [{"expectTexts": "en", "except": "开始"}]})", "step 1: malformed \"expectTexts\""},
         {R"({"steps": [{"spawn": "prefabs/x.json", "at": [0, 1]}]})", "step 1: malformed \"spawn\""},
         {R"({"steps": [{"spawn": "prefabs/x.json", "at": [0, 1, 1e7]}]})", "step 1: malformed \"spawn\""},
         {R"({"steps": [{"remember": "time.frameCount"}]})", "step 1: malformed \"remember\""},
