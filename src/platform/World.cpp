@@ -5,13 +5,7 @@
 #include "platform/Config.h"
 #include "platform/DataFiles.h"
 #include "platform/SettingsStore.h"
-#include "platform/audio/Audio.h"
 #include "platform/host/HostBridge.h"
-#include "platform/input/Input.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Graphics.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/ui/UiDraw.h"
 
 #include <algorithm>
 #include <utility>
@@ -41,13 +35,9 @@ World::World(WorldOptions options) : options_(std::move(options)), tweens_(*this
     assets_ = std::make_unique<Assets>(options_.assetsRoot);
     config_ = std::make_unique<Config>();
     store_ = options_.settingsDb.empty() ? SettingsStore::inMemory() : SettingsStore::open(options_.settingsDb, log_);
-    physics_ = std::make_unique<PhysicsWorld>(*this);
-    input_ = std::make_unique<Input>();
-    audio_ = std::make_unique<Audio>(*this, options_.sound);
-    graphics_ = std::make_unique<Graphics>(*this, options_.graphics, options_.width, options_.height, options_.title);
-    scenes_ = std::make_unique<SceneManager>(*this);
     host_ = std::make_unique<NullHost>();
-    installInterface(*this);
+    services_ = makeEngineServices(*this);
+    services_->open();
 }
 
 World::~World() {
@@ -57,10 +47,7 @@ World::~World() {
     for (auto& o : objects_) o->persistent_ = false;
     destroyScene();
     freeDestroyed();
-    scenes_.reset();
-    graphics_.reset();
-    audio_.reset();
-    physics_.reset();
+    services_->close();
 }
 
 void World::setHost(std::unique_ptr<HostBridge> host) { host_ = host ? std::move(host) : std::make_unique<NullHost>(); }
@@ -86,10 +73,7 @@ void World::restart(std::uint64_t seed) {
     quit_ = false;
     pausedByFocus_ = false;
     timeScaleBeforeFocusPause_ = 1;
-    scenes_.reset();
-    physics_ = std::make_unique<PhysicsWorld>(*this);
-    scenes_ = std::make_unique<SceneManager>(*this);
-    input_->resetState();
+    services_->restart();
 }
 
 void World::passNotesToPlayer() {
@@ -98,6 +82,19 @@ void World::passNotesToPlayer() {
     for (auto& n : std::exchange(playerNotes_, {})) {
         log_.info("told the player: " + n);
         host_->callStatic(config_->get("hostActivityClass"), "androidToast", n);
+    }
+}
+
+void World::deliverHostMessages() {
+    host_->collectIncoming();
+    for (auto& m : host_->takeMessages()) {
+        Object* target = find(m.object);
+        if (!target) {
+            log_.once(LogLevel::Warning, "host-target:" + m.object,
+                      "host message " + m.method + " for missing object \"" + m.object + "\" dropped");
+            continue;
+        }
+        sendMessage(*target, m.method, m.arg.empty() ? Value() : Value(m.arg));
     }
 }
 
@@ -182,8 +179,8 @@ void World::setLive(Component& c, bool live) {
     if (!c.isBehaviour()) return;
     Object& o = *c.object_;
     o.liveBehaviours_ += live ? 1 : -1;
-    if (live && o.liveBehaviours_ == 1 && graphics_) graphics_->listenersJoined(o);
-    if (!live && o.liveBehaviours_ == 0 && graphics_) graphics_->listenersLeft(o);
+    if (live && o.liveBehaviours_ == 1 && services_) services_->listenersJoined(o);
+    if (!live && o.liveBehaviours_ == 0 && services_) services_->listenersLeft(o);
 }
 
 void World::componentEnabledChanged(Component& c) {
@@ -486,7 +483,7 @@ void World::forEachBehaviour(Object& o, const std::function<void(Behaviour&)>& f
 }
 
 Object* World::instantiate(const Template& t, vec3 position, quat rotation) {
-    return scenes_->instantiate(t, position, rotation);
+    return services_->instantiate(t, position, rotation, false);
 }
 
 void World::setApplicationFocus(bool focused) {
@@ -496,7 +493,7 @@ void World::setApplicationFocus(bool focused) {
         if (change.handled || pausedByFocus_ || time_.timeScale == 0) return;
         timeScaleBeforeFocusPause_ = time_.timeScale;
         time_.timeScale = 0;
-        audio_->setPaused(true);
+        services_->setSoundPaused(true);
         pausedByFocus_ = true;
         return;
     }
@@ -505,11 +502,11 @@ void World::setApplicationFocus(bool focused) {
     // Something else may have paused or resumed meanwhile; only undo a pause that is still ours.
     if (time_.timeScale == 0) {
         time_.timeScale = timeScaleBeforeFocusPause_;
-        audio_->setPaused(false);
+        services_->setSoundPaused(false);
     }
 }
 
-Object* World::instantiate(const Template& t) { return scenes_->instantiate(t, vec3(0), quat(1, 0, 0, 0), true); }
+Object* World::instantiate(const Template& t) { return services_->instantiate(t, vec3(0), quat(1, 0, 0, 0), true); }
 
 // --- the frame -----------------------------------------------------------------------------------
 
@@ -537,8 +534,7 @@ void World::runFixedStep() {
     float step = time_.fixedDeltaTime;
     time_.inFixedStep = true;
     runPhase(Behaviour::kFixedPhase, [](Behaviour& b) { b.fixedUpdate(); });
-    physics_->step(step);
-    graphics_->simulateParticles(step);
+    services_->fixedStep(step);
     runHooks(FramePhase::AfterPhysicsStep, step);
     time_.fixedTime += step;
     time_.inFixedStep = false;
@@ -558,8 +554,8 @@ void World::frame(float realDt) {
     inFrame_ = true;
     log_.setFrame(time_.frameCount);
     // 1. input
-    input_->beginFrame(realDt);
-    host_->deliver(*this);
+    services_->beginFrame(realDt);
+    deliverHostMessages();
     passNotesToPlayer();
     runHooks(FramePhase::AfterInput, realDt);
 
@@ -598,13 +594,13 @@ void World::frame(float realDt) {
     runPhase(Behaviour::kLatePhase, [](Behaviour& b) { b.lateUpdate(); });
 
     // 9. visibility
-    graphics_->updateVisibility();
+    services_->updateVisibility();
     runHooks(FramePhase::Visibility, time_.deltaTime);
 
     // 10. audio timing and drawing
-    audio_->update(realDt);
+    services_->updateAudio(realDt);
     runHooks(FramePhase::Audio, realDt);
-    graphics_->draw();
+    services_->draw();
     runHooks(FramePhase::Draw, realDt);
 
     // 11. end of frame
@@ -640,7 +636,7 @@ void World::endOfFrame() {
         p.holes = 0;
     }
     runHooks(FramePhase::EndOfFrame, 0);
-    scenes_->endOfFrame();
+    services_->endOfFrame();
 }
 
 }  // namespace ls

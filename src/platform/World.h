@@ -25,6 +25,7 @@
 #include "platform/Object.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/Value.h"
@@ -145,11 +146,11 @@ public:
     Log& log() { return log_; }
 
     // --- services ------------------------------------------------------------------------------
-    PhysicsWorld& physics() { return *physics_; }
-    SceneManager& scenes() { return *scenes_; }
-    Graphics& graphics() { return *graphics_; }
-    Input& input() { return *input_; }
-    Audio& audio() { return *audio_; }
+    PhysicsWorld& physics() { return services_->physics(); }
+    SceneManager& scenes() { return services_->scenes(); }
+    Graphics& graphics() { return services_->graphics(); }
+    Input& input() { return services_->input(); }
+    Audio& audio() { return services_->audio(); }
     HostBridge& host() { return *host_; }
     SettingsStore& store() { return *store_; }
     Assets& assets() { return *assets_; }
@@ -206,6 +207,7 @@ private:
     void markDestroyed(Object& o);
     void runHooks(FramePhase p, float dt);
     void passNotesToPlayer();
+    void deliverHostMessages();
 
     WorldOptions options_;
     Time time_;
@@ -217,11 +219,7 @@ private:
     std::unique_ptr<Config> config_;
     std::unique_ptr<SettingsStore> store_;
     std::vector<std::string> playerNotes_;
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<SceneManager> scenes_;
-    std::unique_ptr<Input> input_;
-    std::unique_ptr<Audio> audio_;
-    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<Services> services_;  // physics, scenes, drawing, input, audio
     std::unique_ptr<HostBridge> host_;
 
     std::vector<std::shared_ptr<Object>> objects_;

@@ -5,6 +5,7 @@ target_sources(ls_platform PRIVATE
   src/platform/Component.cpp
   src/platform/Config.cpp
   src/platform/DataFiles.cpp
+  src/platform/EngineServices.cpp
   src/platform/Log.cpp
   src/platform/Math.cpp
   src/platform/Object.cpp

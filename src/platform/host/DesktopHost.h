@@ -15,6 +15,8 @@
 
 namespace ls {
 
+class World;
+
 class DesktopHost : public HostBridge {
 public:
     explicit DesktopHost(World& world);

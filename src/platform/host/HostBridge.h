@@ -11,8 +11,6 @@
 
 namespace ls {
 
-class World;
-
 class HostBridge {
 public:
     virtual ~HostBridge() = default;
@@ -35,8 +33,6 @@ public:
     std::vector<Message> takeMessages() { return std::exchange(inbox_, {}); }
     /// Moves messages that arrived on another thread into the inbox (called before delivery).
     virtual void collectIncoming() {}
-    /// Delivers waiting messages (called by the world each frame).
-    void deliver(World& world);
 
 protected:
     std::vector<Message> inbox_;

@@ -8,6 +8,8 @@
 
 namespace ls {
 
+class World;
+
 class WebHost : public DesktopHost {
 public:
     explicit WebHost(World& world);
