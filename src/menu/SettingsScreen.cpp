@@ -3,6 +3,7 @@
 #include "core/PlayerSettings.h"
 #include "menu/MainMenu.h"
 #include "i18n/LanguageManager.h"
+#include "i18n/Texts.h"
 #include "platform/Config.h"
 #include "platform/World.h"
 #include "platform/audio/Audio.h"
@@ -62,6 +63,7 @@ constexpr Words kWords[] = {
     {"medium", "中", "Medium"},
     {"high", "高", "High"},
     {"display", "显示器 (垂直同步)", "Display (vsync)"},
+    {"fps", " 帧/秒", " fps"},
     {"auto", "自动", "Automatic"},
     {"viewN", "", ""},
     {"firstPerson", " (第一人称)", " (first person)"},
@@ -174,8 +176,8 @@ void SettingsScreen::drawLean(float lean) {
 }
 
 bool SettingsScreen::chinese() const {
-    // The language the host says is in use; the screen follows a switch at once.
-    return world().host().callActivityInt("getLanguageType") == 1;
+    // The language in use, which a switch on this screen changes at once.
+    return playerReadsChinese();
 }
 
 void SettingsScreen::onEnable() {
@@ -277,7 +279,7 @@ void SettingsScreen::refresh() {
     setText("Rows/rumble/Value", word(p.rumble ? "on" : "off", zh));
     setText("Rows/ghost/Value", word(p.ghost ? "on" : "off", zh));
     setText("Rows/quality/Value", word(PlayerSettings::qualityName(p.quality), zh));
-    setText("Rows/framecap/Value", p.frameCap == 0 ? word("display", zh) : std::to_string(p.frameCap) + " fps");
+    setText("Rows/framecap/Value", p.frameCap == 0 ? word("display", zh) : std::to_string(p.frameCap) + word("fps", zh));
     setText("Rows/language/Value", p.language == "zh" ? "中文" : p.language == "en" ? "English" : word("auto", zh));
     setText("Controls/Label", word("controls", zh));
     setText("Reset/Label", word("reset", zh));
