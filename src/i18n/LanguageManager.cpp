@@ -2,9 +2,12 @@
 
 #include "i18n/LanguageConfig.h"
 #include "i18n/Texts.h"
+#include "i18n/Translate.h"
+#include "platform/Config.h"
 #include "platform/World.h"
 #include "platform/host/HostBridge.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/Widgets.h"
 
 #include <charconv>
@@ -71,9 +74,39 @@ int LanguageManager::languageTypeOfCode(int hostCode) {
 void LanguageManager::refreshFromHost(ls::World& world) {
     LanguageManager* m = _instance.get();
     if (!m) return;
-    m->languagType = world.host().callActivityInt("getLanguageType");
+    // The player's own choice stands as it is; only "automatic" asks the host for the device's.
+    const std::string chosen = world.config().get("language");
+    m->languagType = chosen == "zh" ? 1 : chosen == "en" ? 0 : world.host().callActivityInt("getLanguageType");
     world.graphics().setWindowTitle(say(Say::GameName));
-    m->changeText();
+    m->relabelScene();
+}
+
+std::string LanguageManager::tableForm(const std::string& text, bool chinese) {
+    const int want = chinese ? 1 : 2;
+    if (LanguageConfig::findRow(text, want) >= 0) return text;
+    const int row = LanguageConfig::findRow(text, chinese ? 2 : 1);
+    return row < 0 ? text : LanguageConfig::languageArray[size_t(row)][size_t(want)];
+}
+
+void LanguageManager::relabelScene() {
+    const bool chinese = getLanguageType() == 1;
+    std::vector<ls::Object*> all;
+    world().forEachObject([&](ls::Object& o) {
+        if (!o.destroyed()) all.push_back(&o);
+    });
+    // Showing and hiding waits until the walk is over.
+    std::vector<Chinese_show*> shows;
+    for (ls::Object* o : all) {
+        if (auto* own = o->getComponent<ItemTransalte>()) {
+            own->relabel();
+        } else if (auto* text = o->getComponent<ls::Text>()) {
+            text->text = tableForm(text->text, chinese);
+        } else if (auto* mesh = o->getComponent<ls::TextMesh>()) {
+            mesh->text = tableForm(mesh->text, chinese);
+        }
+        if (auto* show = o->getComponent<Chinese_show>()) shows.push_back(show);
+    }
+    for (Chinese_show* show : shows) show->apply();
 }
 
 int LanguageManager::getLanguageType() {

@@ -49,6 +49,13 @@ public:
     static int sourceType() { return changeType == 2 ? 2 : 1; }
     /// The text in the device's language through the table; unchanged when no row has it.
     std::string getLanguageText(const std::string& text) const;
+    /// Every text of the loaded scene (and of the objects that outlive it) in the language in use
+    /// now, after the player chose another: replacement texts, table texts in either direction, and
+    /// the objects shown for one language only.
+    void relabelScene();
+    /// The table's form of a text in the given language, from whichever column holds it; unchanged
+    /// when no row has it.
+    static std::string tableForm(const std::string& text, bool chinese);
     /// Translates the object named "Canvas" and everything under it.
     void changeText();
     /// The first active "Canvas" of the loaded scene, passing over objects that survive scene loads.

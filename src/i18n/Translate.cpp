@@ -37,16 +37,34 @@ void TranslateObject_enable::changetext() {
     if (auto* m = LanguageManager::_instance.get()) m->changeTextPart(&object());
 }
 
-void ItemTransalte::start() {
+void ItemTransalte::start() { apply(); }
+void ItemTransalte::onEnable() {
+    // One made in code is enabled before its replacement is given: it waits for its start.
+    if (!transstr.empty() || trancsprite) apply();
+}
+
+namespace {
+
+std::string* widgetText(ls::Object& o) {
+    if (auto* text = o.getComponent<ls::Text>()) return &text->text;
+    // The world's 3D texts (the in-ride buttons, signs and notices) are read like the interface's.
+    if (auto* mesh = o.getComponent<ls::TextMesh>()) return &mesh->text;
+    return nullptr;
+}
+
+}  // namespace
+
+void ItemTransalte::apply() {
     const LanguageManager* m = LanguageManager::_instance.get();
-    if (!m) return;
+    if (applied_ || !m) return;
+    applied_ = true;
+    if (std::string* t = widgetText(object())) authored_ = *t;
     const bool chineseDevice = LanguageManager::getLanguageType() == 1;
     if (chineseDevice == m->isChinese) return;
     if (auto* text = object().getComponent<ls::Text>()) {
         if (m->font && m->font != text->font) text->font = m->font;
         text->text = transstr;
     }
-    // The world's 3D texts (the in-ride buttons, signs and notices) are read like the interface's.
     if (auto* mesh = object().getComponent<ls::TextMesh>()) {
         if (m->font && m->font != mesh->font) mesh->font = m->font;
         mesh->text = transstr;
@@ -54,6 +72,19 @@ void ItemTransalte::start() {
     if (auto* image = object().getComponent<ls::Image>(); image && trancsprite) image->sprite = trancsprite;
     if (auto* raw = object().getComponent<ls::RawImage>(); raw && trancsprite && raw->texture != trancsprite->texture)
         raw->texture = trancsprite->texture;
+}
+
+void ItemTransalte::relabel() {
+    const LanguageManager* m = LanguageManager::_instance.get();
+    std::string* t = widgetText(object());
+    if (!m || !t) return;
+    if (!applied_) {
+        apply();  // not seen yet: the language in use now is the one to start with
+        return;
+    }
+    if (*t != authored_ && *t != transstr) return;
+    const bool chineseDevice = LanguageManager::getLanguageType() == 1;
+    *t = chineseDevice == m->isChinese ? authored_ : transstr;
 }
 
 void Chinese_show::start() { apply(); }

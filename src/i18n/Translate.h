@@ -31,6 +31,17 @@ public:
     std::string transstr;
     std::shared_ptr<ls::Sprite> trancsprite;
     void start() override;
+    /// Also as the widget is first enabled, so a panel shown in the middle of a frame is drawn in the
+    /// player's language from its first frame on, not one frame later when it starts.
+    void onEnable() override;
+    /// The widget's text in the language in use now (after the player chose another): the scene's
+    /// own text or the replacement. A text the game has rewritten since is left to the game.
+    void relabel();
+
+private:
+    void apply();
+    bool applied_ = false;
+    std::string authored_;  // the scene's text, kept when the replacement first went in
 };
 
 enum showType { chinese_show = 0, english_show = 1 };
@@ -43,8 +54,7 @@ public:
     showType chinaShow = chinese_show;
     void start() override;
     void onEnable() override;
-
-private:
+    /// Shows or hides its object for the language in use now.
     void apply();
 };
 

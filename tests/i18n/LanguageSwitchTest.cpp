@@ -3,6 +3,7 @@
 #include "common/GameStatics.h"
 #include "i18n/LanguageManager.h"
 #include "i18n/Translate.h"
+#include "platform/Config.h"
 #include "platform/World.h"
 #include "platform/host/ScriptedHost.h"
 #include "platform/render/TextMesh.h"
@@ -271,6 +272,73 @@ TEST_F(LanguageTest, ItemTransalteReplacesTheWorldsTextsToo) {
     frames(1);
     EXPECT_EQ(mesh.text, "BRAKE");
     EXPECT_EQ(mesh.font, m.font);
+}
+
+// A panel shown in the middle of a frame is drawn in the player's language from that frame on:
+// its replacement goes in as it is enabled, not a frame later when it starts.
+TEST_F(LanguageTest, APanelShownMidFrameIsTranslatedBeforeItIsDrawn) {
+    switcher(0, true);
+    auto& panel = obj("Panel", nullptr, false);
+    auto& label = obj("Label", &panel);
+    auto& t = label.addComponent<ls::Text>();
+    t.text = "继续 (回车)";
+    label.addComponent<ItemTransalte>().transstr = "Continue (Return)";
+    frames(1);
+    EXPECT_EQ(t.text, "继续 (回车)") << "not shown yet";
+    panel.setActive(true);
+    EXPECT_EQ(t.text, "Continue (Return)");
+}
+
+// The player chooses another language: every text of the scene follows at once, in both directions,
+// the replacement texts, the table's texts in the interface and in the world, and what is shown for
+// one language only; a text the game has rewritten since is the game's to keep.
+TEST_F(LanguageTest, AChosenLanguageRelabelsTheSceneBothWays) {
+    auto& m = switcher(1, true);
+    auto& canvas = obj("Canvas");
+    auto& own = obj("Start", &canvas);
+    auto& ownText = own.addComponent<ls::Text>();
+    ownText.text = "开始游戏";
+    own.addComponent<ItemTransalte>().transstr = "Play";
+    auto& rewritten = obj("Count", &canvas);
+    auto& rewrittenText = rewritten.addComponent<ls::Text>();
+    rewrittenText.text = "硬币";
+    rewritten.addComponent<ItemTransalte>().transstr = "Coins";
+    auto& table = text("Pause", "暂停", &canvas);
+    auto& sign = obj("Sign").addComponent<ls::TextMesh>();
+    sign.text = "暂停";
+    auto& hiddenLabel = text("Later", "暂停", &obj("Hidden", &canvas, false));
+    auto& chineseOnly = obj("Link", &canvas);
+    chineseOnly.addComponent<Chinese_show>().chinaShow = chinese_show;
+    frames(1);
+    ASSERT_EQ(ownText.text, "开始游戏");
+    ASSERT_TRUE(chineseOnly.activeSelf());
+    rewrittenText.text = "12";  // the game writes its own text over it
+
+    w().config().set("language", "en");
+    LanguageManager::refreshFromHost(w());
+    EXPECT_EQ(LanguageManager::getLanguageType(), 2);
+    EXPECT_EQ(ownText.text, "Play");
+    EXPECT_EQ(table.text, "PAUSE");
+    EXPECT_EQ(sign.text, "PAUSE");
+    EXPECT_EQ(hiddenLabel.text, "PAUSE") << "inactive panels too";
+    EXPECT_EQ(rewrittenText.text, "12");
+    EXPECT_FALSE(chineseOnly.activeSelf());
+    EXPECT_EQ(hostCalls("getLanguageType"), 1) << "a chosen language is not asked of the host";
+
+    w().config().set("language", "zh");
+    LanguageManager::refreshFromHost(w());
+    EXPECT_EQ(ownText.text, "开始游戏");
+    EXPECT_EQ(table.text, "暂停");
+    EXPECT_EQ(sign.text, "暂停");
+    EXPECT_TRUE(chineseOnly.activeSelf());
+
+    // "Automatic" goes back to the device's language, which only the host knows.
+    host->answers["getLanguageType"] = 0;
+    w().config().erase("language");
+    LanguageManager::refreshFromHost(w());
+    EXPECT_EQ(ownText.text, "Play");
+    EXPECT_EQ(hostCalls("getLanguageType"), 2);
+    EXPECT_EQ(m.languagType, 0);
 }
 
 TEST_F(LanguageTest, ChangeTextPassesOverTheCanvasOfObjectsThatSurviveLoads) {
