@@ -22,12 +22,6 @@ constexpr const char* kBuildList = "scenes/build.json";
 constexpr int kChainedLoads = 8;
 }  // namespace
 
-std::string SceneProblem::toString() const {
-    std::string out = file + ":" + std::to_string(line) + ": " + message;
-    if (!path.empty()) out += " (at " + path + ")";
-    return out;
-}
-
 struct SceneManager::Request {
     bool byName = false;
     int index = -1;

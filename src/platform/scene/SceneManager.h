@@ -4,6 +4,7 @@
 
 #include "platform/Math.h"
 #include "platform/Value.h"
+#include "platform/scene/SceneProblem.h"
 
 #include <functional>
 #include <memory>
@@ -20,15 +21,6 @@ struct SceneEntry {
     std::string name;
     std::string file;  // relative to assets/
     int line = 0;      // of its entry in the build list, for messages
-};
-
-/// A loading problem: "file:line: message" plus the path inside the file.
-struct SceneProblem {
-    std::string file;
-    int line = 0;
-    std::string path;     // e.g. "Canvas/Hud/coinsText.components[1].text"
-    std::string message;
-    std::string toString() const;
 };
 
 /// A scene load in progress: read and checked at the end of the frame it was asked for, started at

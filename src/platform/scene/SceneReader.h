@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/scene/PrefabDesc.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneProblem.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,6 @@
 
 #include "platform/Math.h"
 #include "platform/render/FrameInput.h"
-#include "platform/render/TextMesh.h"
 #include "platform/render/Texture.h"
 
 #include <string>
@@ -13,6 +12,7 @@
 namespace ls {
 
 class World;
+enum class TextAnchor;  // render/TextMesh.h
 
 // Vertex2D and DrawBatch2D, the triangles the backend takes, are in render/FrameInput.h.
 
