@@ -2,12 +2,14 @@
 """How the code hangs together, in figures: the includes between the folders under src/ (each
 direction, and those that src/layers.txt does not allow), the include cycles between modules (a
 module is a header and its implementation), the files over 700 lines and the functions over 120
-lines in src/ and app/ (function lengths from universal-ctags, when it is installed).
+lines in src/ and app/ (function lengths from universal-ctags, when it is installed). Each engine
+cycle is marked with the group of src/platform/cycles.txt that holds it, or with * when none does.
 
-    scripts/layers.py [TREE] [--table FILE]
+    scripts/layers.py [TREE] [--table FILE] [--cycles FILE]
 
 TREE defaults to this checkout; --table reads the allowed edges from another file than
-TREE/src/layers.txt (to hold an older tree to today's table)."""
+TREE/src/layers.txt, --cycles the engine's groups from another file than
+TREE/src/platform/cycles.txt (to hold an older tree to today's tables)."""
 import argparse
 import os
 import re
@@ -133,9 +135,11 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("tree", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."))
     ap.add_argument("--table")
+    ap.add_argument("--cycles")
     a = ap.parse_args()
     root = os.path.abspath(a.tree)
     table = read_table(a.table or os.path.join(root, "src/layers.txt"))
+    groups = read_table(a.cycles or os.path.join(root, "src/platform/cycles.txt")) or {}
     src = sources(root, "src")
     app = sources(root, "app")
 
@@ -172,7 +176,12 @@ def main():
         found = cycles(graph)
         print(f"== module cycles in the {label}: {len(found)}" + (f" (largest {len(found[0])})" if found else ""))
         for c in found:
-            print(f"   {len(c)}: " + " ".join(os.path.basename(m) for m in c))
+            mark = ""
+            if label == "engine":
+                names = {os.path.relpath(m, "src/platform") for m in c}
+                held = [g for g, members in sorted(groups.items()) if names <= members]
+                mark = f"  [{held[0]}]" if held else "  * not in src/platform/cycles.txt"
+            print(f"   {len(c)}: " + " ".join(os.path.basename(m) for m in c) + mark)
 
     print(f"== files over {BIG_FILE} lines in src/ and app/")
     for f in src + app:

@@ -1,7 +1,8 @@
 // The game's folders include one another in one direction only: src/layers.txt says which folder
 // may include which, and every include between two folders under src/ must be one it allows.
-// LS_LAYERS_TREE names another checkout to hold to this tree's table (an older one, to see what
-// it got wrong).
+// Inside the engine, modules (a header and its .cpp) include one another only within the groups
+// src/platform/cycles.txt names. LS_LAYERS_TREE names another checkout to hold to this tree's
+// tables (an older one, to see what it got wrong).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,91 @@ std::string lines(const std::vector<std::string>& v) {
     return s;
 }
 
+/// The engine's module graph: "render/Graphics" → the modules its header and .cpp include.
+std::map<std::string, std::set<std::string>> engineModules(const fs::path& root) {
+    const fs::path engine = root / "src/platform";
+    auto moduleOf = [&](const fs::path& file) {
+        return fs::relative(file, engine).replace_extension().generic_string();
+    };
+    std::map<std::string, std::set<std::string>> graph;
+    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    for (auto& e : fs::recursive_directory_iterator(engine)) {
+        const fs::path& file = e.path();
+        if (!e.is_regular_file() || (file.extension() != ".h" && file.extension() != ".cpp")) continue;
+        auto& out = graph[moduleOf(file)];
+        std::istringstream lines(readText(file));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include)) continue;
+            for (const fs::path& to : {root / "src" / m[1].str(), file.parent_path() / m[1].str()}) {
+                if (!fs::is_regular_file(to)) continue;
+                const std::string rel = fs::relative(fs::weakly_canonical(to), fs::weakly_canonical(engine)).generic_string();
+                if (rel.rfind("..", 0) != 0 && moduleOf(engine / rel) != moduleOf(file)) out.insert(moduleOf(engine / rel));
+                break;
+            }
+        }
+    }
+    return graph;
+}
+
+/// The module cycles (strongly connected parts of more than one module), each in name order.
+std::vector<std::set<std::string>> moduleCycles(const std::map<std::string, std::set<std::string>>& graph) {
+    std::map<std::string, int> index, low;
+    std::vector<std::string> stack;
+    std::set<std::string> onStack;
+    std::vector<std::set<std::string>> out;
+    int next = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& v) {
+        index[v] = low[v] = next++;
+        stack.push_back(v);
+        onStack.insert(v);
+        if (auto it = graph.find(v); it != graph.end())
+            for (auto& w : it->second) {
+                if (!index.count(w)) {
+                    visit(w);
+                    low[v] = std::min(low[v], low[w]);
+                } else if (onStack.count(w)) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+            }
+        if (low[v] != index[v]) return;
+        std::set<std::string> part;
+        std::string w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            onStack.erase(w);
+            part.insert(w);
+        } while (w != v);
+        if (part.size() > 1) out.push_back(part);
+    };
+    for (auto& [v, _] : graph)
+        if (!index.count(v)) visit(v);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+/// Every engine module cycle that no group of `groups` holds whole, and every module a group names
+/// that is not there.
+std::vector<std::string> cycleProblems(const fs::path& root, const Table& groups) {
+    const auto graph = engineModules(root);
+    std::vector<std::string> out;
+    for (auto& part : moduleCycles(graph)) {
+        const bool held = std::any_of(groups.begin(), groups.end(), [&](auto& g) {
+            return std::includes(g.second.begin(), g.second.end(), part.begin(), part.end());
+        });
+        if (held) continue;
+        std::string names;
+        for (auto& m : part) names += " " + m;
+        out.push_back(std::to_string(part.size()) + " modules include one another:" + names);
+    }
+    for (auto& [group, members] : groups)
+        for (auto& m : members)
+            if (!graph.count(m)) out.push_back(group + ": no module " + m + " in src/platform");
+    return out;
+}
+
 TEST(Layers, TheTableRunsOneWayOverKnownFolders) {
     const Table table = parseTable(readText(kSourceRoot / "src/layers.txt"));
     ASSERT_TRUE(table.count("core") && table.count("rider") && table.count("hud")) << "src/layers.txt was not read";
@@ -140,6 +226,41 @@ TEST(Layers, EveryIncludeBetweenFoldersFollowsTheTable) {
     const fs::path tree = other && *other ? fs::path(other) : kSourceRoot;
     const auto found = layerProblems(tree, table);
     EXPECT_TRUE(found.empty()) << found.size() << " includes against src/layers.txt in " << tree.string() << ":\n" << lines(found);
+}
+
+TEST(Layers, AnEngineModuleCycleOutsideTheGroupsIsNamed) {
+    const fs::path root = fs::temp_directory_path() / ("ls-cycles-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(root);
+    auto write = [&](const std::string& rel, const std::string& text) {
+        fs::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    };
+    write("src/platform/World.h", "#pragma once\n#include \"platform/Services.h\"\n");
+    write("src/platform/World.cpp", "#include \"platform/World.h\"\n#include \"platform/audio/Audio.h\"\n");
+    write("src/platform/Services.h", "#pragma once\n");
+    write("src/platform/audio/Audio.h", "#pragma once\n#include <vector>\n");
+    write("src/platform/audio/Audio.cpp", "#include \"Audio.h\"\n#include \"platform/World.h\"\n");
+    write("src/platform/ui/Layout.cpp", "#include \"platform/ui/Rect.h\"\n");
+    write("src/platform/ui/Rect.cpp", "#include \"Layout.h\"\n");
+    write("src/platform/ui/Layout.h", "#pragma once\n");
+    write("src/platform/ui/Rect.h", "#pragma once\n");
+    const Table groups = parseTable("layout: ui/Layout ui/Rect\ngone: Services Mixer\n");
+    const std::vector<std::string> expected = {
+        "2 modules include one another: World audio/Audio",
+        "gone: no module Mixer in src/platform",
+    };
+    EXPECT_EQ(cycleProblems(root, groups), expected);
+    fs::remove_all(root);
+}
+
+TEST(Layers, EngineModulesIncludeOneAnotherOnlyInsideTheirGroups) {
+    const Table groups = parseTable(readText(kSourceRoot / "src/platform/cycles.txt"));
+    ASSERT_TRUE(groups.count("objects")) << "src/platform/cycles.txt was not read";
+    const char* other = std::getenv("LS_LAYERS_TREE");
+    const fs::path tree = other && *other ? fs::path(other) : kSourceRoot;
+    const auto found = cycleProblems(tree, groups);
+    EXPECT_TRUE(found.empty()) << found.size() << " engine module cycles outside src/platform/cycles.txt in " << tree.string()
+                               << ":\n" << lines(found);
 }
 
 }  // namespace
