@@ -630,18 +630,100 @@ def desert_scenery(name, length):
     return out
 
 
-WALLS = ["#3a3f4b", "#4a3f3a", "#2f3a44", "#453a48", "#3d4540"]
+WALLS = 5  # the facade styles a block draws from (STREET_FACADES)
 SHOPS = [("#c0392b", "#ff6b5a"), ("#2471a3", "#5ab4ff"), ("#d4ac0d", "#ffe066"), ("#7d3c98", "#d28cff"),
          ("#148f77", "#5affd2")]
 
 
-def building(name, x, z, w, d, h, wall, windows):
-    return obj(name, [x, GROUND, z], comps=[{"type": "sideStaticObjects"}], children=[
-        part("Core", "box", wall, [0, h / 2, 0], [w * 0.98, h, d * 0.98]),
-        obj("Windows", [0, h / 2 + 1.5, 0], scale=[w, h - 3, d], comps=[
-            {"type": "MeshRenderer", "mesh": "box", "material": windows}]),
-        part("Roof", "box", "#2a2d33", [0, h + 0.3, 0], [w + 0.4, 0.6, d + 0.4]),
-    ])
+# Facade pictures (assets/tools/gen_textures.py paints them): a tile of FACADE_TILE bays by
+# FACADE_TILE floors, with the wall colour the block's core and roof are painted to match.
+FACADE_TILE = 4
+FACADES = {
+    "facadeOffice": {"wall": "#b9b4aa", "roof": "#8e8a82"},
+    "facadeBrick": {"wall": "#8c4a36", "roof": "#5a3428"},
+    "facadePlaster": {"wall": "#d8c8a2", "roof": "#a8987a"},
+    "facadeGlass": {"wall": "#27384a", "roof": "#5c646c"},
+    "facadeRibbon": {"wall": "#545862", "roof": "#3c3f46"},
+}
+# Which facades each street draws from, by the block's style number (0..4).
+STREET_FACADES = {
+    False: ["facadeBrick", "facadePlaster", "facadeOffice", "facadeRibbon", "facadeGlass"],   # the avenue
+    True: ["facadeGlass", "facadeOffice", "facadeRibbon", "facadeGlass", "facadePlaster"],    # downtown
+}
+BAY, STOREY, GROUND_FLOOR = 3.5, 3.4, 4.2  # metres: a window bay across, a floor up, the shop floor
+
+
+def facade_mat(picture, across, floors):
+    """A facade material that shows `across` bays by `floors` floors on a face of any size."""
+    name = "gen/%s_%dx%d" % (picture, across, floors)
+    MATERIALS[name] = {"color": "#ffffff", "texture": picture,
+                       "scales": {"_MainTex": [r2(across / FACADE_TILE), r2(floors / FACADE_TILE)]}}
+    return name
+
+
+def storeys(h):
+    """The upper floors of a block about `h` metres tall, and its height rounded to whole floors."""
+    floors = max(3, int(round((h - GROUND_FLOOR) / STOREY)))
+    return floors, GROUND_FLOOR + floors * STOREY
+
+
+def building(name, x, z, w, d, floors, picture, side, art):
+    """A block beside the road: a core in the facade's wall colour, the facade on the side facing the
+    road and on the end facing oncoming riders, a shop floor (shop fronts under an awning, or a
+    plain stone base), and a roof with a parapet and whatever stands on it. `side` is the road side
+    (-1 left, 1 right): the road lies towards -side; `art` draws the details."""
+    look = FACADES[picture]
+    h = GROUND_FLOOR + floors * STOREY
+    face_x = -side * w / 2  # the wall facing the road
+    up_h = floors * STOREY
+    up_y = GROUND_FLOOR + up_h / 2
+    slab = 0.12
+    kids = [
+        part("Core", "box", look["wall"], [0, h / 2, 0], [w * 0.98, h, d * 0.98]),
+        obj("Windows", [face_x, up_y, 0], scale=[slab, up_h, d], comps=[
+            {"type": "MeshRenderer", "mesh": "box",
+             "material": facade_mat(picture, max(1, int(round(d / BAY))), floors)}]),
+        obj("WindowsEnd", [0, up_y, -d / 2], scale=[w, up_h, slab], comps=[
+            {"type": "MeshRenderer", "mesh": "box",
+             "material": facade_mat(picture, max(1, int(round(w / BAY))), floors)}]),
+        part("Cornice", "box", look["roof"], [face_x, GROUND_FLOOR, 0], [0.5, 0.35, d + 0.1]),
+    ]
+    if art.random() < 0.7:
+        units = max(1, int(round(d / 7)))
+        kids.append(obj("ShopFronts", [face_x - side * 0.02, GROUND_FLOOR / 2 - 0.2, 0],
+                        scale=[slab, GROUND_FLOOR - 0.4, d * 0.96], comps=[
+                            {"type": "MeshRenderer", "mesh": "box", "material": shopfront_mat(units)}]))
+        awning, _ = SHOPS[art.randrange(len(SHOPS))]
+        kids.append(part("Awning", "box", awning, [face_x - side * 0.7, GROUND_FLOOR - 0.55, 0], [1.4, 0.12, d * 0.9],
+                         rot=[0, 0, side * 12]))
+    else:
+        kids.append(part("Base", "box", "#6d6a64", [face_x - side * 0.03, GROUND_FLOOR / 2, 0],
+                         [slab, GROUND_FLOOR, d * 0.99]))
+    # The roof: a parapet round a flat top, and machinery, a water tank or a mast on it.
+    kids.append(part("Roof", "box", look["roof"], [0, h + 0.35, 0], [w + 0.3, 0.7, d + 0.3]))
+    top = art.random()
+    if top < 0.35:
+        for k in range(art.randint(1, 3)):
+            kids.append(part("Plant%d" % k, "box", "#8c9096",
+                             [r2(art.uniform(-w / 3, w / 3)), h + 1.2, r2(art.uniform(-d / 3, d / 3))],
+                             [r2(art.uniform(1.5, 3)), 1.4, r2(art.uniform(1.5, 3))]))
+    elif top < 0.6:
+        tx, tz = r2(art.uniform(-w / 4, w / 4)), r2(art.uniform(-d / 4, d / 4))
+        kids.append(part("Tank", "cylinder", "#7a5a40", [tx, h + 3.2, tz], [2.4, 2.2, 2.4]))
+        kids.append(part("TankRoof", "cone", "#5a4030", [tx, h + 4.7, tz], [2.6, 0.8, 2.6]))
+        kids.append(part("TankLegs", "box", "#3a3a3a", [tx, h + 1.4, tz], [1.8, 1.6, 1.8]))
+    elif top < 0.8 and floors >= 10:
+        kids.append(part("Setback", "box", look["wall"], [side * w * 0.1, h + 3.5, 0], [w * 0.6, 6, d * 0.6]))
+        kids.append(part("Mast", "cylinder", "#c8ccd2", [side * w * 0.1, h + 10, 0], [0.25, 7, 0.25]))
+        kids.append(part("MastLight", "sphere", "#ff3020", [side * w * 0.1, h + 13.6, 0], [0.45, 0.45, 0.45],
+                         emission="#ff2010"))
+    return obj(name, [x, GROUND, z], comps=[{"type": "sideStaticObjects"}], children=kids)
+
+
+def shopfront_mat(units):
+    name = "gen/shopfront_%d" % units
+    MATERIALS[name] = {"color": "#ffffff", "texture": "shopfront", "scales": {"_MainTex": [units, 1]}}
+    return name
 
 
 def shop(name, x, z, side, k):
@@ -693,7 +775,6 @@ def city_scenery(name, length, dense=False, crossing=False, stop=False):
     r = rng(name)
     out = []
     half = length / 2
-    windows = "windowsGlass" if dense else "windowsLit"
     for side, tag in ((-1, "L"), (1, "R")):
         # A row of blocks behind the pavement, taller downtown.
         n = max(2, int(length // (14 if dense else 20)))
@@ -701,9 +782,11 @@ def city_scenery(name, length, dense=False, crossing=False, stop=False):
         for i in range(n):
             z = -half + (i + 0.5) * step
             w = r2(r.uniform(12, 16))
-            h = r2(r.uniform(40, 90) if dense else r.uniform(16, 42))
-            out.append(building("Block%s%d" % (tag, i), side * (26 + w / 2 + r.uniform(0, 3)), r2(z),
-                                w, r2(step * 0.92), h, WALLS[r.randrange(len(WALLS))], windows))
+            floors, _ = storeys(r.uniform(40, 90) if dense else r.uniform(16, 42))
+            block = "Block%s%d" % (tag, i)
+            x = side * (26 + w / 2 + r.uniform(0, 3))
+            picture = STREET_FACADES[dense][r.randrange(WALLS)]
+            out.append(building(block, x, r2(z), w, r2(step * 0.92), floors, picture, side, rng(name + block)))
         out.append(shop("Shop" + tag, side * 24.6, r2(r.uniform(-half / 2, half / 2)), side, r.randrange(5)))
         for i in range(max(1, int(length // 30))):
             out.append(street_lamp("Lamp%s%d" % (tag, i), side * 17.2, r2(-half + 15 + 30 * i), side))

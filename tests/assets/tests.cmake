@@ -8,3 +8,9 @@ add_test(NAME assets.generated_prefabs_check_names_differences
 # Every Chinese text of the scenes and prefabs has its English replacement beside it.
 add_test(NAME assets.chinese_texts_have_english
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/assets/english_texts_test.py ${CMAKE_SOURCE_DIR}/assets)
+# The facade and shop-front pictures match what assets/tools/gen_textures.py paints today.
+add_test(NAME assets.generated_textures_up_to_date
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/tools/gen_textures.py --check)
+add_test(NAME assets.generated_textures_check_compares_pixels
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/assets/gen_textures_check_test.py
+          ${CMAKE_SOURCE_DIR}/assets/tools/gen_textures.py ${CMAKE_SOURCE_DIR}/assets)
