@@ -14,3 +14,6 @@ add_test(NAME assets.generated_textures_up_to_date
 add_test(NAME assets.generated_textures_check_compares_pixels
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/assets/gen_textures_check_test.py
           ${CMAKE_SOURCE_DIR}/assets/tools/gen_textures.py ${CMAKE_SOURCE_DIR}/assets)
+# The garage's bikes and showroom match what assets/tools/gen_garage.py writes today.
+add_test(NAME assets.generated_garage_up_to_date
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/tools/gen_garage.py --check)
