@@ -38,7 +38,10 @@ struct Recording {
     // ranges the command line allows.
     // 6: the same file as 5, but the world's random draws are our own (the same in every build)
     // and differ from those a 5 was made with, so a 5 would not play back the same.
-    static constexpr std::uint16_t kFormat = 6;
+    // 7: the same file as 6, but the simulation's sin, cos, exp and the rest are our own (the
+    // same in every C library) and differ in a last bit here and there from those a 6 was made
+    // with, so a 6 drifts within seconds.
+    static constexpr std::uint16_t kFormat = 7;
     /// Limits on what a file may hold, and on what it may take to hold it in memory once read
     /// (a frame of one byte on disk takes a Frame, a key event of three an Input::Event).
     static constexpr size_t kMaxBytes = 64u << 20;

@@ -153,8 +153,8 @@ void UIControl::updateNeedle() {
         const int r = world().random().range(-3, 2);
         if (neddleIndex >= 0 && size_t(neddleIndex) < needleRotations.size()) {
             const float angle = needleRotations[size_t(neddleIndex)] + float(BIKESelection::BIKEIndex) + float(r);
-            const ls::quat goal = glm::angleAxis(glm::radians(angle), ls::vec3(0, 0, 1));
-            needle->setRotation(glm::slerp(needle->rotation(), goal, 0.01f));
+            const ls::quat goal = ls::angleAxis(angle, ls::vec3(0, 0, 1));
+            needle->setRotation(ls::slerp(needle->rotation(), goal, 0.01f));
         }
     }
 }

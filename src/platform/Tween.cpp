@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/SteadyMath.h"
 #include "platform/World.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ float shortestDelta(float a, float b) {
 float punch(float amplitude, float t) {
     if (t <= 0 || t >= 1) return 0;
     const float period = 0.3f;
-    return amplitude * std::pow(2.0f, -10 * t) * std::sin(t * 2 * kPi / period);
+    return amplitude * steady::pow(2.0f, -10 * t) * steady::sin(t * 2 * kPi / period);
 }
 
 // Every component with a colour on the object and its children (colour tweens include children).
@@ -41,19 +42,19 @@ float ease(Ease e, float t) {
     case Ease::Linear: return t;
     case Ease::EaseInQuad: return t * t;
     case Ease::EaseOutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::EaseInOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-    case Ease::EaseInOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::EaseInOutQuad: return t < 0.5f ? 2 * t * t : 1 - steady::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::EaseInOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - steady::pow(-2 * t + 2, 3.0f) / 2;
     case Ease::EaseInOutBack: {
         const float c2 = 1.70158f * 1.525f;
-        return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
-                        : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
+        return t < 0.5f ? (steady::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
+                        : (steady::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
     }
     case Ease::EaseOutBack: {
         const float c1 = 1.70158f, c3 = c1 + 1;
-        return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        return 1 + c3 * steady::pow(t - 1, 3.0f) + c1 * steady::pow(t - 1, 2.0f);
     }
-    case Ease::EaseOutExpo: return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
-    case Ease::EaseInOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::EaseOutExpo: return t >= 1 ? 1 : 1 - steady::pow(2.0f, -10 * t);
+    case Ease::EaseInOutSine: return -(steady::cos(kPi * t) - 1) / 2;
     }
     return t;
 }

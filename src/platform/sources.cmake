@@ -8,6 +8,7 @@ target_sources(ls_platform PRIVATE
   src/platform/EngineServices.cpp
   src/platform/Log.cpp
   src/platform/Math.cpp
+  src/platform/SteadyMath.cpp
   src/platform/Object.cpp
   src/platform/Reflection.cpp
   src/platform/Scheduler.cpp

@@ -1,6 +1,7 @@
 #include "rider/BIKECamera.h"
 
 #include "core/PlayerSettings.h"
+#include "platform/SteadyMath.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -77,7 +78,7 @@ void BIKECamera::feel(ls::Transform& cam) {
         const float lean = riding ? std::clamp(world().input().acceleration().x, -1.0f, 1.0f) : 0.0f;
         const float boost = riding && playerBIKEControl::isDoubleSpeed > 1 ? 1.0f : 0.0f;
         const float dt = world().time().deltaTime;
-        const float k = feelSeconds > 0 ? 1 - std::exp(-dt / feelSeconds) : 1.0f;
+        const float k = feelSeconds > 0 ? 1 - ls::steady::exp(-dt / feelSeconds) : 1.0f;
         sway_ += (lean - sway_) * k;
         widening_ += (boost - widening_) * k;
     }

@@ -1,6 +1,7 @@
 #include "rider/RideSounds.h"
 
 #include "platform/World.h"
+#include "platform/SteadyMath.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "rider/playerBIKEControl.h"
@@ -48,7 +49,7 @@ void RideSounds::update() {
     float speed = 0;
     if (auto* body = object().getComponent<ls::Rigidbody>()) speed = std::abs(body->velocity().z);
     bool nitrous = playerBIKEControl::isDoubleSpeed > 1;
-    float k = 1 - std::exp(-response * dt);
+    float k = 1 - ls::steady::exp(-response * dt);
     float f = cruiseSpeed > 0 ? std::clamp(speed / cruiseSpeed, 0.0f, 1.0f) : 0.0f;
     pitch_ += (enginePitch(speed, nitrous) - pitch_) * k;
     engineLevel_ += (engineVolume * (0.55f + 0.45f * f) * (nitrous ? 1.15f : 1.0f) - engineLevel_) * k;

@@ -5,6 +5,7 @@ ls_test_suite(core_tests
   tests/core/EventTest.cpp
   tests/core/MathTest.cpp
   tests/core/RandomTest.cpp
+  tests/core/SteadyMathTest.cpp
   tests/core/TweenTest.cpp
   tests/core/AtomicFileTest.cpp
   tests/core/SettingsStoreTest.cpp

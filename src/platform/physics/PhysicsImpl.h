@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Object.h"
+#include "platform/SteadyMath.h"
 #include "platform/physics/BoxGeometry.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
@@ -253,7 +254,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btTransform poseOf(const Transform& t) const { return btTransform(bt(t.rotation()), bt(t.position())); }
 
     // Drag is a rate per second (v' = -drag·v); Bullet damps by a fraction per second.
-    static float damping(float drag) { return drag > 0 ? 1.0f - std::exp(-drag) : 0.0f; }
+    static float damping(float drag) { return drag > 0 ? 1.0f - steady::exp(-drag) : 0.0f; }
 
     // --- colliders ------------------------------------------------------------------------
     /// Whether anything the game may change on a collider differs from the last look. Small

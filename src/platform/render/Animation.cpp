@@ -1,6 +1,7 @@
 #include "platform/render/Animation.h"
 
 #include "platform/Object.h"
+#include "platform/SteadyMath.h"
 #include "platform/World.h"
 
 #include <numbers>
@@ -80,9 +81,9 @@ void Animation::update() {
     } else if (kind == "bob") {
         float len = glm::length(axis);
         vec3 dir = len > 0 ? axis / len : kUp;
-        tr.setLocalPosition(baseLocalPosition_ + baseLocalRotation_ * dir * (std::sin(kTwoPi * speed * t_) * amount));
+        tr.setLocalPosition(baseLocalPosition_ + baseLocalRotation_ * dir * (steady::sin(kTwoPi * speed * t_) * amount));
     } else if (kind == "pulse") {
-        tr.setLocalScale(baseLocalScale_ * (1 + amount * std::sin(kTwoPi * speed * t_)));
+        tr.setLocalScale(baseLocalScale_ * (1 + amount * steady::sin(kTwoPi * speed * t_)));
     } else if (kind == "keys") {
         float end = keyTimes.empty() ? 0 : keyTimes.back();
         float t = t_;

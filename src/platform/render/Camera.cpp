@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include "platform/Object.h"
+#include "platform/SteadyMath.h"
 #include "platform/World.h"
 #include "platform/render/Graphics.h"
 
@@ -46,7 +47,16 @@ glm::mat4 Camera::projectionMatrix() const {
         float h = orthographicSize, w = orthographicSize * a;
         return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), a, nearClip, farClip);
+    // glm::perspectiveLH_NO, with the simulation's own tan: picking by ray and the views that
+    // decide what leaves the screen come out the same in every build.
+    const float tanHalf = steady::tan(glm::radians(fieldOfView) / 2);
+    glm::mat4 m(0.0f);
+    m[0][0] = 1 / (a * tanHalf);
+    m[1][1] = 1 / tanHalf;
+    m[2][2] = (farClip + nearClip) / (farClip - nearClip);
+    m[2][3] = 1;
+    m[3][2] = -(2 * farClip * nearClip) / (farClip - nearClip);
+    return m;
 }
 
 Ray Camera::screenPointToRay(vec3 screenPoint) const {
@@ -78,7 +88,7 @@ vec3 Camera::screenToWorldPoint(vec3 s) const {
     if (orthographic) {
         local = {ndc.x * orthographicSize * aspect(), ndc.y * orthographicSize, s.z};
     } else {
-        float halfH = std::tan(glm::radians(fieldOfView) / 2);
+        float halfH = steady::tan(glm::radians(fieldOfView) / 2);
         local = {ndc.x * halfH * aspect() * s.z, ndc.y * halfH * s.z, s.z};
     }
     return transform().position() + transform().rotation() * local;
