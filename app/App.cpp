@@ -209,9 +209,16 @@ int replayVerdict(Session& s, MainLoop& loop, std::ostream& out, std::ostream& e
     out << "replay: " << name << ": " << rec.frames.size() << " frames, final state " << hashText(h) << (same ? ", the same as recorded" : "") << "\n";
     if (same) return 0;
     err << "lanesplitter: the replay of " << name;
-    if (const auto& d = player.drift())
-        err << " first differs from the recording after frame " << d->frame << " (state " << hashText(d->state) << ", recorded "
-            << hashText(d->recorded) << "), and";
+    // The state is compared once every `checkpointEvery` frames: the run parted from the
+    // recording in one of the frames since the last comparison that matched.
+    if (const auto& d = player.drift()) {
+        const std::uint32_t every = std::max<std::uint32_t>(rec.checkpointEvery, 1);
+        const std::uint32_t from = d->frame + 1 >= every ? d->frame + 1 - every : 0;
+        err << " first differs from the recording in frames " << from << " to " << d->frame << " (state " << hashText(d->state)
+            << " after frame " << d->frame << ", recorded " << hashText(d->recorded);
+        if (from > 0) err << "; the same after frame " << from - 1;
+        err << "), and";
+    }
     if (h != rec.finalHash)
         err << " ends in state " << hashText(h) << ", not in the recorded " << hashText(rec.finalHash);
     else if (player.runQuit() != rec.quit)

@@ -6,6 +6,9 @@
 #include "common/GameStatics.h"
 #include "common/RunApp.h"
 #include "core/RunSettings.h"
+#include "platform/DataFiles.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace ls {
@@ -101,7 +105,94 @@ TEST(Replay, AChangedInputIsNoticedAtTheEnd) {
     EXPECT_EQ(play.code, 1);
     EXPECT_NE(play.err.find("not in the recorded"), std::string::npos) << play.err;
     // The state hash kept every second names the second in which it went its own way.
-    EXPECT_NE(play.err.find("first differs from the recording after frame 539 "), std::string::npos) << play.err;
+    EXPECT_NE(play.err.find("first differs from the recording in frames 480 to 539 (state "), std::string::npos) << play.err;
+    EXPECT_NE(play.err.find("; the same after frame 479)"), std::string::npos) << play.err;
+}
+
+// The game's data as SDL reads it, but for one file whose text has one value changed: another
+// build of the game, which differs from this one in that value only.
+class PlantedData : public DataSource {
+public:
+    PlantedData(std::string file, const std::string& from, const std::string& to) : file_(std::move(file)), from_(from), to_(to) {}
+    SDL_RWops* open(const std::string& path) override {
+        if (path.size() < file_.size() || path.compare(path.size() - file_.size(), file_.size(), file_) != 0)
+            return std::filesystem::is_directory(path) ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        bytes_ = text.str();
+        const size_t at = bytes_.find(from_);
+        if (at == std::string::npos) return nullptr;
+        bytes_.replace(at, from_.size(), to_);
+        ++planted;
+        return SDL_RWFromConstMem(bytes_.data(), int(bytes_.size()));
+    }
+    std::vector<std::string> list(const std::string& path, const std::string& extension) override {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(path, ec))
+            if (e.path().extension() == extension) out.push_back(e.path().filename().string());
+        return out;
+    }
+    int planted = 0;
+
+private:
+    std::string file_, from_, to_, bytes_;
+};
+
+struct UsingData {
+    explicit UsingData(DataSource& s) { setDataSource(&s); }
+    ~UsingData() { setDataSource(nullptr); }
+};
+
+// The first frame after which two recordings of the same run kept different state hashes.
+std::optional<std::uint32_t> firstParting(const Recording& a, const Recording& b) {
+    for (size_t k = 0; k < std::min(a.checkpoints.size(), b.checkpoints.size()); ++k)
+        if (a.checkpoints[k] != b.checkpoints[k]) return std::uint32_t((k + 1) * a.checkpointEvery - 1);
+    return std::nullopt;
+}
+
+// Two builds that differ in one value the run meets only once a helicopter comes (its rotor sits
+// a centimetre higher in one): a recording made by either, played by the other, is told to part
+// in the second the first helicopter appeared, both ways round, not only at the end.
+TEST(Replay, ADifferenceBetweenTwoBuildsIsNamedByTheSecondItFirstShows) {
+    const std::string dir = tempDir("planted");
+    const std::vector<std::string> ride = {"--headless", "--env", "0", "--mode", "endless", "--autoplay", "--seconds", "30", "--seed", "4"};
+    auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
+        args.insert(args.end(), more);
+        return args;
+    };
+    PlantedData other("prefabs/combat/helicopter.json", "10.24", "10.25");
+    Result mine = runFresh(with(ride, {"--record", dir + "/mine.lsr", "--settings-db", dir + "/mine.db"}));
+    ASSERT_EQ(mine.code, 0) << mine.err;
+    Result theirs;
+    {
+        UsingData use(other);
+        theirs = runFresh(with(ride, {"--record", dir + "/theirs.lsr", "--settings-db", dir + "/theirs.db"}));
+    }
+    ASSERT_EQ(theirs.code, 0) << theirs.err;
+    ASSERT_GT(other.planted, 0) << "the helicopter was never loaded";
+    Recording a, b;
+    std::string error;
+    ASSERT_TRUE(a.load(dir + "/mine.lsr", error)) << error;
+    ASSERT_TRUE(b.load(dir + "/theirs.lsr", error)) << error;
+    const std::optional<std::uint32_t> parted = firstParting(a, b);
+    ASSERT_TRUE(parted) << "the planted difference never reached the run";
+    ASSERT_GT(*parted, a.checkpointEvery) << "the difference shows from the start: it names no later second";
+    const std::string named = "first differs from the recording in frames " + std::to_string(*parted + 1 - a.checkpointEvery) + " to " +
+                              std::to_string(*parted) + " (state ";
+
+    Result mineByTheirs;
+    {
+        UsingData use(other);
+        mineByTheirs = runFresh({"--headless", "--replay", dir + "/mine.lsr"});
+    }
+    Result theirsByMine = runFresh({"--headless", "--replay", dir + "/theirs.lsr"});
+    for (const Result* play : {&mineByTheirs, &theirsByMine}) {
+        EXPECT_EQ(play->code, 1);
+        EXPECT_NE(play->err.find(named), std::string::npos) << "expected \"" << named << "\" in: " << play->err;
+        EXPECT_NE(play->out.find(" frames, final state "), std::string::npos) << "no verdict line: " << play->out;
+    }
 }
 
 TEST(Replay, ThePlayersOwnSettingsTravelWithTheRecording) {
