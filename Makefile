@@ -2,7 +2,7 @@
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench debug validate install deb clean web web-serve web-test soak-window
+.PHONY: deps play test bench bots debug validate install deb clean web web-serve web-test soak-window
 
 # scripts/install-deps installs by group: a target asks for the groups it needs.
 DEPS = ./scripts/install-deps
@@ -38,6 +38,15 @@ bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@python3 bench/report.py build/bench $(BENCH_ARGS)
+
+# The bots' table: hands off, a straight line in each lane and the autoplay rider, 20 seeds each, in
+# every environment and mode (seconds to the first crash, coins and close calls a minute).
+# BOTS_ARGS="--seeds 5 --level 3" to change that.
+BOTS_ARGS ?=
+bots: deps
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build/bench -j $(JOBS) --target bench_bot_rides
+	@python3 bench/bots.py build/bench --jobs $(JOBS) $(BOTS_ARGS)
 
 # A build with the address and undefined-behaviour sanitizers.
 debug: deps

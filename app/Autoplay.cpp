@@ -103,9 +103,12 @@ void Autoplay::beforeFrame() {
     countCombat();
     handlePanels();
     if (randomInput_) mash();
-    if (bike && bike->activeInHierarchy() && !GamePlayController::isGameEnded)
-        ride(*bike);
-    else {
+    if (bike && bike->activeInHierarchy() && !GamePlayController::isGameEnded) {
+        if (style_ == Style::Ride)
+            ride(*bike);
+        else
+            holdLine(*bike);
+    } else {
         holdKey("DownArrow", false);
         holdKey("UpArrow", false);
         holdKey("F", false);
@@ -116,6 +119,18 @@ void Autoplay::beforeFrame() {
 void Autoplay::setRandomInput(std::uint64_t seed) {
     randomInput_ = true;
     randomState_ = seed * 0x9E3779B97F4A7C15ull + 1;
+}
+
+void Autoplay::setStyle(Style style, float lineX) {
+    style_ = style;
+    lineX_ = lineX;
+}
+
+// No thought: the phone held level, or tilted just enough to keep one line.
+void Autoplay::holdLine(ls::Object& bike) {
+    float tilt = 0;
+    if (style_ == Style::HoldLine) tilt = std::clamp((lineX_ - bike.transform().position().x) * kSteerGain, -1.0f, 1.0f);
+    world_.input().setAcceleration({tilt, 0, -1});
 }
 
 std::uint32_t Autoplay::nextRandom() {

@@ -23,6 +23,11 @@ public:
     /// Mixes random key presses, taps anywhere and tilt jolts into the ride (soak runs): a player
     /// mashing every control while the bot rides.
     void setRandomInput(std::uint64_t seed);
+    /// How the bot rides between the panels: as well as it can (the default), hands off the
+    /// steering (no tilt, no brake, no nitrous, no gun), or holding one line across the road (x in
+    /// metres) and nothing else. The last two measure how much a ride without thought survives.
+    enum class Style { Ride, HandsOff, HoldLine };
+    void setStyle(Style style, float lineX = 0);
     /// One line: simulated seconds, frames, distance, coins, close calls, crashes, peak live objects.
     std::string summary() const;
 
@@ -39,6 +44,7 @@ private:
 
     void handlePanels();
     void ride(ls::Object& bike);
+    void holdLine(ls::Object& bike);
     void fight(float aheadClearance, float bestClearance);
     void countCombat();
     void trackTraffic(float dt);
@@ -76,6 +82,9 @@ private:
     int vehiclesShot_ = 0, lastShownVehicles_ = 0;
     int missilePairs_ = 0;
     size_t peakParticles_ = 0, peakMissiles_ = 0;
+
+    Style style_ = Style::Ride;
+    float lineX_ = 0;
 
     bool randomInput_ = false;
     std::uint64_t randomState_ = 0;
