@@ -34,7 +34,9 @@ L_ROAD, L_TRAFFIC, L_PICKUPS, L_ZONES = 8, 9, 10, 13
 
 # --- road geometry -----------------------------------------------------------------------------
 ROAD_HALF_WIDTH = 16.0        # asphalt from -16 to 16
-LANE_LINES = [-7.0, 0.0, 7.0]
+# Eight traffic lanes 3.5 m wide (centres at ±1.75, ±5.25, ±8.75, ±12.25; the scenes' trafficPositions):
+# narrower than most vehicles plus the bike, so no line between two lanes is safe for long.
+LANE_LINES = [-10.5, -7.0, -3.5, 0.0, 3.5, 7.0, 10.5]
 EDGE_LINES = [-14.2, 14.2]
 PIECE_Y = 3.5                 # road pieces are laid with their centre at this height
 GROUND = -PIECE_Y             # local y of the ground inside a road piece
@@ -400,21 +402,25 @@ def coin_group(name, points):
 
 
 def build_coins():
+    # A group lands with its first coin at x = c, c a whole number from -13 to 7, so the patterns run
+    # towards +x. The bike takes a coin within about 1.7 m of its centre line, so steps of 3.6 m put the
+    # next coins out of reach of a rider who holds a line: every pattern pays in full only to one who
+    # changes lanes along it. The rider crosses at most 16 m/s sideways at 44 m/s forward, so no
+    # pattern asks for more than about 3.6 m of x per 10 m of z.
     groups = {
+        "zigzag": [(3.6 * (1 - abs((i % 4) - 2) / 2) * 2, 10 * i) for i in range(7)],
+        "weave": [(3.6 - 3.6 * math.cos(math.pi * i / 4), 8 * i) for i in range(13)],
+        "stairs": [(3.6 * (i // 2), 6 * (i % 2) + 20 * (i // 2)) for i in range(6)],
+        "diagonal": [(0.9 * i, 6 * i) for i in range(9)],
+        "slalom": [(0 if (i // 2) % 2 == 0 else 7.2, 6 * (i % 2) + 30 * (i // 2)) for i in range(8)],
         "line": [(0, 6 * i) for i in range(10)],
-        "zigzag": [(3 + 3 * (1 if (i // 2) % 2 else -1) * (1 if i % 2 else 0.0), 5 * i) for i in range(12)],
-        "arc": [(6 * math.sin(math.pi * i / 8), 6 * i) for i in range(9)],
-        "diagonal": [(0.7 * i, 6 * i) for i in range(10)],
-        "double": [(x, 7 * i) for i in range(7) for x in (0, 5)],
-        "wave": [(4 + 3 * math.sin(i * 0.9), 5 * i) for i in range(12)],
     }
     paths = []
     for name, pts in groups.items():
         rel = "prefabs/coins/%s.json" % name
         write(rel, coin_group("Coins_" + name, [(round(x, 2), z) for x, z in pts]))
         paths.append(rel)
-    # The last coin group is never drawn; repeat the first so every pattern above is used.
-    paths.append(paths[0])
+    # The last coin group is never drawn: the straight line (the splash shows it) stays out of the ride.
     return paths
 
 
