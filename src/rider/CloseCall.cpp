@@ -2,6 +2,7 @@
 
 #include "platform/World.h"
 #include "core/Cues.h"
+#include "core/RunState.h"
 #include "rider/NitrousIndicator.h"
 #include "rider/RideSounds.h"
 
@@ -21,6 +22,8 @@ void CloseCall::onTriggerEnter(ls::Collider& other) {
 
 void CloseCall::onTriggerExit(ls::Collider& other) {
     if (other.object().tag().find("Player") == std::string::npos) return;
+    // A crashed rider is not passing anything: no award, and no whoosh as if it had.
+    if (RunCounters::isGameEnded) return;
     // Only a pass covering more than 20 units of the rider's travel inside the zone counts.
     float d = glm::distance(other.object().transform().position(), entrancePoint);
     if (d <= 20) return;

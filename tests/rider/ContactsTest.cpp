@@ -4,6 +4,7 @@
 #include "menu/MainMenu.h"
 #include "platform/render/ParticleSystem.h"
 #include "rider/CloseCall.h"
+#include "rider/CrashTumble.h"
 #include "world/trafficCar.h"
 
 namespace {
@@ -124,6 +125,66 @@ TEST_F(Contacts, TheCrashShakeRidesOnTheCamerasDriftAndThenLeavesIt) {
     EXPECT_NEAR(after.y, before.y, 1e-3f);
 }
 
+// The bike's looks slide and roll clear of the vehicle it hit, the rider leaves whole, the
+// vehicle is shoved on; the bike's own object, frozen by the crash, stays where it struck.
+TEST_F(Contacts, ACrashFlingsTheBikeClearAndTheRiderWholeAndShovesTheVehicle) {
+    ls::Object& model = w.createObject("Model", bikeObj);
+    ls::Object& legs = w.createObject("RiderLower", bikeObj);
+    ls::Object& torso = w.createObject("Torso", &bike->backAnchor->object());
+    auto& tumble = bikeObj->addComponent<CrashTumble>();
+    tumble.bikeModel = &model;
+    tumble.riderLower = &legs;
+    ls::Object& car = w.createObject("Van");
+    car.setTag("trafficCar");
+    car.transform().setPosition({0, 0, 10});
+    car.addComponent<ls::BoxCollider>().size = {2, 2, 4};
+    car.addComponent<trafficCar>().speed = 2;
+    // Where the van stood when it was hit.
+    float struckZ = 0;
+    rideUntil([&] {
+        if (bike->currentState == Playerdead) return true;
+        struckZ = car.transform().position().z;
+        return false;
+    });
+    ASSERT_EQ(bike->currentState, Playerdead);
+    const float bikeZ = bikeObj->transform().position().z;
+    frames(3);
+    EXPECT_GT(model.transform().localPosition().y, 0.1f) << "thrown up by the hit";
+    frames(120);
+    const ls::vec3 p = model.transform().localPosition();
+    const float side = bike->rotateDir < 0 ? -1.0f : 1.0f;
+    EXPECT_NEAR(p.x, side * tumble.slideAside, 0.01f) << "towards the side the rider is thrown, clear of the van";
+    EXPECT_NEAR(p.z, tumble.slideAhead, 0.01f);
+    EXPECT_LT(std::abs(model.transform().up().y), 0.2f) << "lying on its flank";
+    EXPECT_NEAR(bikeObj->transform().position().z, bikeZ, 0.05f) << "the bike's body stays frozen";
+    EXPECT_NEAR(car.transform().position().z - struckZ, 1.6f, 0.02f) << "the struck van is shoved on";
+    ls::Object* pivot = torso.parent();
+    ASSERT_TRUE(pivot);
+    EXPECT_EQ(pivot->parent(), &bike->backAnchor->object()) << "the body's parts turn in a pivot of the upper body";
+    EXPECT_EQ(legs.parent(), pivot) << "the legs go with the body";
+    EXPECT_NEAR(std::abs(glm::dot(pivot->transform().localRotation(), ls::quat(1, 0, 0, 0))), 1.0f, 1e-4f)
+        << "one whole somersault, ending in the fall's own pose";
+}
+
+TEST_F(Contacts, ARiderStoppedByTheClockStaysUpright) {
+    ls::Object& model = w.createObject("Model", bikeObj);
+    auto& tumble = bikeObj->addComponent<CrashTumble>();
+    tumble.bikeModel = &model;
+    GameDesign::timeend = true;
+    ls::Object& car = w.createObject("Van");
+    car.setTag("trafficCar");
+    car.transform().setPosition({0, 0, 10});
+    car.addComponent<ls::BoxCollider>().size = {2, 2, 4};
+    car.addComponent<trafficCar>().speed = 2;
+    rideUntil([&] { return GamePlayController::isGameEnded; });
+    ASSERT_TRUE(GamePlayController::isGameEnded);
+    frames(60);
+    EXPECT_EQ(bike->currentState, playerLive);
+    EXPECT_LT(tumble.elapsed(), 0);
+    EXPECT_EQ(model.transform().localPosition(), ls::vec3(0));
+    EXPECT_NEAR(model.transform().up().y, 1.0f, 1e-5f);
+}
+
 TEST_F(Contacts, RidingThroughAMagnetSwitchesItOn) {
     ls::BoxCollider* coinBox = nullptr;
     coin({0, 3, 400}, &coinBox);
@@ -188,6 +249,15 @@ TEST_F(Award, ASecondCloseCallWhileTheMessageShowsEarnsNothing) {
     pass(30);
     EXPECT_EQ(GamePlayController::collectedCoinsCounts, 10);
     EXPECT_EQ(GamePlayController::CloseCalls, 1);
+}
+
+TEST_F(Award, ACrashedRiderLeavingAZoneEarnsNothing) {
+    MainMenu::endless = true;
+    GamePlayController::isGameEnded = true;
+    pass(30);
+    EXPECT_EQ(GamePlayController::collectedCoinsCounts, 0);
+    EXPECT_EQ(GamePlayController::CloseCalls, 0);
+    EXPECT_FALSE(message->activeSelf());
 }
 
 TEST_F(Award, AnExitWithoutAnEntryMeasuresFromTheLastEntryPoint) {
