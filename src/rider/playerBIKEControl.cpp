@@ -233,6 +233,10 @@ void playerBIKEControl::onTriggerEnter(ls::Collider& other) {
     }
 }
 
+namespace {
+constexpr float kStruckShove = 1.6f;  // metres the struck vehicle is pushed along +z by the bike
+}  // namespace
+
 void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
     if (!contains(collision.tag, "trafficCar")) return;
     ls::Time& time = world().time();
@@ -262,6 +266,8 @@ void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
         world().sendMessage(*struck, "StopCar");
         int k = world().random().range(-1, 1);
         ls::tween::rotateTo(*struck).rotation({0, 25.0f * float(k), 0}).time(1).start();
+        // The hit shoves it on: a jolt forward, whichever way it turns.
+        ls::tween::moveTo(*struck).position(struck->transform().position() + ls::vec3(0, 0, kStruckShove)).time(0.45f).start();
     }
     currentState = Playerdead;
     if (auto* source = riderAudio(world(), 1)) source->play();

@@ -4,6 +4,7 @@ target_sources(ls_game PRIVATE
   src/rider/NitrousIndicator.cpp
   src/rider/BIKECamera.cpp
   src/rider/CloseCall.cpp
+  src/rider/CrashTumble.cpp
   src/rider/RideSounds.cpp
   src/rider/SpeedStreaks.cpp
   src/rider/StopTyreSript.cpp
