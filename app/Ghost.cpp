@@ -139,16 +139,12 @@ void Ghost::place() {
     if (auto line = line_.lock()) line->setActive(world_.time().timeScale > 0 && !GamePlayController::isGameEnded);
     if (auto label = label_.lock()) {
         const int ahead = int(std::lround(track_[k].y - at.z));
-        char line[96];
         const bool zh = chineseInUse();
         // In the heads-up display's own unit, as its distance panel writes it.
         const std::string metres = say(Say::Metres, zh, {std::to_string(std::abs(ahead))});
-        if (ahead == 0)
-            std::snprintf(line, sizeof line, "%s", zh ? "最佳成绩: 持平" : "best run: even");
-        else if (zh)
-            std::snprintf(line, sizeof line, "最佳成绩: %s %s", ahead > 0 ? "领先" : "落后", metres.c_str());
-        else
-            std::snprintf(line, sizeof line, "best run: %s %s", metres.c_str(), ahead > 0 ? "ahead" : "behind");
+        const std::string line = ahead == 0  ? say(Say::GhostEven, zh)
+                                 : ahead > 0 ? say(Say::GhostAhead, zh, {metres})
+                                             : say(Say::GhostBehind, zh, {metres});
         if (line != shown_) {
             shown_ = line;
             if (auto* text = label->getComponent<Text>()) text->text = line;

@@ -3,6 +3,7 @@
 #include "Replay.h"
 
 #include "core/PlayerSettings.h"
+#include "i18n/Texts.h"
 #include "platform/Object.h"
 #include "platform/SettingsStore.h"
 #include "platform/World.h"
@@ -29,7 +30,8 @@ constexpr float kButton = 64, kWide = 104, kTall = 46, kGap = 8, kBarTop = 104, 
 const Color kIdle{0.08f, 0.09f, 0.12f, 0.72f};
 const Color kChosen{0.95f, 0.55f, 0.1f, 0.9f};
 
-std::string say(const char* en, const char* zh) { return chineseInUse() ? zh : en; }
+// The viewer speaks the language the game was asked for when the run started.
+std::string words(Say what, std::initializer_list<std::string_view> args = {}) { return say(what, chineseInUse(), args); }
 }  // namespace
 
 ReplayViewer::ReplayViewer(World& world, ReplayPlayer* player, bool active) : world_(world), player_(player), active_(player && active) {
@@ -44,8 +46,7 @@ ReplayViewer::ReplayViewer(World& world, ReplayPlayer* player, bool active) : wo
     });
     // A recording of a whole session shows its last run: what came before goes by unseen.
     if (const auto& start = player->recording().runStart; start && *start > 0) skipTo(*start);
-    world.graphics().showOverlay(say("replay: 1-4 camera view, F fast-forward, C skip to the crash, Esc back",
-                                     "回放: 1-4 视角, F 快进, C 跳到撞车, Esc 返回"),
+    world.graphics().showOverlay(words(Say::ReplayKeys),
                                  kNoticeSeconds * 2);
 }
 
@@ -75,7 +76,7 @@ void ReplayViewer::buildBar() {
     bar_ = root.weak_from_this();
     const std::vector<std::pair<Control, std::string>> controls{
         {Control::View1, "1"}, {Control::View2, "2"}, {Control::View3, "3"}, {Control::View4, "4"},
-        {Control::Fast, "x" + std::to_string(kFastFactor)}, {Control::Crash, say("crash", "撞车")}, {Control::Back, say("back", "返回")}};
+        {Control::Fast, "x" + std::to_string(kFastFactor)}, {Control::Crash, words(Say::ReplayCrash)}, {Control::Back, words(Say::ReplayBack)}};
     float total = kTitle + kGap;
     for (auto& [c, label] : controls) total += (c >= Control::Fast ? kWide : kButton) + kGap;
     float x = -(total - kGap) / 2;
@@ -105,7 +106,7 @@ void ReplayViewer::buildBar() {
     auto& back = title.addComponent<Image>();
     back.color = kIdle;
     back.raycastTarget = false;
-    label(title, say("● REPLAY", "● 回放"), kChosen);
+    label(title, words(Say::ReplayTitle), kChosen);
     for (auto& [c, text] : controls) {
         Object& b = world_.createObject(std::string(kName) + " " + (c <= Control::View4 ? "view " + text : c == Control::Fast ? "fast" : c == Control::Crash ? "crash" : "back"), &root);
         place(b, c >= Control::Fast ? kWide : kButton);
@@ -148,10 +149,10 @@ void ReplayViewer::act(Control c) {
         const auto& crash = player_->recording().crash;
         if (crash && *crash > player_->frame() + kLeadFrames) {
             skipTo(*crash - kLeadFrames);
-            world_.graphics().showOverlay(say("replay: skipping to the crash", "回放: 跳到撞车"), kNoticeSeconds);
+            world_.graphics().showOverlay(words(Say::ReplaySkipping), kNoticeSeconds);
         } else {
-            world_.graphics().showOverlay(crash ? say("replay: the crash is just ahead", "回放: 马上就撞车了")
-                                                : say("replay: this run has no crash", "回放: 这一局没有撞车"),
+            world_.graphics().showOverlay(crash ? words(Say::ReplayCrashAhead)
+                                                : words(Say::ReplayNoCrash),
                                           kNoticeSeconds);
         }
         break;
@@ -202,9 +203,8 @@ bool ReplayViewer::skipping() const { return active_ && player_->frame() < skipT
 bool ReplayViewer::hurrying() const { return active_ && (fast_ || skipping()); }
 
 void ReplayViewer::tell() {
-    std::string line = say("replay: ", "回放: ") +
-                       (view_ ? say("view ", "视角 ") + std::to_string(*view_ + 1) : say("the run's own view", "原视角"));
-    if (fast_) line += say(", fast-forward x", ", 快进 x") + std::to_string(kFastFactor);
+    const std::string view = view_ ? words(Say::ReplayView, {std::to_string(*view_ + 1)}) : words(Say::ReplayOwnView);
+    const std::string line = words(Say::ReplayViewLine, {view, fast_ ? words(Say::ReplayFast, {std::to_string(kFastFactor)}) : ""});
     world_.graphics().showOverlay(line, kNoticeSeconds);
 }
 
@@ -277,7 +277,7 @@ void WatchInGame::afterFrame() {
 void WatchInGame::begin() {
     Recording session = recorder_->finish();
     if (!session.runStart) {
-        world_.tellPlayer(chineseInUse() ? "这一局没有保存回放。" : "No replay of this run is kept.");
+        world_.tellPlayer(words(Say::NoReplayKept));
         return;
     }
     expected_ = session.finalHash;

@@ -23,6 +23,29 @@ enum class Say {
     GameOver,
     RewardLowersTarget,  // {0} coins off the target
     NoReplayKept,
+    // The ghost's line under the distance ({0}: the distance in the display's unit).
+    GhostEven,
+    GhostAhead,
+    GhostBehind,
+    // The replay viewer's bar and its notices.
+    ReplayKeys,
+    ReplayTitle,
+    ReplayCrash,
+    ReplayBack,
+    ReplaySkipping,
+    ReplayCrashAhead,
+    ReplayNoCrash,
+    ReplayViewLine,     // {0}: the view ("view 2" or the run's own), {1}: the fast-forward note or nothing
+    ReplayView,         // {0}: the view's number
+    ReplayOwnView,
+    ReplayFast,         // {0}: how many times faster
+    NoBrowser,          // a page could not be opened
+    // What a garage button with nothing more to do tells the player.
+    NoFreeCoinsNow,
+    OnlyDaySunny,
+    BikePagingHelp,
+    PurchasesSaved,
+    SettingsNotSaved,   // {0}: why
     ShortOfCoins,       // {0}: the price
     Purchased,
     WatchWholeVideo,
