@@ -5,6 +5,7 @@
 #include "i18n/Translate.h"
 #include "platform/Config.h"
 #include "platform/World.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/host/HostBridge.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/TextMesh.h"
@@ -45,7 +46,7 @@ void LanguageManager::awake() {
     if (isChinese) changeType = 1;
     ht.clear();
     languagType = world().host().callActivityInt("getLanguageType");
-    if (_instance.get() == this) world().graphics().setWindowTitle(say(Say::GameName));
+    if (_instance.get() == this) giveEngineItsWords(world());
     for (const std::string& folder : pictureFolders()) {
         spriteArr = ls::loadSpriteFolder(world(), folder);
         for (auto& s : spriteArr)
@@ -77,8 +78,13 @@ void LanguageManager::refreshFromHost(ls::World& world) {
     // The player's own choice stands as it is; only "automatic" asks the host for the device's.
     const std::string chosen = world.config().get("language");
     m->languagType = chosen == "zh" ? 1 : chosen == "en" ? 0 : world.host().callActivityInt("getLanguageType");
-    world.graphics().setWindowTitle(say(Say::GameName));
+    giveEngineItsWords(world);
     m->relabelScene();
+}
+
+void LanguageManager::giveEngineItsWords(ls::World& world) {
+    world.graphics().setWindowTitle(say(Say::GameName));
+    world.config().set(ls::DesktopHost::kNoBrowserKey, say(Say::NoBrowser));
 }
 
 std::string LanguageManager::tableForm(const std::string& text, bool chinese) {

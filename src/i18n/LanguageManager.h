@@ -45,6 +45,9 @@ public:
     /// Asks the host again which language is in use (after the player chose one) and translates the canvas.
     static void refreshFromHost(ls::World& world);
     static int languageTypeOfCode(int hostCode);
+    /// The engine knows no language: its own words go to it in the one in use (the window's title,
+    /// the toast when no browser opens).
+    static void giveEngineItsWords(ls::World& world);
     /// The column of the scene texts as a language type: 2 English, else 1.
     static int sourceType() { return changeType == 2 ? 2 : 1; }
     /// The text in the device's language through the table; unchanged when no row has it.

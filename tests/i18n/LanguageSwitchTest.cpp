@@ -5,6 +5,7 @@
 #include "i18n/Translate.h"
 #include "platform/Config.h"
 #include "platform/World.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/host/ScriptedHost.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Widgets.h"
@@ -324,6 +325,7 @@ TEST_F(LanguageTest, AChosenLanguageRelabelsTheSceneBothWays) {
     EXPECT_EQ(rewrittenText.text, "12");
     EXPECT_FALSE(chineseOnly.activeSelf());
     EXPECT_EQ(hostCalls("getLanguageType"), 1) << "a chosen language is not asked of the host";
+    EXPECT_EQ(w().config().get(ls::DesktopHost::kNoBrowserKey), "Could not open the browser") << "the engine's own words too";
 
     w().config().set("language", "zh");
     LanguageManager::refreshFromHost(w());
@@ -331,6 +333,7 @@ TEST_F(LanguageTest, AChosenLanguageRelabelsTheSceneBothWays) {
     EXPECT_EQ(table.text, "暂停");
     EXPECT_EQ(sign.text, "暂停");
     EXPECT_TRUE(chineseOnly.activeSelf());
+    EXPECT_EQ(w().config().get(ls::DesktopHost::kNoBrowserKey), "无法打开浏览器");
 
     // "Automatic" goes back to the device's language, which only the host knows.
     host->answers["getLanguageType"] = 0;

@@ -63,6 +63,12 @@ TEST_F(Desktop, APageThatCannotBeOpenedSaysSoInAToast) {
             toasted = toasted || w.log().lines()[k].text.find(std::string("toast: ") + ls::DesktopHost::kNoBrowserToast) != std::string::npos;
         EXPECT_EQ(toasted, c.toast);
     }
+    // The engine knows no language: the game gives it the words in the player's.
+    w.config().set(ls::DesktopHost::kNoBrowserKey, "Could not open the browser");
+    noBrowser = true;
+    desk->openUrl("https://example.com/share");
+    frames(1);
+    EXPECT_TRUE(logged("toast: Could not open the browser"));
 }
 
 TEST_F(Desktop, VideosAreGrantedAndExitQuits) {

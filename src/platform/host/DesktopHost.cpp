@@ -107,12 +107,12 @@ void DesktopHost::toast(const std::string& text) {
 void DesktopHost::openUrl(const std::string& url) {
     if (!isWebAddress(url)) {
         world_.log().warning("not opening \"" + url + "\": not a web address");
-        toast(kNoBrowserToast);
+        toast(world_.config().get(kNoBrowserKey, kNoBrowserToast));
         return;
     }
     world_.log().info("opening " + url);
     if (!launchBrowser) {
-        toast(kNoBrowserToast);
+        toast(world_.config().get(kNoBrowserKey, kNoBrowserToast));
         return;
     }
     std::weak_ptr<std::atomic<bool>> flag = browserFailed_;
@@ -124,7 +124,7 @@ void DesktopHost::openUrl(const std::string& url) {
 void DesktopHost::collectIncoming() {
     if (browserFailed_->exchange(false)) {
         world_.log().warning("no browser could open the page");
-        toast(kNoBrowserToast);
+        toast(world_.config().get(kNoBrowserKey, kNoBrowserToast));
     }
 }
 

@@ -30,8 +30,10 @@ public:
     /// Starts the browser with the address as its one argument and calls `failed` (from any
     /// thread) when no browser could be opened; replaced in tests.
     std::function<void(const std::string& url, std::function<void()> failed)> launchBrowser;
-    /// The toast shown when a page could not be opened.
+    /// The toast shown when a page could not be opened: the setting of that name, which the game
+    /// fills in in the player's language, or this.
     static constexpr const char* kNoBrowserToast = "无法打开浏览器";
+    static constexpr const char* kNoBrowserKey = "noBrowserToast";
     /// The language code reported to the game: 1 Chinese, 0 English. "getLanguageType" answers from the
     /// "language" setting when there is one, else from LC_ALL, LC_MESSAGES, LANG.
     static int languageFromLocale(const std::string& locale);
