@@ -139,7 +139,7 @@ void BIKESelection::MouseUp(ls::vec3 position) {
     } else if (name == "buyBIKE") {
         purchaseBIKEs();
     } else if (name == "wwq") {
-        objectpick::notice(world(), "左右翻看车型, 用金库金币购买, 再点开始", "Page with < and >, buy with banked coins, then Play");
+        objectpick::notice(world(), Say::BikePagingHelp);
     }
 }
 

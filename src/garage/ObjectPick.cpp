@@ -1,7 +1,6 @@
 #include "garage/ObjectPick.h"
 
 #include "host/ADManager.h"
-#include "i18n/LanguageManager.h"
 
 #include "platform/Object.h"
 #include "platform/World.h"
@@ -54,8 +53,8 @@ bool OpenedFrame::swallow(ls::World& world) {
     return false;
 }
 
-void notice(ls::World& world, const char* chinese, const char* english) {
-    const std::string text = LanguageManager::getLanguageType() == 1 ? chinese : english;
+void notice(ls::World& world, Say what) {
+    const std::string text = say(what);
     // Through the gateway when it is there (it came with the splash); straight to the host when
     // the garage was opened on its own.
     if (ADManager* m = ADManager::_instance.get())

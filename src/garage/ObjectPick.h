@@ -3,6 +3,7 @@
 // item's look is a texture swapped on its renderer.
 #pragma once
 
+#include "i18n/Texts.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -37,7 +38,7 @@ void setLook(const ls::Ref<ls::Renderer>& renderer, const std::vector<std::share
 
 /// A short notice from the host, in the device's language: what a button that has nothing more to
 /// do tells the player, so it never seems dead.
-void notice(ls::World& world, const char* chinese, const char* english);
+void notice(ls::World& world, Say what);
 
 /// Remembers how a screen was shown, so the press or release that opened it is not taken a second
 /// time by the screen it opened: nothing in the frame it was shown, and when a press opened it,

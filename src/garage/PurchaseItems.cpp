@@ -103,7 +103,7 @@ void PurchaseItems::released(ls::vec3 position) {
         showMagnetLevel(level + 1);
     } else if (hitObjName == "OkayBtn") {
         // Nothing to confirm: every purchase is kept the moment it is made. Say so.
-        objectpick::notice(world(), "购买已保存", "Your purchases are saved");
+        objectpick::notice(world(), Say::PurchasesSaved);
     }
 }
 

@@ -35,5 +35,5 @@ void freeCoinsADpromotion::update() {
         if (auto* m = BIKESelectionMenu.get()) m->setActive(true);
         object().setActive(false);
     }
-    if (name == "Download") objectpick::notice(world(), "暂时没有可领取的免费金币", "No free coins on offer right now");
+    if (name == "Download") objectpick::notice(world(), Say::NoFreeCoinsNow);
 }

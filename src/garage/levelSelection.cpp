@@ -56,7 +56,7 @@ void levelSelection::MouseDown(ls::vec3 position) {
         object().setActive(false);
     } else if (name == "dayLight" || name == "Sunny") {
         punch(*hit.object);
-        objectpick::notice(world(), "目前只有白天晴天", "Daytime and sunny is all there is for now");
+        objectpick::notice(world(), Say::OnlyDaySunny);
     }
 }
 

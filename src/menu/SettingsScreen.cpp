@@ -223,8 +223,7 @@ void SettingsScreen::tellSaveFailure() {
     const std::string why = PlayerSettings::takeSaveFailure();
     if (why.empty()) return;
     world().log().warning("settings: " + why + "; the change is in use and saving is tried again");
-    world().tellPlayer(chinese() ? "设置暂时无法保存（" + why + "），游戏会继续尝试。"
-                                 : "Your settings could not be saved (" + why + "); the game keeps trying.");
+    world().tellPlayer(say(Say::SettingsNotSaved, {why}));
 }
 
 void SettingsScreen::update() {
