@@ -16,8 +16,6 @@ function(ls_web_library name)
 endfunction()
 
 ls_web_library(SDL2::SDL2 INCLUDES "${LS_WEB_SDL2}/include/SDL2" LIBS "${LS_WEB_SDL2}/lib/libSDL2.a")
-ls_web_library(PkgConfig::SDL2_MIXER INCLUDES "${LS_WEB_SDL2_MIXER}/include/SDL2"
-  LIBS "${LS_WEB_SDL2_MIXER}/lib/libSDL2_mixer.a;SDL2::SDL2")
 ls_web_library(PkgConfig::BULLET INCLUDES "${LS_WEB_BULLET}/include/bullet"
   LIBS "${LS_WEB_BULLET}/lib/libBulletSoftBody.a;${LS_WEB_BULLET}/lib/libBulletDynamics.a;${LS_WEB_BULLET}/lib/libBulletCollision.a;${LS_WEB_BULLET}/lib/libLinearMath.a")
 # WebGL2 functions are linked directly; web/include holds the stand-in for libepoxy's header.
