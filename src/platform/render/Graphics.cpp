@@ -169,14 +169,7 @@ Graphics::Graphics(World& world, GraphicsMode mode, int width, int height, const
         std::string second;
         if (!made) made = createContext(s, nullptr, SDL_WINDOW_HIDDEN, width, height, title, second);
     } else {
-#ifdef __EMSCRIPTEN__
-        // A page draws at its CSS pixels: at the full pixel ratio of a phone the drawn picture and
-        // the canvas disagree about the size (to be found in the renderer's window sizes).
-        const Uint32 highDpi = 0;
-#else
-        const Uint32 highDpi = SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
-        made = createContext(s, nullptr, SDL_WINDOW_RESIZABLE | highDpi, width, height, title, why);
+        made = createContext(s, nullptr, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, width, height, title, why);
         if (made) setWindowIcon(s.window, world.options().windowIcon);
         if (made) {
             SDL_GL_SetSwapInterval(1);
@@ -213,7 +206,12 @@ Graphics::~Graphics() {
 void Graphics::resize(int w, int h) {
     if (w <= 0 || h <= 0) return;
     if (mode_ == GraphicsMode::Window && impl_->window) {
-        SDL_SetWindowSize(impl_->window, w, h);
+        // Sizes here are drawn pixels. A window that already draws at that size (one the player or
+        // the page has just resized, on a high-density screen too) is left as it is: setting its
+        // size in points to its pixels would make it larger by the pixel ratio again.
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+        if (dw != w || dh != h) SDL_SetWindowSize(impl_->window, w, h);
         SDL_GL_GetDrawableSize(impl_->window, &width_, &height_);
         return;
     }
