@@ -112,7 +112,7 @@ clean:
 # The game in a browser page, in build/web/ (see docs/web.md). Its libraries are built once for
 # WebAssembly into ~/.cache/lanesplitter-web; make play and make test need none of this.
 WEB_PORT ?= 8080
-WEB_JOBS ?= 8
+WEB_JOBS ?= 6
 web:
 	@./scripts/install-deps web
 	@JOBS=$(WEB_JOBS) ./scripts/build-web-deps --cmake build/web-cmake/deps.cmake

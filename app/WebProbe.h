@@ -1,5 +1,5 @@
 // In a browser page: lets the page (and the tests that drive it) read the running game's values
-// by the paths scenarios check (Paths.h), through the exported lsWebRead.
+// by the paths scenarios check (Paths.h), and where an object is seen, through the exported lsWebRead.
 #pragma once
 
 namespace ls {

@@ -107,7 +107,9 @@ export function scenarioLine(log) {
 }
 
 // Touches through the browser's own input pipeline (the protocol's touch events), in CSS pixels.
-// One protocol session a page: the browser keeps the fingers down per session.
+// One protocol session a page: the browser keeps the fingers down per session. Points are
+// [x, y, id]: a touchStart puts down the points it lists, a touchEnd lifts the ones it lists (an
+// empty touchEnd lifts every finger), whatever the others do.
 export async function cdpOf(page) {
   if (!page.lsCdp) page.lsCdp = await page.createCDPSession();
   return page.lsCdp;
@@ -120,4 +122,16 @@ export async function tapAt(page, x, y) {
   await touch(page, "touchStart", [[x, y]]);
   await new Promise(r => setTimeout(r, 80));
   await touch(page, "touchEnd", []);
+}
+
+// Forgets what the page keeps in the browser's storage (saves, settings, replays) for `origin`;
+// the service worker and its kept files stay.
+export async function clearSaves(browser, origin) {
+  const page = await browser.newPage();
+  try {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Storage.clearDataForOrigin", { origin, storageTypes: "indexeddb" });
+  } finally {
+    await page.close();
+  }
 }

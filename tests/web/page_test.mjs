@@ -44,10 +44,37 @@ async function until(page, p, test, seconds, what) {
 const sceneIs = name => v => v === name;
 function expect(ok, what) { if (!ok) throw new Error(what); }
 
-// Page positions of the buttons, as fractions of the 16:9 view the scenes are laid out for.
-const at = (page, fx, fy) => { const v = page.viewport(); return [fx * v.width, fy * v.height]; };
-const MENU_PLAY = [0.5, 0.454], MENU_GARAGE = [0.172, 0.587];
-const PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
+// A phone held sideways: 19.5:9 at three device pixels to the CSS pixel, with a touch screen.
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+// Where the game sees an object, in the page's CSS pixels (the game counts drawn pixels from the
+// bottom left); null while it cannot be seen.
+async function pagePointOf(page, object) {
+  const p = await read(page, "screen:" + object);
+  if (!Array.isArray(p)) return null;
+  const c = await page.evaluate(() => {
+    const el = document.getElementById("canvas"), r = el.getBoundingClientRect();
+    return { w: el.width, h: el.height, left: r.left, top: r.top, cssW: r.width, cssH: r.height };
+  });
+  return [c.left + p[0] * c.cssW / c.w, c.top + (c.h - p[1]) * c.cssH / c.h];
+}
+// Waits until the button is shown and has stopped moving (panels slide in), then touches it
+// there: the browser's own touch events, as a finger would.
+async function tapOn(page, object, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  let last = null, seen = "";
+  while (Date.now() < end) {
+    const p = (await read(page, object + ".active")) === true ? await pagePointOf(page, object) : null;
+    if (p && last && Math.hypot(p[0] - last[0], p[1] - last[1]) < 0.5) {
+      await P.tapAt(page, ...p);
+      return p;
+    }
+    seen = p ? `at ${p.map(v => v.toFixed(1))}` : "not shown";
+    last = p;
+    await sleep(200);
+  }
+  throw new Error(`${object}: ${seen} after ${seconds} s`);
+}
 
 const cases = {
   // The page loads, shows its start screen's progress, the splash, then the main menu.
@@ -70,14 +97,90 @@ const cases = {
     }
   },
 
-  // From the splash to a ride by touch taps on the real buttons.
+  // From the splash to a ride and back to the main menu by touch taps on the real buttons, on a
+  // phone held sideways: the garage on the way, then a level chosen through the panels, the ride
+  // started from its intro, paused, and left for the main menu.
   async "menu-journey"(ctx) {
-    const page = await ctx.open({ query: "nosw=1" });
-    await until(page, "scene.name", sceneIs("mainMenu"), 90, "the main menu");
+    const page = await ctx.open({ query: "nosw=1", viewport: PHONE });
+    await until(page, "scene.name", sceneIs("splash"), 60, "the splash");
+    await ctx.shot(page, "phone-splash");
+    const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
+    await P.tapAt(page, w / 2, h / 2);
+    await until(page, "scene.name", sceneIs("mainMenu"), 10, "the main menu after a tap on the splash");
+    await until(page, "Canvas/MainPanel.active", v => v === true, 10);
     await sleep(1500);
-    await P.tapAt(page, ...at(page, ...MENU_GARAGE));
+    await ctx.shot(page, "phone-main-menu");
+    await tapOn(page, "Canvas/MainPanel/Garage");
     await until(page, "scene.name", sceneIs("garage"), 30, "the garage after tapping Garage");
-    await ctx.shot(page, "garage");
+    await sleep(1000);
+    await ctx.shot(page, "phone-garage");
+    await tapOn(page, "GarageUI/MainItems/Column/Quit");
+    await until(page, "scene.name", sceneIs("mainMenu"), 30, "the main menu after the garage's Quit");
+    for (const button of ["Canvas/MainPanel/PlaySlide/Play", "Canvas/QuadPanel/Select", "Canvas/EnviroPanel/Env0Slide/Env0",
+      "Canvas/ModePanel/Mode0Slide/Mode0", "Canvas/LevelPanel/LevelInnerPenal/Level1"])
+      await tapOn(page, button);
+    // A level loads 6 s after it is chosen.
+    await until(page, "scene.name", sceneIs("highway"), 20, "the highway after choosing level 1");
+    await until(page, "MainMenu::CurrentLevel", v => v === 1, 1);
+    await tapOn(page, "Canvas/IntroPanel/StartButton");
+    await until(page, "time.timeScale", v => v === 1, 10, "the ride after the intro's start");
+    const z0 = (await read(page, "Player.position"))[2];
+    await sleep(2000);
+    const z1 = (await read(page, "Player.position"))[2];
+    expect(z1 > z0 + 5, `the bike rode from z ${z0} to ${z1} in 2 s`);
+    await ctx.shot(page, "phone-ride");
+    await tapOn(page, "UIWorld/Controls/pauseIngame");
+    await until(page, "UIWorld/PauseMenu.active", v => v === true, 10, "the pause menu");
+    expect(await read(page, "time.timeScale") === 0, "the ride is not paused under the pause menu");
+    await sleep(500);
+    await ctx.shot(page, "phone-pause");
+    await tapOn(page, "UIWorld/PauseMenu/mainmenu");
+    await until(page, "scene.name", sceneIs("mainMenu"), 20, "the main menu after the pause menu's main-menu button");
+    await until(page, "Canvas/MainPanel.active", v => v === true, 10);
+    expect(await read(page, "time.timeScale") === 1, "the main menu runs paused");
+  },
+
+  // Two thumbs at once: with the steering set to the on-screen buttons (by touch, in the pause
+  // menu's settings), one finger holds the brake while the other holds "steer right"; lifting the
+  // brake's finger lets go of the brake alone.
+  async "two-fingers"(ctx) {
+    const page = await ctx.open({ query: "nosw=1", viewport: PHONE, args: ["--env", "0", "--mode", "endless"] });
+    await until(page, "scene.name", sceneIs("highwayEndless"), 60, "the ride");
+    await tapOn(page, "Canvas/IntroPanel/StartButton");
+    await until(page, "time.timeScale", v => v === 1, 10, "the ride after the intro's start");
+    await tapOn(page, "UIWorld/Controls/pauseIngame");
+    await tapOn(page, "UIWorld/PauseMenu/settings");
+    const steering = "Canvas/SettingsPanel/Rows/steering/Value:Text.text";
+    const tilt = await until(page, steering, v => typeof v === "string" && v.length > 0, 10, "the steering setting");
+    await tapOn(page, "Canvas/SettingsPanel/Rows/steering/Plus");
+    await until(page, steering, v => typeof v === "string" && v !== tilt, 5, "the steering setting after Plus");
+    await tapOn(page, "Canvas/SettingsPanel/Back");
+    await tapOn(page, "UIWorld/PauseMenu/resume");
+    await until(page, "time.timeScale", v => v === 1, 10, "the ride after resuming");
+    const steer = "UIWorld/RideControls/SteerButtons/SteerRight", brake = "UIWorld/RideControls/BrakeButton";
+    await until(page, steer + ".active", v => v === true, 5, "the steering buttons");
+    await sleep(500);
+    const s = await pagePointOf(page, steer), b = await pagePointOf(page, brake);
+    expect(s && b, `steer right at ${s}, the brake at ${b}`);
+    const x0 = (await read(page, "Player.position"))[0];
+    // The brake's thumb first: the in-ride 3D buttons follow the first finger down (the primary
+    // pointer), the steering buttons every finger. (Software WebGL at three pixels to the CSS
+    // pixel draws a few frames a second: every check waits for its frames.)
+    await P.touch(page, "touchStart", [[...b, 1]]);
+    await until(page, "GameDesign::isBrakesOn", v => v === true, 10, "the brake under the first finger");
+    await P.touch(page, "touchStart", [[...s, 2]]);
+    await until(page, "input.acceleration", v => Array.isArray(v) && v[0] > 0.9, 10, "the lean under the second finger");
+    await until(page, "Player:playerBIKEControl.brakeSpeed", v => v >= 2, 10, "the brake's speed with both fingers down");
+    await until(page, "Player.position", v => Array.isArray(v) && v[0] > x0 + 1, 10, `the bike's way right of x ${x0}`);
+    expect(await read(page, "GameDesign::isBrakesOn") === true, "the brake let go while both fingers were down");
+    await ctx.shot(page, "phone-two-fingers");
+    // The brake's finger comes up; the steering finger stays.
+    await P.touch(page, "touchEnd", [[...b, 1]]);
+    await until(page, "GameDesign::isBrakesOn", v => v === false, 10, "the brake after its finger came up");
+    const lean = (await read(page, "input.acceleration"))[0];
+    expect(lean > 0.9, `the lean let go with the brake's finger: ${lean}`);
+    await P.touch(page, "touchEnd", [[...s, 2]]);
+    await until(page, "input.acceleration", v => Array.isArray(v) && Math.abs(v[0]) < 0.05, 10, "the lean with no finger down");
   },
 
   // A ride steered by tilt alone: the screen turned either way round (landscape left and right),
@@ -90,7 +193,7 @@ const cases = {
     // beta tilts about the device's x axis (top edge up is positive): with the screen turned by
     // 90° the screen's right is the device's top, turned by 270° its bottom.
     for (const [angle, type, rightDown] of [[90, "landscapePrimary", -25], [270, "landscapeSecondary", 25]]) {
-      await cdp.send("Emulation.setDeviceMetricsOverride", { width: PHONE.width, height: PHONE.height, deviceScaleFactor: 1,
+      await cdp.send("Emulation.setDeviceMetricsOverride", { width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.deviceScaleFactor,
         mobile: true, screenOrientation: { type, angle } });
       for (const [beta, sign] of [[rightDown, 1], [-rightDown, -1]]) {
         await cdp.send("DeviceOrientation.setDeviceOrientationOverride", { alpha: 0, beta, gamma: 0 });
@@ -137,6 +240,7 @@ const cases = {
 };
 
 const wanted = opts.cases.length ? opts.cases : Object.keys(cases);
+if (opts.shots) fs.mkdirSync(opts.shots, { recursive: true });
 const server = await P.serve(opts.site, scenarios);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lanesplitter-web-"));
 const browser = await P.launch(opts.chromium, profile);
@@ -151,6 +255,8 @@ try {
       shot: async (page, n) => { if (opts.shots) await page.screenshot({ path: path.join(opts.shots, n + ".png") }); },
     };
     try {
+      // Every case starts from no saves and no player settings (the profile is shared).
+      await P.clearSaves(browser, server.origin);
       await cases[name](ctx);
       console.log(`web.page ${name}: passed (${((Date.now() - started) / 1000).toFixed(1)} s)`);
     } catch (e) {
