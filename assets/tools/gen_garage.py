@@ -10,6 +10,7 @@ wears one of them under its own rider, so a shell has no rider of its own and ke
 1.45 m up at z = -0.45 and the bars near y = 1.75, z = 0.7, where that rider sits and reaches.
 Each shell spins its wheels by the names WheelFront and WheelRear. The showroom
 (prefabs/garage/showroom.json) shows each shell with a seated rider posed for it (Bike0..Bike5).
+The ridden bike also carries the view from the saddle (prefabs/rider/cockpit.json).
 
 Units are metres; +z is forward, x across, y up; angles in degrees.
 """
@@ -25,7 +26,7 @@ ROOT = ASSETS
 
 # The files this tool writes (and nothing else).
 FILES = ["prefabs/garage/bikes/%s.json" % n for n in ("hunter", "eagle", "racer", "racerX", "f1Bike", "truck")] + [
-    "prefabs/garage/showroom.json"]
+    "prefabs/garage/showroom.json", "prefabs/rider/cockpit.json"]
 
 
 def r4(v):
@@ -463,6 +464,55 @@ def showroom():
     return obj("Showroom", children=kids)
 
 
+# --- the view from the saddle ---------------------------------------------------------------------
+def cockpit():
+    """What the rider sees of the bike in the first-person view (prefabs/rider/cockpit.json, on
+    the ridden bike): the eye camera just ahead of the helmet, the bars with their grips, levers and
+    mirrors, a dash with a lit speedometer and rev counter, the top of the screen and the tank, and
+    the rider's gloved hands on the grips with the forearms reaching back. It sits where the eye
+    sees it in the lower part of the view, nearer than any shell's own bars; CockpitView shows it
+    only in that view."""
+    suit, glove, dark = "#b0231c", "#1a1a1a", "#202329"
+    eye_y, eye_z = 2.35, 0.6
+    bar_y, bar_z = 1.9, 1.3
+    kids = [
+        obj("Eye", [0, eye_y, eye_z], rot=[8, 0, 0], comps=[
+            {"type": "Camera", "enabled": False, "fieldOfView": 66, "nearClip": 0.08, "farClip": 660,
+             "cullingMask": 4294963199, "clearFlags": "Skybox", "depth": 0.5}]),
+        part("Bars", "cylinder", "#2a2d33", [0, bar_y, bar_z], [0.045, 0.92, 0.045], rot=[0, 0, 90]),
+        part("Clamp", "bevelBox", "#3a3d44", [0, bar_y, bar_z], [0.2, 0.08, 0.1]),
+        part("Dash", "bevelBox", dark, [0, bar_y + 0.07, bar_z + 0.14], [0.36, 0.12, 0.1], rot=[-35, 0, 0]),
+        part("Speedo", "cylinder", "#f0f4ff", [-0.1, bar_y + 0.115, bar_z + 0.1], [0.13, 0.01, 0.13], rot=[-35, 0, 0]),
+        part("Revs", "cylinder", "#ffd9a0", [0.1, bar_y + 0.115, bar_z + 0.1], [0.13, 0.01, 0.13], rot=[-35, 0, 0]),
+        part("Needle", "box", "#ff3020", [-0.1, bar_y + 0.125, bar_z + 0.1], [0.008, 0.004, 0.06], rot=[-35, 40, 0]),
+        part("NeedleRevs", "box", "#ff3020", [0.1, bar_y + 0.125, bar_z + 0.1], [0.008, 0.004, 0.06], rot=[-35, -30, 0]),
+        part("Lamp", "box", "#40ff80", [0, bar_y + 0.13, bar_z + 0.05], [0.03, 0.008, 0.02], rot=[-35, 0, 0]),
+        part("Screen", "box", "#2b3a48", [0, bar_y + 0.15, bar_z + 0.3], [0.44, 0.12, 0.02], rot=[-40, 0, 0],
+             shine=GLASS_SHINE),
+        part("ScreenEdge", "box", dark, [0, bar_y + 0.08, bar_z + 0.38], [0.56, 0.05, 0.1], rot=[-40, 0, 0]),
+        part("Tank", "capsule", suit, [0, bar_y - 0.22, bar_z - 0.45], [0.5, 0.3, 0.7], rot=[90, 0, 0], shine=PAINT),
+    ]
+    for s, x in (("L", -1), ("R", 1)):
+        kids += [
+            part("Grip" + s, "cylinder", "#111214", [x * 0.4, bar_y, bar_z], [0.06, 0.16, 0.06], rot=[0, 0, 90]),
+            part("Lever" + s, "box", "#9aa0a8", [x * 0.33, bar_y + 0.02, bar_z + 0.09], [0.18, 0.015, 0.02],
+                 rot=[0, -x * 12, 0], shine=CHROME),
+            part("MirrorArm" + s, "cylinder", "#2a2d33", [x * 0.3, bar_y + 0.1, bar_z + 0.02], [0.02, 0.2, 0.02],
+                 rot=[0, 0, -x * 30]),
+            part("Mirror" + s, "bevelBox", dark, [x * 0.36, bar_y + 0.2, bar_z + 0.03], [0.11, 0.06, 0.03]),
+            part("MirrorGlass" + s, "box", "#8fa8c0", [x * 0.36, bar_y + 0.2, bar_z + 0.011], [0.09, 0.045, 0.005],
+                 shine=GLASS_SHINE),
+            # The hand round the grip, then the forearm back towards the rider's elbow below the eye.
+            part("Glove" + s, "bevelBox", glove, [x * 0.4, bar_y + 0.03, bar_z - 0.01], [0.11, 0.09, 0.14]),
+            part("Knuckles" + s, "bevelBox", "#3a3d44", [x * 0.4, bar_y + 0.075, bar_z + 0.01], [0.1, 0.025, 0.08]),
+            part("Forearm" + s, "capsule", suit, [x * 0.39, bar_y - 0.02, bar_z - 0.24], [0.13, 0.42, 0.13],
+                 rot=[-75, 0, 0]),
+            part("Cuff" + s, "cylinder", glove, [x * 0.4, bar_y + 0.01, bar_z - 0.08], [0.12, 0.06, 0.12],
+                 rot=[-75, 0, 0]),
+        ]
+    return obj("Cockpit", comps=[{"type": "CockpitView", "eye": "Eye", "view": 1}], children=kids)
+
+
 # --- writing ----------------------------------------------------------------------------------------
 WIDTH = 110
 
@@ -493,6 +543,7 @@ def generate():
     for name, build, _ in BIKES:
         write("prefabs/garage/bikes/%s.json" % name, build())
     write("prefabs/garage/showroom.json", showroom())
+    write("prefabs/rider/cockpit.json", cockpit())
 
 
 def main():

@@ -3,6 +3,7 @@ target_sources(ls_game PRIVATE
   src/rider/coinControl.cpp
   src/rider/NitrousIndicator.cpp
   src/rider/BIKECamera.cpp
+  src/rider/CockpitView.cpp
   src/rider/CloseCall.cpp
   src/rider/CrashTumble.cpp
   src/rider/RideSounds.cpp

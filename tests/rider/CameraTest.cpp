@@ -1,6 +1,7 @@
 #include "RiderScene.h"
 
 #include "platform/render/Animation.h"
+#include "rider/CockpitView.h"
 #include "rider/editSteer.h"
 #include "rider/test.h"
 
@@ -137,6 +138,51 @@ TEST_F(Poses, WheelAnimationFreezesOnceTheRunStops) {
     StopTyreSript::TryeAnimation = false;
     w.frame(kFrame);
     EXPECT_FALSE(anim.enabled());
+}
+
+// The view from the saddle: an eye camera on the bike draws instead of the chase camera while the
+// chase camera is on that view, with the cockpit shown and rolling into the lean; any other view,
+// or the end of the run, gives the picture back to the chase camera as it was.
+TEST_F(Chase, TheViewFromTheSaddleStandsInForTheChaseCameraOnlyOnItsView) {
+    ls::Camera* lens = camObj->getComponent<ls::Camera>();
+    lens->cullingMask = 0x0fffu;
+    lens->fieldOfView = 60;
+    ls::Object& cockpit = w.createObject("Cockpit", rider);
+    ls::Object& eyeObj = w.createObject("Eye", &cockpit);
+    ls::Camera& eye = eyeObj.addComponent<ls::Camera>();
+    ls::Object& bars = w.createObject("Bars", &cockpit);
+    auto& view = cockpit.addComponent<CockpitView>();
+    view.eye = &eye;
+    view.view = 1;
+    w.frame(kFrame);
+    auto standsAside = [&](bool fromSaddle, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(view.active(), fromSaddle);
+        EXPECT_EQ(eye.enabled(), fromSaddle);
+        EXPECT_EQ(bars.activeSelf(), fromSaddle);
+        EXPECT_TRUE(eyeObj.activeSelf()) << "the eye's object stays; only its lens switches";
+        EXPECT_EQ(lens->cullingMask, fromSaddle ? 0u : 0x0fffu);
+        EXPECT_EQ(lens->clearFlags, fromSaddle ? ls::CameraClear::Nothing : ls::CameraClear::Skybox);
+        EXPECT_EQ(ls::Camera::main(w), lens) << "the chase camera stays the main camera";
+    };
+    standsAside(false, "the fourth view");
+    chase->camIndex = 1;
+    w.input().setAcceleration({1, 0, -1});
+    for (int k = 0; k < 60; ++k) w.frame(kFrame);
+    standsAside(true, "the view from the saddle");
+    EXPECT_NEAR(eye.fieldOfView, lens->fieldOfView, 1e-4f) << "the eye sees as wide as the chase lens";
+    const float roll = cockpit.transform().localEulerAngles().z;
+    EXPECT_NEAR(roll > 180 ? roll - 360 : roll, -view.leanDegrees, 0.5f) << "a lean to the right rolls it clockwise";
+    chase->ChangeCamera();
+    w.frame(kFrame);
+    standsAside(false, "the next view");
+    EXPECT_NEAR(cockpit.transform().localEulerAngles().z, 0, 1e-3f);
+    chase->camIndex = 1;
+    w.frame(kFrame);
+    standsAside(true, "back on it");
+    GamePlayController::isGameEnded = true;
+    w.frame(kFrame);
+    standsAside(false, "the run has ended");
 }
 
 }  // namespace
