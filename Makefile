@@ -2,7 +2,7 @@
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench bots debug validate install deb clean web web-serve web-test soak-window
+.PHONY: deps play board test bench bots debug validate install deb clean web web-serve web-test soak-window
 
 # scripts/install-deps installs by group: a target asks for the groups it needs.
 DEPS = ./scripts/install-deps
@@ -17,6 +17,14 @@ play:
 	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/release -j $(JOBS) --target lanesplitter
 	./build/release/lanesplitter $(ARGS)
+
+# Builds the daily challenge's leaderboard and serves it on 127.0.0.1:8470 from a SQLite file
+# in the build folder: make board ARGS="--port 9000".
+board:
+	@$(DEPS) build run
+	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS) --target lanesplitter-board
+	./build/release/lanesplitter-board --db build/release/lanesplitter-board.db $(ARGS)
 
 # Builds everything and runs every test headless.
 test: deps

@@ -8,8 +8,10 @@
 #include "replay/KeptRuns.h"
 #include "replay/SessionHost.h"
 
+#include "core/DailyChallenge.h"
 #include "core/PlayerSettings.h"
 #include "core/RunSettings.h"
+#include "platform/Config.h"
 #include "platform/SettingsStore.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/ScriptedHost.h"
@@ -24,6 +26,7 @@
 #include "platform/scene/SceneManager.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 namespace ls {
@@ -38,6 +41,12 @@ std::optional<Value> firstScene(Session& s) {
     if (s.replayed) return Value(int(s.replayed->scene));
     if (o.scene) return isIndex(*o.scene) ? Value(int(std::strtol(o.scene->c_str(), nullptr, 10))) : Value(*o.scene);  // checked by parseOptions
     if (o.quickPlay()) return Value(applyQuickPlay(o));
+    if (o.daily) {
+        // Chosen as the main menu's Daily does; the stored key is part of what a recording keeps.
+        DailyChallenge::choose(*o.daily);
+        s.world->store().SetInt(DailyChallenge::kChosenKey, *o.daily);
+        return Value(gameplaySceneIndex(DailyChallenge::environment(*o.daily), kEndlessMode));
+    }
     if (s.scripted) return s.scenario.scene();
     if (o.autoplay) return Value(applyQuickPlay(o));  // the bot rides; it does not find its way through the menus
     return Value(0);
@@ -211,6 +220,16 @@ Stop openHost(Session& s, std::ostream& err) {
     return std::nullopt;
 }
 
+// The leaderboard the player chose in the settings ("board"; none by default). Its player file
+// and outbox lie beside the saves: the named database's folder, else the player's data folder.
+static void openBoard(Session& s) {
+    const std::string board = s.world->config().get("board");
+    if (board.empty()) return;
+    std::string folder = s.o.settingsDb ? std::filesystem::path(*s.o.settingsDb).parent_path().string() : userDirs().data;
+    if (folder.empty()) folder = ".";
+    s.board = std::make_unique<BoardClient>(*s.world, board, folder + "/board", s.world->config().get("playerName"));
+}
+
 Stop openScene(Session& s, std::ostream& err) {
     World& world = *s.world;
     const Options& o = s.o;
@@ -234,6 +253,7 @@ Stop openScene(Session& s, std::ostream& err) {
     } else if (!o.record.empty() || !s.keepDir.empty() || s.scripted) {
         // Scenarios record in memory only, so "watch replay" can be driven by them.
         s.recorder = std::make_unique<Recorder>(world, index, s.desktopHost, s.host);
+        openBoard(s);
     }
     if (!world.scenes().loadNow(index, problems)) {
         // The first problems show what is wrong; --validate lists them all.

@@ -3,6 +3,7 @@
 // one that cannot go on says why on `err` (one line each) and gives the exit code to stop with.
 #pragma once
 
+#include "BoardClient.h"
 #include "Options.h"
 #include "Scenario.h"
 #include "replay/Recorder.h"
@@ -40,6 +41,7 @@ struct Session {
     int sceneIndex = -1;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<ReplayPlayer> player;
+    std::unique_ptr<BoardClient> board;  // the player's leaderboard, when the player chose one
 
     bool window() const { return wo.graphics == GraphicsMode::Window; }
 };

@@ -76,20 +76,26 @@ private:
     Ghost ghost_;
 };
 
-// A run that has ended is kept as the last of its environment and mode, and as the best if it is.
+// A run that has ended is kept as the last of its environment and mode, and as the best if it is;
+// a daily run goes to the player's board, when the player chose one.
 class KeepRunHook : public FrameHook {
 public:
-    KeepRunHook(World& world, Recorder& recorder, std::string dir) : world_(world), recorder_(recorder), dir_(std::move(dir)) {}
+    KeepRunHook(World& world, Recorder& recorder, std::string dir, BoardClient* board)
+        : world_(world), recorder_(recorder), dir_(std::move(dir)), board_(board) {}
     void afterFrame(bool watching) override {
-        if (watching || !recorder_.takeRunEnded() || dir_.empty()) return;
+        if (board_) board_->afterFrame();
+        if (watching || !recorder_.takeRunEnded() || (dir_.empty() && !board_)) return;
+        const Recording rec = recorder_.finish();
         std::string why;
-        if (!keepRun(recorder_.finish(), dir_, why)) world_.log().warning("the run is not kept: " + why);
+        if (!dir_.empty() && !keepRun(rec, dir_, why)) world_.log().warning("the run is not kept: " + why);
+        if (board_) board_->runEnded(rec);
     }
 
 private:
     World& world_;
     Recorder& recorder_;
     std::string dir_;
+    BoardClient* board_;
 };
 
 class AutoplayHook : public FrameHook {
@@ -135,7 +141,7 @@ MainLoop::MainLoop(Session& s) : s_(s) {
     if (s.recorder) {
         hooks_.push_back(std::make_unique<RecorderHook>(*s.recorder));
         if (s.window() || s.scripted) hooks_.push_back(std::make_unique<GhostHook>(world, *s.recorder, s.keepDir));
-        hooks_.push_back(std::make_unique<KeepRunHook>(world, *s.recorder, s.keepDir));
+        hooks_.push_back(std::make_unique<KeepRunHook>(world, *s.recorder, s.keepDir, s.board.get()));
     }
     if (o.autoplay) {
         auto bot = std::make_unique<AutoplayHook>(world);

@@ -2,6 +2,7 @@
 
 #include "core/RunSettings.h"
 #include "platform/World.h"
+#include "platform/host/HostBridge.h"
 
 #include <cctype>
 #include <cerrno>
@@ -72,6 +73,8 @@ Quick play (straight into a run)
   --env E               environment: )" + environmentList() + R"( (default 0)
   --mode M              )" + modeList() + R"( (default )" + kModes[kTimedMode].name + R"()
   --level N             level number, from 1 (default 1; endless runs ignore it unless given)
+  --daily today|DAY     the daily challenge: today's, or that of a day (days since 1970-01-01
+                        UTC); its environment and seed follow from the day
 
 Testing
   --scenario FILE       run a scenario script (scripted input and checks, JSON); exit code 1
@@ -180,6 +183,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.scene = v;
+        } else if (a == "--daily") {
+            if (!value(v)) return false;
+            if (v == "today") o.daily = HostBridge::utcDayNow();
+            else if (!toInt(v, n) || n < 1 || n > kMaxDailyDay) { error = "--daily takes today or a day from 1 to 1000000, got " + v; return false; }
+            else o.daily = int(n);
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!toInt(v, n) || n < 0) { error = "--seed needs a whole number, got " + v; return false; }
@@ -244,6 +252,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     if (o.headless && !o.offscreen && !o.screenshot.empty()) { error = "--screenshot needs --offscreen or a window, not --headless"; return false; }
     if (o.quickPlay() && o.scene) { error = "--scene and quick play (--env, --mode, --level) exclude each other"; return false; }
     if (o.frames && o.seconds) { error = "give --frames or --seconds, not both"; return false; }
+    if (o.daily && (o.quickPlay() || o.scene || o.seed || !o.scenario.empty() || !o.replay.empty()))
+        { error = "--daily chooses the run and its seed: it takes no --env, --mode, --level, --scene, --seed, --scenario or --replay"; return false; }
     if (!o.replay.empty() && (o.autoplay || !o.scenario.empty() || o.quickPlay() || o.scene || o.seed))
         { error = "--replay plays a recording as it was: it takes no --autoplay, --scenario, --scene, --seed or quick play"; return false; }
     if (!o.record.empty() && !o.scenario.empty()) { error = "--record takes input from a player or the bot, not a --scenario"; return false; }

@@ -38,6 +38,7 @@ struct Options {
     std::optional<int> env;                // row of kEnvironments (core/RunSettings.h)
     std::optional<int> mode;               // row of kModes: 0 timed, 1 fuel, 2 endless
     std::optional<int> level;
+    std::optional<int> daily;              // ride the daily challenge of this day
 
     bool quickPlay() const { return env || mode || level; }
     GraphicsMode graphicsMode() const;
@@ -54,6 +55,7 @@ std::string helpText();
 constexpr double kMinFrameTime = 1e-4;
 constexpr double kMaxSeconds = 1e6;
 constexpr long long kMaxLevel = 9999;
+constexpr long long kMaxDailyDay = 1000000;  // days since 1970: past the year 4700
 constexpr long long kMaxSceneIndex = 9999;
 
 /// A headless or offscreen run with no --frames, --seconds or scenario lasts this long.

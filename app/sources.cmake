@@ -19,6 +19,7 @@ add_library(ls_app OBJECT
   app/replay/KeptRuns.cpp
   app/ReplayViewer.cpp
   app/Ghost.cpp
+  app/BoardClient.cpp
   app/DataDir.cpp
   app/UserDirs.cpp
   ${LS_BUILD_INFO_CPP}

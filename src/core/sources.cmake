@@ -4,4 +4,5 @@ target_sources(ls_game PRIVATE
   src/core/RunSettings.cpp
   src/core/TotalCoins.cpp
   src/core/RunState.cpp
+  src/core/DailyChallenge.cpp
 )

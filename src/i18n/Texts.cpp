@@ -49,6 +49,7 @@ constexpr std::array<SayForms, size_t(Say::Count)> kTexts{{
     {Say::NoAdsNow, "暂时无广告", "No video is available right now"},
     {Say::VideoNotFinished, "未观看完整视频无法获得奖励", "The reward needs the whole video"},
     {Say::GameName, "车道飞驰", "Lane Splitter"},
+    {Say::DailyRank, "每日挑战排名：第 {0} 名（共 {1} 人）", "Daily challenge: rank {0} of {1}"},
 }};
 
 constexpr bool inOrder() {

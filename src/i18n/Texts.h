@@ -53,6 +53,7 @@ enum class Say {
     NoAdsNow,
     VideoNotFinished,
     GameName,           // the window's title
+    DailyRank,          // {0} the daily run's rank on the leaderboard, {1} of how many players
     Count
 };
 

@@ -1,4 +1,5 @@
 #include "menu/MainMenu.h"
+#include "core/DailyChallenge.h"
 #include "core/RunState.h"
 #include "menu/SettingsScreen.h"
 
@@ -247,6 +248,8 @@ void MainMenu::Buttons(std::string buttonName) {
         setActive(mode_selection, true);
     } else if (buttonName == "garage") {
         world().scenes().loadScene("garage");
+    } else if (buttonName == "daily") {
+        startDailyRun();
     } else if (buttonName == "moregame") {
         const std::string url = world().config().get("moreGamesUrl");
         if (!url.empty()) world().host().openUrl(url);
@@ -279,6 +282,18 @@ void MainMenu::Buttons(std::string buttonName) {
         back();
     }
     // "facebook", "share", "coins", "Watchvideo" and any other name: only the click.
+}
+
+// Today's daily run: the day comes from the host (so a recording keeps it), the run is chosen by
+// the day alone and starts at once, past the environment, mode and level panels.
+void MainMenu::startDailyRun() {
+    const int day = world().host().callActivityInt(ls::HostBridge::kUtcDay);
+    if (day <= 0) return;
+    DailyChallenge::choose(day);
+    world().store().SetInt(DailyChallenge::kChosenKey, day);
+    setMusicAnimation(false);
+    setActive(LoadingPanel, true);
+    world().scenes().loadSceneAsync(gameplaySceneIndex(Environment, kEndlessMode));
 }
 
 void MainMenu::back() {

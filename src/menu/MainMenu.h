@@ -82,4 +82,5 @@ private:
     void setLevelButtonsSelectable(int from, int to, bool on);
     void setMusicAnimation(bool on);
     void back();
+    void startDailyRun();
 };

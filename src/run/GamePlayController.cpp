@@ -1,5 +1,7 @@
 #include "run/GamePlayController.h"
 
+#include "core/DailyChallenge.h"
+
 #include "core/Cues.h"
 #include "core/GraphicsQuality.h"
 #include "core/RunSettings.h"
@@ -52,6 +54,7 @@ void GamePlayController::reflect(ls::TypeBuilder<GamePlayController>& t) {
         .staticField("distanceTravelled", &GamePlayController::distanceTravelled)
         .staticField("isGameEnded", &GamePlayController::isGameEnded)
         .staticField("CloseCalls", &GamePlayController::CloseCalls)
+        .staticField("dailyDay", &DailyChallenge::dailyDay)
         .op("OnGameStart", &GamePlayController::OnGameStart)
         .op("gameEndMenuActive", &GamePlayController::gameEndMenuActive)
         .op("generateTrafficBIKEs", &GamePlayController::generateTrafficBIKEs)
@@ -106,6 +109,7 @@ void GamePlayController::onEnable() {
 void GamePlayController::onDisable() { playerBIKEControl::gameEnded.removeOwner(this); }
 
 void GamePlayController::start() {
+    beginDailyRun();
     CloseCalls = 0;
     distanceTravelled = 0;
     collectedCoinsCounts = 0;
@@ -196,7 +200,32 @@ void GamePlayController::endlessGoals(const EnvironmentInfo& env) {
     }
 }
 
+// A daily run chosen in the menu is ridden on the day's own seed from here on, whatever the menus
+// drew before; any other run is not a daily one.
+void GamePlayController::beginDailyRun() {
+    auto& store = world().store();
+    DailyChallenge::dailyDay = store.GetInt(DailyChallenge::kChosenKey, 0);
+    if (DailyChallenge::dailyDay == 0) return;
+    store.SetInt(DailyChallenge::kChosenKey, 0);
+    world().random().seed(DailyChallenge::seed(DailyChallenge::dailyDay));
+}
+
+// The day's best daily run is kept with the saves.
+void GamePlayController::keepDailyBest() {
+    if (DailyChallenge::dailyDay == 0) return;
+    auto& store = world().store();
+    const bool sameDay = store.GetInt(DailyChallenge::kBestDayKey, 0) == DailyChallenge::dailyDay;
+    if (sameDay && !DailyChallenge::beats(distanceTravelled, collectedCoinsCounts, CloseCalls, store.GetInt(DailyChallenge::kBestDistanceKey, 0),
+                                          store.GetInt(DailyChallenge::kBestCoinsKey, 0), store.GetInt(DailyChallenge::kBestCloseCallsKey, 0)))
+        return;
+    store.SetInt(DailyChallenge::kBestDayKey, DailyChallenge::dailyDay);
+    store.SetInt(DailyChallenge::kBestDistanceKey, distanceTravelled);
+    store.SetInt(DailyChallenge::kBestCoinsKey, collectedCoinsCounts);
+    store.SetInt(DailyChallenge::kBestCloseCallsKey, CloseCalls);
+}
+
 void GamePlayController::onGameEnd(ls::Object*, const ls::EventArgs&) {
+    keepDailyBest();
     cancelInvoke();
     invoke("gameEndMenuActive", 2);
     setEnabled(false);

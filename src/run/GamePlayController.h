@@ -68,6 +68,8 @@ public:
     void generateCoins();
 
 private:
+    void beginDailyRun();
+    void keepDailyBest();
     void endlessGoals(const EnvironmentInfo& env);
     float riderZ() const;
     void missing(const char* field, const char* needs);

@@ -120,6 +120,7 @@ void AndroidHost::callStatic(const std::string& className, const std::string& me
 }
 
 int AndroidHost::callActivityInt(const std::string& method) {
+    if (method == kUtcDay) return utcDayNow();
     auto* e = static_cast<JNIEnv*>(side_.env ? side_.env() : nullptr);
     if (!e) return 0;
     auto activity = static_cast<jobject>(side_.activity ? side_.activity() : nullptr);

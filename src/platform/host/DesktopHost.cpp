@@ -96,6 +96,7 @@ int DesktopHost::callActivityInt(const std::string& method) {
         return 0;
     }
     if (method == "getGGtype") return 3;
+    if (method == kUtcDay) return utcDayNow();
     return 0;
 }
 

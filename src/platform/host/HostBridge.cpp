@@ -1,5 +1,7 @@
 #include "platform/host/HostBridge.h"
 
+#include <chrono>
+
 namespace ls {
 
 bool isWebAddress(const std::string& url) {
@@ -7,6 +9,11 @@ bool isWebAddress(const std::string& url) {
     for (unsigned char c : url)
         if (c <= ' ' || c == 0x7f) return false;
     return true;
+}
+
+int HostBridge::utcDayNow() {
+    using namespace std::chrono;
+    return int(duration_cast<days>(system_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace ls

@@ -18,7 +18,11 @@ public:
     virtual void callStatic(const std::string& className, const std::string& method) = 0;
     virtual void callStatic(const std::string& className, const std::string& method, const std::string& arg) = 0;
     /// Calls an integer-returning method of the current activity (0 when there is none).
+    /// Every host answers kUtcDay itself: the day today, in whole days since 1970-01-01 UTC, from
+    /// the system clock (asked through the host so that a recording keeps the answer).
     virtual int callActivityInt(const std::string& method) = 0;
+    static constexpr const char* kUtcDay = "getUtcDay";
+    static int utcDayNow();
     /// Opens a web address in the system browser (never through a shell). Hosts without a browser
     /// ignore it.
     virtual void openUrl(const std::string& url) { (void)url; }
