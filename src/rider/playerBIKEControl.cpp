@@ -15,6 +15,7 @@
 #include "platform/ui/Widgets.h"
 #include "rider/BIKECamera.h"
 #include "rider/NitrousIndicator.h"
+#include "rider/ResumeGrace.h"
 #include "rider/coinControl.h"
 #include "world/trafficCar.h"
 
@@ -239,6 +240,8 @@ constexpr float kStruckShove = 1.6f;  // metres the struck vehicle is pushed alo
 
 void playerBIKEControl::onCollisionEnter(const ls::Collision& collision) {
     if (!contains(collision.tag, "trafficCar")) return;
+    // Just after the game went on again the bike passes through (the clock's own end still counts).
+    if (auto* grace = object().getComponent<ResumeGrace>(); grace && grace->protecting() && !LevelFlowFlags::timeend) return;
     ls::Time& time = world().time();
     // Ends any missile slow motion.
     time.timeScale = 1;

@@ -6,6 +6,7 @@ target_sources(ls_game PRIVATE
   src/rider/CockpitView.cpp
   src/rider/CloseCall.cpp
   src/rider/CrashTumble.cpp
+  src/rider/ResumeGrace.cpp
   src/rider/RideSounds.cpp
   src/rider/SpeedStreaks.cpp
   src/rider/StopTyreSript.cpp

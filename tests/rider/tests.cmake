@@ -1,5 +1,6 @@
 ls_test_suite(rider_tests
   tests/rider/RidingTest.cpp
+  tests/rider/ResumeGraceTest.cpp
   tests/rider/PickupsTest.cpp
   tests/rider/NitrousTest.cpp
   tests/rider/CameraTest.cpp
