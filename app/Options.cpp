@@ -4,10 +4,14 @@
 #include "platform/World.h"
 #include "platform/host/HostBridge.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
+#include <optional>
 
 namespace ls {
 
@@ -128,138 +132,225 @@ bool isFlag(const std::string& a) {
     return false;
 }
 
+// Walks the arguments one option at a time: "--seed=5" is "--seed 5", and the value after "=" may
+// begin with dashes.
+class ArgReader {
+public:
+    ArgReader(const std::vector<std::string>& args, std::string& error) : args_(args), error_(error) {}
+    bool done() const { return k_ >= args_.size(); }
+    /// The next option's name, its "=value" kept for value(); false when a flag was given a value.
+    bool take(std::string& name) {
+        name = args_[k_++];
+        given_.reset();
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            given_ = name.substr(eq + 1);
+            name.resize(eq);
+            if (isFlag(name)) return fail(name + " takes no value");
+        }
+        name_ = name;
+        return true;
+    }
+    /// The option's value: after its "=", or the next argument unless that is an option.
+    bool value(std::string& out) {
+        if (given_) {
+            if (given_->empty()) return fail(name_ + " needs a value");
+            out = *given_;
+            return true;
+        }
+        if (k_ >= args_.size() || args_[k_].rfind("--", 0) == 0) return fail(name_ + " needs a value");
+        out = args_[k_++];
+        return true;
+    }
+    /// Every value up to the next option (--dump takes several).
+    void values(std::vector<std::string>& out) {
+        if (given_ && !given_->empty()) out.push_back(*given_);
+        while (k_ < args_.size() && args_[k_].rfind("--", 0) != 0) out.push_back(args_[k_++]);
+    }
+    bool fail(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+
+private:
+    const std::vector<std::string>& args_;
+    std::string& error_;
+    size_t k_ = 0;
+    std::string name_;
+    std::optional<std::string> given_;
+};
+
+// A whole number / seconds within [low, high]; otherwise `message` followed by what was given.
+bool intIn(ArgReader& r, long long low, long long high, long long& n, const std::string& message) {
+    std::string v;
+    if (!r.value(v)) return false;
+    if (!toInt(v, n) || n < low || n > high) return r.fail(message + v);
+    return true;
+}
+
+bool secondsIn(ArgReader& r, double low, double high, double& d, const std::string& message) {
+    std::string v;
+    if (!r.value(v)) return false;
+    if (!toDouble(v, d) || d < low || d > high) return r.fail(message + v);
+    return true;
+}
+
+struct OptionRule {
+    const char* name;
+    bool (*read)(ArgReader& r, Options& o);
+};
+
+constexpr long long kAnyCount = std::numeric_limits<long long>::max();
+
+// Every option: what it sets, and what it refuses with which message.
+const OptionRule kOptionRules[] = {
+    {"--help", [](ArgReader&, Options& o) { return o.help = true; }},
+    {"-h", [](ArgReader&, Options& o) { return o.help = true; }},
+    {"--version", [](ArgReader&, Options& o) { return o.version = true; }},
+    {"--headless", [](ArgReader&, Options& o) { return o.headless = true; }},
+    {"--offscreen", [](ArgReader&, Options& o) { return o.offscreen = true; }},
+    {"--validate", [](ArgReader&, Options& o) { return o.validate = true; }},
+    {"--autoplay", [](ArgReader&, Options& o) { return o.autoplay = true; }},
+    {"--random-input", [](ArgReader&, Options& o) { return o.randomInput = true; }},
+    {"--record", [](ArgReader& r, Options& o) { return r.value(o.record); }},
+    {"--replay", [](ArgReader& r, Options& o) { return r.value(o.replay); }},
+    {"--replays-dir",
+     [](ArgReader& r, Options& o) {
+         std::string v;
+         if (!r.value(v)) return false;
+         o.replaysDir = v;
+         return true;
+     }},
+    {"--scene",
+     [](ArgReader& r, Options& o) {
+         std::string v;
+         long long n = 0;
+         if (!r.value(v)) return false;
+         if (v.find_first_not_of("0123456789") == std::string::npos && (!toInt(v, n) || n > kMaxSceneIndex))
+             return r.fail("--scene takes a scene name or a build index from 0 to 9999, got " + v);
+         o.scene = v;
+         return true;
+     }},
+    {"--daily",
+     [](ArgReader& r, Options& o) {
+         std::string v;
+         long long n = 0;
+         if (!r.value(v)) return false;
+         if (v == "today") o.daily = HostBridge::utcDayNow();
+         else if (!toInt(v, n) || n < 1 || n > kMaxDailyDay) return r.fail("--daily takes today or a day from 1 to 1000000, got " + v);
+         else o.daily = int(n);
+         return true;
+     }},
+    {"--seed",
+     [](ArgReader& r, Options& o) {
+         long long n = 0;
+         if (!intIn(r, 0, kAnyCount, n, "--seed needs a whole number, got ")) return false;
+         o.seed = std::uint64_t(n);
+         return true;
+     }},
+    {"--frame-time",
+     [](ArgReader& r, Options& o) {
+         double d = 0;
+         if (!secondsIn(r, kMinFrameTime, 1, d, "--frame-time needs seconds from 0.0001 to 1, got ")) return false;
+         o.frameTime = float(d);
+         return true;
+     }},
+    {"--frames",
+     [](ArgReader& r, Options& o) {
+         long long n = 0;
+         if (!intIn(r, 0, kAnyCount, n, "--frames needs a whole number, got ")) return false;
+         o.frames = n;
+         return true;
+     }},
+    {"--seconds",
+     [](ArgReader& r, Options& o) {
+         double d = 0;
+         if (!secondsIn(r, 0, kMaxSeconds, d, "--seconds needs seconds from 0 to 1000000, got ")) return false;
+         o.seconds = d;
+         return true;
+     }},
+    {"--screenshot", [](ArgReader& r, Options& o) { return r.value(o.screenshot); }},
+    {"--scenario", [](ArgReader& r, Options& o) { return r.value(o.scenario); }},
+    {"--dump",
+     [](ArgReader& r, Options& o) {
+         r.values(o.dump);
+         return !o.dump.empty() || r.fail("--dump needs at least one path");
+     }},
+    {"--settings-db",
+     [](ArgReader& r, Options& o) {
+         std::string v;
+         if (!r.value(v)) return false;
+         o.settingsDb = v;
+         return true;
+     }},
+    {"--config", [](ArgReader& r, Options& o) { return r.value(o.config); }},
+    {"--log",
+     [](ArgReader& r, Options& o) {
+         std::string v;
+         if (!r.value(v)) return false;
+         if (v == "debug") o.logLevel = LogLevel::Debug;
+         else if (v == "info") o.logLevel = LogLevel::Info;
+         else if (v == "warning") o.logLevel = LogLevel::Warning;
+         else return r.fail("--log takes debug, info or warning, got " + v);
+         return true;
+     }},
+    {"--env",
+     [](ArgReader& r, Options& o) {
+         long long n = 0;
+         if (!intIn(r, 0, kEnvironmentCount - 1, n, "--env takes 0 to " + std::to_string(kEnvironmentCount - 1) + ", got "))
+             return false;
+         o.env = int(n);
+         return true;
+     }},
+    {"--mode",
+     [](ArgReader& r, Options& o) {
+         std::string v;
+         if (!r.value(v)) return false;
+         std::optional<int> mode;
+         for (int m = 0; m < kModeCount; ++m)
+             if (v == kModes[size_t(m)].name) mode = m;
+         o.mode = mode;
+         return mode || r.fail("--mode takes " + modeList() + ", got " + v);
+     }},
+    {"--level",
+     [](ArgReader& r, Options& o) {
+         long long n = 0;
+         if (!intIn(r, 1, kMaxLevel, n, "--level takes a level number from 1 to 9999, got ")) return false;
+         o.level = int(n);
+         return true;
+     }},
+};
+
+// The options that exclude or need one another.
+bool optionsAgree(const Options& o, std::string& error) {
+    auto fail = [&](const char* message) {
+        error = message;
+        return false;
+    };
+    if (o.headless && !o.offscreen && !o.screenshot.empty()) return fail("--screenshot needs --offscreen or a window, not --headless");
+    if (o.quickPlay() && o.scene) return fail("--scene and quick play (--env, --mode, --level) exclude each other");
+    if (o.frames && o.seconds) return fail("give --frames or --seconds, not both");
+    if (o.daily && (o.quickPlay() || o.scene || o.seed || !o.scenario.empty() || !o.replay.empty()))
+        return fail("--daily chooses the run and its seed: it takes no --env, --mode, --level, --scene, --seed, --scenario or --replay");
+    if (!o.replay.empty() && (o.autoplay || !o.scenario.empty() || o.quickPlay() || o.scene || o.seed))
+        return fail("--replay plays a recording as it was: it takes no --autoplay, --scenario, --scene, --seed or quick play");
+    if (!o.record.empty() && !o.scenario.empty()) return fail("--record takes input from a player or the bot, not a --scenario");
+    if (!o.record.empty() && !o.replay.empty()) return fail("give --record or --replay, not both");
+    if (o.randomInput && !o.autoplay) return fail("--random-input goes with --autoplay");
+    return true;
+}
+
 }  // namespace
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
-    for (size_t k = 0; k < args.size(); ++k) {
-        // "--seed=5" is "--seed 5"; the value after "=" may begin with dashes.
-        std::string a = args[k];
-        std::optional<std::string> given;
-        if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            given = a.substr(eq + 1);
-            a.resize(eq);
-            if (isFlag(a)) {
-                error = a + " takes no value";
-                return false;
-            }
-        }
-        auto value = [&](std::string& out) {
-            if (given) {
-                if (given->empty()) {
-                    error = a + " needs a value";
-                    return false;
-                }
-                out = *given;
-                return true;
-            }
-            if (k + 1 >= args.size() || args[k + 1].rfind("--", 0) == 0) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++k];
-            return true;
-        };
-        std::string v;
-        long long n = 0;
-        double d = 0;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--offscreen") o.offscreen = true;
-        else if (a == "--validate") o.validate = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--random-input") o.randomInput = true;
-        else if (a == "--record") {
-            if (!value(o.record)) return false;
-        } else if (a == "--replay") {
-            if (!value(o.replay)) return false;
-        } else if (a == "--replays-dir") {
-            if (!value(v)) return false;
-            o.replaysDir = v;
-        } else if (a == "--scene") {
-            if (!value(v)) return false;
-            if (v.find_first_not_of("0123456789") == std::string::npos && (!toInt(v, n) || n > kMaxSceneIndex)) {
-                error = "--scene takes a scene name or a build index from 0 to 9999, got " + v;
-                return false;
-            }
-            o.scene = v;
-        } else if (a == "--daily") {
-            if (!value(v)) return false;
-            if (v == "today") o.daily = HostBridge::utcDayNow();
-            else if (!toInt(v, n) || n < 1 || n > kMaxDailyDay) { error = "--daily takes today or a day from 1 to 1000000, got " + v; return false; }
-            else o.daily = int(n);
-        } else if (a == "--seed") {
-            if (!value(v)) return false;
-            if (!toInt(v, n) || n < 0) { error = "--seed needs a whole number, got " + v; return false; }
-            o.seed = std::uint64_t(n);
-        } else if (a == "--frame-time") {
-            if (!value(v)) return false;
-            if (!toDouble(v, d) || d < kMinFrameTime || d > 1) {
-                error = "--frame-time needs seconds from 0.0001 to 1, got " + v;
-                return false;
-            }
-            o.frameTime = float(d);
-        } else if (a == "--frames") {
-            if (!value(v)) return false;
-            if (!toInt(v, n) || n < 0) { error = "--frames needs a whole number, got " + v; return false; }
-            o.frames = n;
-        } else if (a == "--seconds") {
-            if (!value(v)) return false;
-            if (!toDouble(v, d) || d < 0 || d > kMaxSeconds) { error = "--seconds needs seconds from 0 to 1000000, got " + v; return false; }
-            o.seconds = d;
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return false;
-        } else if (a == "--scenario") {
-            if (!value(o.scenario)) return false;
-        } else if (a == "--dump") {
-            if (given && !given->empty()) o.dump.push_back(*given);
-            while (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) o.dump.push_back(args[++k]);
-            if (o.dump.empty()) { error = "--dump needs at least one path"; return false; }
-        } else if (a == "--settings-db") {
-            if (!value(v)) return false;
-            o.settingsDb = v;
-        } else if (a == "--config") {
-            if (!value(o.config)) return false;
-        } else if (a == "--log") {
-            if (!value(v)) return false;
-            if (v == "debug") o.logLevel = LogLevel::Debug;
-            else if (v == "info") o.logLevel = LogLevel::Info;
-            else if (v == "warning") o.logLevel = LogLevel::Warning;
-            else { error = "--log takes debug, info or warning, got " + v; return false; }
-        } else if (a == "--env") {
-            if (!value(v)) return false;
-            if (!toInt(v, n) || n < 0 || n >= kEnvironmentCount) {
-                error = "--env takes 0 to " + std::to_string(kEnvironmentCount - 1) + ", got " + v;
-                return false;
-            }
-            o.env = int(n);
-        } else if (a == "--mode") {
-            if (!value(v)) return false;
-            std::optional<int> mode;
-            for (int m = 0; m < kModeCount; ++m)
-                if (v == kModes[size_t(m)].name) mode = m;
-            o.mode = mode;
-            if (!mode) { error = "--mode takes " + modeList() + ", got " + v; return false; }
-        } else if (a == "--level") {
-            if (!value(v)) return false;
-            if (!toInt(v, n) || n < 1 || n > kMaxLevel) { error = "--level takes a level number from 1 to 9999, got " + v; return false; }
-            o.level = int(n);
-        } else {
-            error = "unknown argument " + a + " (see --help)";
-            return false;
-        }
+    ArgReader r(args, error);
+    while (!r.done()) {
+        std::string a;
+        if (!r.take(a)) return false;
+        auto rule = std::find_if(std::begin(kOptionRules), std::end(kOptionRules), [&](const OptionRule& x) { return a == x.name; });
+        if (rule == std::end(kOptionRules)) return r.fail("unknown argument " + a + " (see --help)");
+        if (!rule->read(r, o)) return false;
     }
-    if (o.headless && !o.offscreen && !o.screenshot.empty()) { error = "--screenshot needs --offscreen or a window, not --headless"; return false; }
-    if (o.quickPlay() && o.scene) { error = "--scene and quick play (--env, --mode, --level) exclude each other"; return false; }
-    if (o.frames && o.seconds) { error = "give --frames or --seconds, not both"; return false; }
-    if (o.daily && (o.quickPlay() || o.scene || o.seed || !o.scenario.empty() || !o.replay.empty()))
-        { error = "--daily chooses the run and its seed: it takes no --env, --mode, --level, --scene, --seed, --scenario or --replay"; return false; }
-    if (!o.replay.empty() && (o.autoplay || !o.scenario.empty() || o.quickPlay() || o.scene || o.seed))
-        { error = "--replay plays a recording as it was: it takes no --autoplay, --scenario, --scene, --seed or quick play"; return false; }
-    if (!o.record.empty() && !o.scenario.empty()) { error = "--record takes input from a player or the bot, not a --scenario"; return false; }
-    if (!o.record.empty() && !o.replay.empty()) { error = "give --record or --replay, not both"; return false; }
-    if (o.randomInput && !o.autoplay) { error = "--random-input goes with --autoplay"; return false; }
-    return true;
+    return optionsAgree(o, error);
 }
 
 }  // namespace ls

@@ -95,9 +95,10 @@ bool sdlHasDisplay() {
     return d && std::string(d) != "offscreen" && std::string(d) != "dummy";
 }
 
-bool pumpSdlEvents(World& world) {
-    PumpState& s = state();
-    Input& in = world.input();
+namespace {
+
+// Gamepads (and on phones the accelerometer) are opened at the first pump, once SDL is up.
+void openDevicesOnce(World& world, PumpState& s) {
     if (!s.controllersReady) {
         s.controllersReady = true;
         // Pads already plugged in arrive as SDL_CONTROLLERDEVICEADDED events once this is up.
@@ -112,94 +113,104 @@ bool pumpSdlEvents(World& world) {
                 if (SDL_SensorGetDeviceType(k) == SDL_SENSOR_ACCEL) s.accelerometer = SDL_SensorOpen(k);
     }
 #endif
+}
 
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT: world.requestQuit(); break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) world.graphics().toggleFullscreen();
-            const char* name = sdlKeyName(e.key.keysym.sym);
-            if (!*name) break;
-            if (e.type == SDL_KEYDOWN)
-                in.pressKey(name);
-            else
-                in.releaseKey(name);
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Touches arrive as finger events of their own; SDL's mouse copies of them are dropped.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                in.pointerDown(toScreen(world, e.button.windowID, e.button.x, e.button.y));
-            else
-                in.pointerUp(toScreen(world, e.button.windowID, e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            in.pointerMove(toScreen(world, e.motion.windowID, e.motion.x, e.motion.y));
-            break;
-        case SDL_FINGERDOWN: in.touchDown(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
-        case SDL_FINGERMOTION: in.touchMove(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
-        case SDL_FINGERUP: in.touchUp(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-                s.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (auto it = s.pads.find(e.cdevice.which); it != s.pads.end()) {
-                SDL_GameControllerClose(it->second);
-                s.pads.erase(it);
-                in.setStickX(0);
-            }
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.setStickX(float(e.caxis.value) / kAxisRange);
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const char* name = padButtonKey(e.cbutton.button);
-            if (!*name) break;
-            const bool b = e.cbutton.button == SDL_CONTROLLER_BUTTON_B;
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
-                in.pressKey(name);
-                if (b) in.pressKey("GamepadB");
-            } else {
-                in.releaseKey(name);
-                if (b) in.releaseKey("GamepadB");
-            }
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                in.releaseAll();
-                world.setApplicationFocus(false);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: world.setApplicationFocus(true); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                // The drawable may be larger than the window on high-density screens.
-                int w = e.window.data1, h = e.window.data2;
-                if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GL_GetDrawableSize(win, &w, &h);
-                world.graphics().resize(w, h);
-                break;
-            }
-            default: break;
-            }
-            break;
-        default: break;
-        }
+void onKey(World& world, const SDL_KeyboardEvent& key, bool down) {
+    if (key.repeat) return;
+    if (down && key.keysym.sym == SDLK_F11) world.graphics().toggleFullscreen();
+    const char* name = sdlKeyName(key.keysym.sym);
+    if (!*name) return;
+    if (down)
+        world.input().pressKey(name);
+    else
+        world.input().releaseKey(name);
+}
+
+void onPadButton(Input& in, Uint8 button, bool down) {
+    const char* name = padButtonKey(button);
+    if (!*name) return;
+    const bool b = button == SDL_CONTROLLER_BUTTON_B;
+    if (down) {
+        in.pressKey(name);
+        if (b) in.pressKey("GamepadB");
+    } else {
+        in.releaseKey(name);
+        if (b) in.releaseKey("GamepadB");
     }
+}
 
-    // A crash (or anything else that asked) shakes every pad that can.
+void onPadDevice(Input& in, PumpState& s, const SDL_ControllerDeviceEvent& device, bool added) {
+    if (added) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(device.which))
+            s.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        return;
+    }
+    if (auto it = s.pads.find(device.which); it != s.pads.end()) {
+        SDL_GameControllerClose(it->second);
+        s.pads.erase(it);
+        in.setStickX(0);
+    }
+}
+
+void onWindow(World& world, const SDL_WindowEvent& window) {
+    switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        world.input().releaseAll();
+        world.setApplicationFocus(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: world.setApplicationFocus(true); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // The drawable may be larger than the window on high-density screens.
+        int w = window.data1, h = window.data2;
+        if (SDL_Window* win = SDL_GetWindowFromID(window.windowID)) SDL_GL_GetDrawableSize(win, &w, &h);
+        world.graphics().resize(w, h);
+        break;
+    }
+    default: break;
+    }
+}
+
+void onEvent(World& world, PumpState& s, const SDL_Event& e) {
+    Input& in = world.input();
+    switch (e.type) {
+    case SDL_QUIT: world.requestQuit(); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: onKey(world, e.key, e.type == SDL_KEYDOWN); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events of their own; SDL's mouse copies of them are dropped.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            in.pointerDown(toScreen(world, e.button.windowID, e.button.x, e.button.y));
+        else
+            in.pointerUp(toScreen(world, e.button.windowID, e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        in.pointerMove(toScreen(world, e.motion.windowID, e.motion.x, e.motion.y));
+        break;
+    case SDL_FINGERDOWN: in.touchDown(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
+    case SDL_FINGERMOTION: in.touchMove(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
+    case SDL_FINGERUP: in.touchUp(int(e.tfinger.fingerId), fingerToScreen(world, e.tfinger.x, e.tfinger.y)); break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: onPadDevice(in, s, e.cdevice, e.type == SDL_CONTROLLERDEVICEADDED); break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.setStickX(float(e.caxis.value) / kAxisRange);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: onPadButton(in, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
+    case SDL_WINDOWEVENT: onWindow(world, e.window); break;
+    default: break;
+    }
+}
+
+// After the events: a crash (or anything else that asked) shakes every pad that can, and the
+// device's motion is read.
+void afterEvents(Input& in, PumpState& s) {
     if (Input::Rumble r = in.takeRumble(); r.seconds > 0) {
         const Uint16 low = Uint16(std::clamp(r.strength, 0.0f, 1.0f) * 0xffff), high = Uint16(low / 2);
         for (auto& [id, pad] : s.pads) SDL_GameControllerRumble(pad, low, high, Uint32(r.seconds * 1000));
     }
-
 #ifdef __ANDROID__
     if (s.accelerometer) {
         // SDL reports m/s² with the device's y up the screen; the game wants units of gravity with
@@ -214,6 +225,16 @@ bool pumpSdlEvents(World& world) {
     // sensor (web/main.js).
     if (float v[3]; takeWebAcceleration(v)) in.setSensorAcceleration(vec3(v[0], v[1], v[2]) / -SDL_STANDARD_GRAVITY);
 #endif
+}
+
+}  // namespace
+
+bool pumpSdlEvents(World& world) {
+    PumpState& s = state();
+    openDevicesOnce(world, s);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) onEvent(world, s, e);
+    afterEvents(world.input(), s);
     return !world.quitRequested();
 }
 
