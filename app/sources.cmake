@@ -33,6 +33,9 @@ target_link_libraries(ls_app PUBLIC ls_game ls_platform nlohmann_json::nlohmann_
 if(EMSCRIPTEN)
   target_sources(ls_app PRIVATE app/WebProbe.cpp)
 endif()
+if(ANDROID)
+  target_sources(ls_app PRIVATE app/AndroidBridge.cpp)
+endif()
 
 target_sources(lanesplitter PRIVATE
   app/main.cpp

@@ -43,7 +43,7 @@ struct Jvm {
             error = "JNI_CreateJavaVM failed";
             return;
         }
-        if (!ls::AndroidHost::registerNatives(env)) error = "com.lanesplitter.game.GameBridge is not on the class path";
+        if (!ls::AndroidHost::registerNatives(env, "com/lanesplitter/game/GameBridge")) error = "com.lanesplitter.game.GameBridge is not on the class path";
         jclass cls = env->FindClass("com/lanesplitter/game/GameActivity");
         if (!cls) {
             env->ExceptionClear();

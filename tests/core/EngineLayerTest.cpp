@@ -47,10 +47,6 @@ const std::set<std::string> kSharedWords = {
     "getLanguageType", "getGGtype",
 };
 
-// The Java class the Android host binds its native method to by default: JNI names it by the
-// package the Android project builds (android/), which carries the game's name.
-const std::set<std::string> kNamedForAndroid = {"com/lanesplitter/game/GameBridge"};
-
 // A plain lowercase word ("key", "box", "test", "traffic") names too many things to be the game's
 // alone; the game's own names have capitals in them ("Scripts", "PauseGame", "trafficCar"). The
 // lowercase words that are the game's all the same are those it registers with the engine (its
@@ -163,12 +159,18 @@ std::vector<std::string> problems(const std::string& file, const std::string& te
             const std::string s = (*t)[1];
             if (g.words.count(s)) out.push_back(where + "names the game's \"" + s + "\"");
             for (auto& n : g.names)
-                if (lowercase(s).find(n) != std::string::npos && !kNamedForAndroid.count(s))
+                if (lowercase(s).find(n) != std::string::npos)
                     out.push_back(where + "names the game \"" + s + "\"");
         }
         bare = std::regex_replace(code, literal, "\"\"");
-        for (std::sregex_iterator t(bare.begin(), bare.end(), name), end; t != end; ++t)
-            if (g.classes.count((*t)[0])) out.push_back(where + "names the game's class " + (*t)[0].str());
+        for (std::sregex_iterator t(bare.begin(), bare.end(), name), end; t != end; ++t) {
+            const std::string word = (*t)[0];
+            if (g.classes.count(word)) out.push_back(where + "names the game's class " + word);
+            // A name that carries the game's, as a JNI export carries its Java package.
+            for (auto& n : g.names)
+                if (n.find(' ') == std::string::npos && lowercase(word).find(n) != std::string::npos)
+                    out.push_back(where + "names the game in " + word);
+        }
     }
     return out;
 }
@@ -187,6 +189,7 @@ TEST(EngineLayer, AFileThatKnowsTheGameIsCaught) {
         "Pump.cpp:18: names the game \" for Lane Splitter\"",
         "Pump.cpp:19: names the game's \"WavingAnimation Script\"",
         "Pump.cpp:20: names the game's class WavingAnimationScript",
+        "Pump.cpp:27: names the game in Java_org_lanesplitter_Bridge_send",
     };
     EXPECT_EQ(found, expected);
 }

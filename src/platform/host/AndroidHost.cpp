@@ -162,6 +162,11 @@ void AndroidHost::collectIncoming() {
     for (auto& m : got) post(std::move(m));
 }
 
+void AndroidHost::sendMessageFromJava(void* env, void* object, void* method, void* arg) {
+    sendMessage(static_cast<JNIEnv*>(env), nullptr, static_cast<jstring>(object), static_cast<jstring>(method),
+                static_cast<jstring>(arg));
+}
+
 bool AndroidHost::registerNatives(void* env, const char* bridgeClass) {
     auto* e = static_cast<JNIEnv*>(env);
     jclass cls = e->FindClass(bridgeClass);
@@ -247,14 +252,5 @@ std::string AndroidHost::toUtf8(const std::u16string& utf16) {
 }
 
 }  // namespace ls
-
-#ifdef __ANDROID__
-// Found by name when the game's library loads: the activity's way back into the game.
-extern "C" JNIEXPORT void JNICALL Java_com_lanesplitter_game_GameBridge_sendMessage(JNIEnv* e, jclass c,
-                                                                                    jstring object, jstring method,
-                                                                                    jstring arg) {
-    ls::sendMessage(e, c, object, method, arg);
-}
-#endif
 
 #endif

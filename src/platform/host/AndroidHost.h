@@ -41,9 +41,13 @@ public:
     /// A message from the activity, from any thread; delivered by the game thread's next frame.
     void receive(Message m);
 
-    /// Binds the native method GameBridge.sendMessage(String, String, String) of the class
-    /// `bridgeClass` ("com/lanesplitter/game/GameBridge") to this program; false when the class is missing.
-    static bool registerNatives(void* env, const char* bridgeClass = "com/lanesplitter/game/GameBridge");
+    /// Binds the native method sendMessage(String, String, String) of the Java class `bridgeClass`
+    /// (a JNI class name, "org/example/Bridge": the app names its own) to this program; false when
+    /// the class is missing.
+    static bool registerNatives(void* env, const char* bridgeClass);
+    /// What that native method does: the message goes to the host's inbox. An app that exports the
+    /// method under its class's JNI name forwards here (`env` a JNIEnv*, the texts jstrings).
+    static void sendMessageFromJava(void* env, void* object, void* method, void* arg);
 
     /// Text between the game (UTF-8) and Java (UTF-16), whole, including characters outside the
     /// basic plane that JNI's own "UTF" functions would mangle. Invalid UTF-8 becomes U+FFFD.

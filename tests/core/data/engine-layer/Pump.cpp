@@ -22,3 +22,6 @@ void decorate(World& world) {
 }
 
 }  // namespace ls
+
+// A native method exported under the game's Java package.
+extern "C" void Java_org_lanesplitter_Bridge_send() {}
