@@ -531,6 +531,38 @@ void Scenario::expectTexts(World& world, size_t stepNo, const json& st, std::ost
     if (wrong == 0) ++passed_;
 }
 
+void Scenario::tilt(Input& in, const json& a) {
+    vec3 acc = in.acceleration();
+    if (a.is_number())
+        acc.x = a.get<float>();
+    else
+        acc = vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+    in.setAcceleration(acc);
+    // A whole vector says how the phone lies too (face down steers by z).
+    if (a.is_array()) in.setOrientation(Input::orientationFrom(acc));
+}
+
+void Scenario::expectHostCalls(World& world, size_t stepNo, const json& want, std::ostream& out) {
+    Outcome o;
+    o.path = "host calls";
+    json got = json::array();
+    if (auto* host = scriptedHostOf(world)) {
+        const std::vector<std::string> names = host->takeCallNames();
+        const size_t first = host->calls.size() - names.size();
+        // An expected "androidToast: text" also compares the call's argument.
+        for (size_t k = 0; k < names.size(); ++k) {
+            const ScriptedHost::Call& c = host->calls[first + k];
+            const bool withArg = k < want.size() && want[k].is_string() &&
+                                 want[k].get<std::string>().find(": ") != std::string::npos;
+            got.push_back(withArg && c.hasArg ? names[k] + ": " + c.arg : names[k]);
+        }
+    }
+    o.expected = want.dump();
+    o.actual = got.dump();
+    o.pass = want == got;
+    report(out, stepNo, o);
+}
+
 int Scenario::run(World& world, float frameTime, const std::function<void()>& frame, std::ostream& out) {
     Input& in = world.input();
     // Frame times are floats (0.02 is not exact), so a count within a thousandth of a whole number
@@ -573,14 +605,7 @@ int Scenario::run(World& world, float frameTime, const std::function<void()>& fr
             report(out, no, o, " (not within " + show(st["within"]) + " s)");
             if (a.contains("expectLog")) logMark_ = world.log().written();
         } else if (verb == "tilt") {
-            vec3 acc = in.acceleration();
-            if (a.is_number())
-                acc.x = a.get<float>();
-            else
-                acc = vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
-            in.setAcceleration(acc);
-            // A whole vector says how the phone lies too (face down steers by z).
-            if (a.is_array()) in.setOrientation(Input::orientationFrom(acc));
+            tilt(in, a);
         } else if (verb == "keyDown") {
             in.pressKey(a.get<std::string>());
         } else if (verb == "keyUp") {
@@ -642,24 +667,7 @@ int Scenario::run(World& world, float frameTime, const std::function<void()>& fr
         } else if (verb == "expectTexts") {
             expectTexts(world, no, st, out);
         } else if (verb == "expectHostCalls") {
-            Outcome o;
-            o.path = "host calls";
-            json want = a, got = json::array();
-            if (auto* host = scriptedHostOf(world)) {
-                const std::vector<std::string> names = host->takeCallNames();
-                const size_t first = host->calls.size() - names.size();
-                // An expected "androidToast: text" also compares the call's argument.
-                for (size_t k = 0; k < names.size(); ++k) {
-                    const ScriptedHost::Call& c = host->calls[first + k];
-                    const bool withArg = k < want.size() && want[k].is_string() &&
-                                         want[k].get<std::string>().find(": ") != std::string::npos;
-                    got.push_back(withArg && c.hasArg ? names[k] + ": " + c.arg : names[k]);
-                }
-            }
-            o.expected = want.dump();
-            o.actual = got.dump();
-            o.pass = want == got;
-            report(out, no, o);
+            expectHostCalls(world, no, a, out);
         }
     }
     out << passed_ << " passed, " << failed_ << " failed\n";

@@ -19,6 +19,7 @@
 namespace ls {
 
 class World;
+class Input;
 
 class Scenario {
 public:
@@ -64,6 +65,10 @@ private:
     Outcome evaluate(World& world, const nlohmann::json& check);
     void report(std::ostream& out, size_t stepNo, const Outcome& o, const std::string& suffix = "");
     void expectTexts(World& world, size_t stepNo, const nlohmann::json& step, std::ostream& out);
+    /// The host calls made since the last look, against `want` ("method" or "method: argument").
+    void expectHostCalls(World& world, size_t stepNo, const nlohmann::json& want, std::ostream& out);
+    /// A "tilt" step: x alone, or the whole vector (which also says how the phone lies).
+    static void tilt(Input& in, const nlohmann::json& a);
 
     std::string name_;
     nlohmann::json doc_;
