@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace ls {
 namespace {
@@ -32,7 +33,8 @@ Result runFresh(const std::vector<std::string>& args) {
 }
 
 std::string tempDir(const std::string& name) {
-    std::string dir = ::testing::TempDir() + "/replay-" + name;
+    // The process's own: another run of the suite at the same time must not share it.
+    std::string dir = ::testing::TempDir() + "/replay-" + std::to_string(::getpid()) + "-" + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
