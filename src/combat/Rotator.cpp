@@ -90,6 +90,8 @@ void Rotator::onCollisionEnter(const ls::Collision& collision) {
     if (auto* body = object().getComponent<ls::Rigidbody>()) body->useGravity = true;
     // The wreck burns on its way down.
     if (ls::Object* fire = object().findChild("Fire")) fire->setActive(true);
+    // The blast where the missile struck: a flash, a fireball, smoke and falling debris.
+    if (ls::Object* blast = object().findChild("Blast")) blast->setActive(true);
     invoke("dest", 0.25f);
     if (MissileUIButton) MissileUIButton->setActive(false);
     world().destroy(*collision.object);

@@ -130,6 +130,25 @@ void wind(SynthBuffer& b) {
     for (size_t k = 0; k < size; ++k) b[k] *= 0.85 + 0.15 * std::sin(2 * kPi * 2 * SynthBuffer::time(k));
 }
 
+void rotor(SynthBuffer& b) {
+    // A helicopter's beat: dull thumps of low noise 18 times a second as the blades pass, a deep
+    // throb under them and a thin turbine whine; a second of whole periods, the noise's ends
+    // blended, so it loops without a click.
+    SynthNoise n;
+    b.addNoise(0, 1.0, 380, 1, [](double) { return 1.0; }, n);
+    const size_t fade = size_t(0.05 * ls::kSynthRate), size = b.size();
+    for (size_t k = 0; k < fade && k < size; ++k) {
+        double w = double(k) / double(fade);
+        b[k] = b[k] * w + b[size - fade + k] * (1 - w);
+    }
+    for (size_t k = 0; k < size; ++k) {
+        double t = SynthBuffer::time(k);
+        double phase = 18 * t - std::floor(18 * t);
+        double thump = std::exp(-phase / 0.16);
+        b[k] = b[k] * (0.2 + 0.9 * thump) + 0.45 * thump * std::sin(2 * kPi * 36 * t) + 0.04 * std::sin(2 * kPi * 1320 * t);
+    }
+}
+
 void whoosh(SynthBuffer& b) {
     // Air pushed past a car: noise that swells and falls away, with a brighter edge at the peak.
     SynthNoise n;
@@ -184,6 +203,7 @@ void pickupTime(SynthBuffer& b) {
     ls::registerClipRecipe("slide", 0.3, slide);
     ls::registerClipRecipe("wind", 1.0, wind);
     ls::registerClipRecipe("whoosh", 0.45, whoosh);
+    ls::registerClipRecipe("rotor", 1.0, rotor);
     ls::registerClipRecipe("pickupMagnet", 0.45, pickupMagnet);
     ls::registerClipRecipe("pickupNitrous", 0.5, pickupNitrous);
     ls::registerClipRecipe("pickupTime", 0.6, pickupTime);

@@ -1,7 +1,9 @@
 // Helicopters over the road and the missiles that bring them down.
 #include "CombatScene.h"
 
+#include "combat/RotorSound.h"
 #include "platform/Time.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace {
@@ -70,6 +72,7 @@ TEST_F(Helicopters, AMissilePairBringsAHelicopterDownAndCountsItOnce) {
     until([] { return false; }, 0.6f);
     EXPECT_LT(r.transform().position().y, y - 1) << "it falls";
     EXPECT_TRUE(r.object().findChild("Fire")->activeInHierarchy()) << "burning";
+    EXPECT_TRUE(r.object().findChild("Blast")->activeInHierarchy()) << "the blast where it was struck";
     frames(240);
     EXPECT_FALSE(r.object().activeSelf());
     EXPECT_FALSE(button->activeSelf()) << "a wreck offers no more shots";
@@ -220,6 +223,34 @@ TEST_F(Helicopters, AHelicopterFacesTheRiderAimsItsGunsAndSpinsItsRotor) {
     ls::quat before = r.object().child(0)->transform().localRotation();
     w.frame(kFrame);
     EXPECT_LT(std::abs(glm::dot(before, r.object().child(0)->transform().localRotation())), 0.99f) << "the rotor turns";
+}
+
+// The rotor is heard before the helicopter is near: silent out of earshot, growing as the rider
+// closes in and loudest close by; struck, it winds down to silence.
+TEST_F(Helicopters, TheRotorGrowsAsTheHelicopterComesAndWindsDownOnceHit) {
+    Rotator& r = heli(1500, 4);
+    auto* source = r.object().getComponent<ls::AudioSource>();
+    auto* rotor = r.object().getComponent<RotorSound>();
+    ASSERT_TRUE(source && rotor);
+    EXPECT_TRUE(source->loop);
+    float last = -1;
+    for (float z : {0.0f, 700.0f, 1000.0f, 1200.0f, 1350.0f}) {
+        riderAt(z);
+        frames(2);
+        SCOPED_TRACE(z);
+        if (z == 0) {
+            EXPECT_EQ(source->volume, 0.0f) << "out of earshot";
+        } else {
+            EXPECT_GT(source->volume, last) << "louder as it comes";
+            EXPECT_FLOAT_EQ(source->pitch, 1.0f);
+        }
+        last = source->volume;
+    }
+    EXPECT_GT(last, 0.6f * rotor->loudest) << "loud close by";
+    r.isHeliDead = true;
+    until([] { return false; }, rotor->windDown + 0.2f);
+    EXPECT_EQ(source->volume, 0.0f) << "wound down";
+    EXPECT_LT(source->pitch, 0.6f);
 }
 
 }  // namespace
