@@ -5,8 +5,9 @@ add_test(NAME assets.generated_prefabs_up_to_date
 add_test(NAME assets.generated_prefabs_check_names_differences
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/assets/gen_check_test.py
           ${CMAKE_SOURCE_DIR}/assets/tools/gen_prefabs.py ${CMAKE_SOURCE_DIR}/assets)
-# Every Chinese text of the scenes and prefabs has its English replacement beside it.
-add_test(NAME assets.chinese_texts_have_english
+# Every text of the scenes and prefabs reads in both languages: a Chinese text has its English
+# replacement beside it, and no text of a Chinese scene is in English words alone.
+add_test(NAME assets.scene_texts_in_both_languages
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/assets/english_texts_test.py ${CMAKE_SOURCE_DIR}/assets)
 # The facade and shop-front pictures match what assets/tools/gen_textures.py paints today.
 add_test(NAME assets.generated_textures_up_to_date
