@@ -282,6 +282,38 @@ TEST_F(Draw, ATextMeshDrawsItsGlyphsUpright) {
     EXPECT_TRUE(green(mid, y0 + 1)) << "the stem reaches the bottom";
 }
 
+// An outlined world text: a rim in the outline's colour all round the glyph, as wide as asked, and
+// the glyph itself on top of it.
+TEST_F(Draw, AnOutlinedTextMeshHasItsRimAllRound) {
+    Object& o = world->createObject("Label");
+    o.transform().setPosition({0, 0, 10});
+    auto& t = o.addComponent<TextMesh>();
+    t.text = "I";
+    t.characterSize = 6;
+    t.fontSize = 64;
+    t.color = {0, 1, 0, 1};
+    t.outlineColor = {1, 0, 0, 1};
+    t.outlineWidth = 0.08f;
+    frame();
+    auto at = [&](int x, int y) { return world->graphics().readPixel(x, y); };
+    int x0 = 1000, x1 = -1, y0 = 1000, y1 = -1;  // the glyph's box
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (at(x, y).g > 0.5f) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    if (x1 < 0) GTEST_SKIP() << "no font to draw with";
+    // Across the stem at half height, and up and down through its middle.
+    const int my = (y0 + y1) / 2;
+    int left = 1000, right = -1;
+    for (int x = 0; x < 160; ++x)
+        if (at(x, my).g > 0.5f) left = std::min(left, x), right = std::max(right, x);
+    const int mx = (left + right) / 2;
+    EXPECT_GT(at(mx, my).g, 0.5f) << "the glyph is over its rim";
+    // 0.08 em of 6 units seen from 10 units away is some 5 pixels: beside each edge is rim.
+    for (auto [x, y] : {std::pair{left - 2, my}, {right + 2, my}, {mx, y0 - 2}, {mx, y1 + 2}})
+        EXPECT_GT(at(x, y).r, 0.5f) << "rim at " << x << ", " << y;
+    EXPECT_LT(at(left - 12, my).r, 0.2f) << "and no wider than the outline";
+}
+
 // The interface goes over the 3D scene, the overlay line over the interface.
 TEST_F(Draw, TheInterfaceAndOverlayDrawOverTheScene) {
     addBox(*world, {0, 0, 5}, {0, 1, 0, 1});

@@ -256,6 +256,16 @@ TEST(Text, WorldTextQuadsAreInEmUnitsAboutTheAnchor) {
     for (auto& q : quads) lo = glm::min(lo, q.min), hi = glm::max(hi, q.max);
     EXPECT_GE(lo.x, -0.05f);
     EXPECT_LE(hi.y, 0.01f) << "hangs below the anchor";
+
+    // Outlined: one rim quad under each glyph, reaching out by the outline's width (in ems).
+    std::vector<GlyphQuad> rims;
+    const Texture* same = layoutText(w, nullptr, 64, "+ 10", TextAnchor::MiddleCenter, quads, 0.05f, &rims);
+    EXPECT_EQ(same, atlas) << "the rims are baked into the glyphs' own atlas";
+    ASSERT_EQ(rims.size(), quads.size());
+    for (size_t k = 0; k < quads.size(); ++k) {
+        EXPECT_NEAR(quads[k].min.x - rims[k].min.x, 0.05f, 0.02f);
+        EXPECT_NEAR(rims[k].max.y - quads[k].max.y, 0.05f, 0.02f);
+    }
 }
 
 TEST(Text, OverlayLineSitsOnADarkBox) {

@@ -292,27 +292,26 @@ void ViewBuilder::worldQuads(const Camera& cam, const FrameScene& scene, ViewInp
     v.particleVertices = v.quads.size();
     for (const TextMesh* t : *scene.texts) {
         if (t->text.empty() || !seenBy(cam, t->object())) continue;
-        glyphs_.clear();
-        const Texture* atlas = layoutText(world_, t->font.get(), t->fontSize, t->text, t->anchor, glyphs_);
+        const bool outlined = t->outlineColor.a > 0 && t->outlineWidth > 0;
+        // The rim is baked into the atlas beside the glyphs: one quad under each glyph.
+        const Texture* atlas = layoutText(world_, t->font.get(), t->fontSize, t->text, t->anchor, glyphs_, t->outlineWidth,
+                                          outlined ? &rims_ : nullptr);
         if (!atlas || glyphs_.empty()) continue;
         glm::mat4 m = t->transform().localToWorld();
         float k = t->characterSize;
         size_t first = v.quads.size();
         auto at = [&](float x, float y) { return vec3(m * vec4(x * k, y * k, 0, 1)); };
-        if (t->outlineColor.a > 0 && t->outlineWidth > 0) {
+        auto put = [&](const std::vector<GlyphQuad>& glyphs, Color c) {
+            for (const GlyphQuad& g : glyphs)
+                quad(v.quads, at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y),
+                     {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, c);
+        };
+        if (outlined) {
             Color rim = t->outlineColor;
             rim.a *= t->color.a;  // fades with the text
-            for (vec2 d : kOutlineDirections) {
-                vec2 o = d * t->outlineWidth;
-                for (const GlyphQuad& g : glyphs_)
-                    quad(v.quads, at(g.min.x + o.x, g.min.y + o.y), at(g.max.x + o.x, g.min.y + o.y),
-                         at(g.max.x + o.x, g.max.y + o.y), at(g.min.x + o.x, g.max.y + o.y), {g.uvMin.x, g.uvMin.y},
-                         {g.uvMax.x, g.uvMax.y}, rim);
-            }
+            put(rims_, rim);
         }
-        for (const GlyphQuad& g : glyphs_)
-            quad(v.quads, at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y),
-                 {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, t->color);
+        put(glyphs_, t->color);
         v.texts.push_back({atlas, first, v.quads.size() - first});
     }
 }

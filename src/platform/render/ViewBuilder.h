@@ -58,7 +58,7 @@ private:
         size_t begin, end;
     };
     std::vector<Run> runs_;  // opaque batches while they are put in order
-    std::vector<GlyphQuad> glyphs_;
+    std::vector<GlyphQuad> glyphs_, rims_;
 };
 
 }  // namespace ls

@@ -231,19 +231,26 @@ void buildInterfaceDrawList(World& world, int screenWidth, int screenHeight, std
 }
 
 const Texture* layoutText(World& world, const Font* font, int pixelSize, const std::string& utf8, TextAnchor anchor,
-                          std::vector<GlyphQuad>& out) {
+                          std::vector<GlyphQuad>& out, float outlineEm, std::vector<GlyphQuad>* rims) {
     out.clear();
+    if (rims) rims->clear();
     int col = int(anchor) % 3, row = int(anchor) / 3;
     TextStyle style;
     style.pixelSize = std::max(1, pixelSize);
     style.hAlign = col;
+    if (rims && outlineEm > 0) style.outline = outlineEm * float(style.pixelSize);  // raster pixels
     TextBlock block;
     if (!layoutTextBlock(world, font, utf8, style, block)) return nullptr;
     vec2 offset{col == 0 ? 0.0f : col == 1 ? -block.width * 0.5f : -block.width,
                 row == 0 ? 0.0f : row == 1 ? block.height * 0.5f : block.height};
     float em = float(style.pixelSize);
+    // Read after the layout: the atlas may have grown while the rims went in.
     vec2 atlasSize{float(block.atlas->width), float(block.atlas->height)};
-    for (auto& g : block.glyphs) out.push_back({(g.min + offset) / em, (g.max + offset) / em, g.uvMin / atlasSize, g.uvMax / atlasSize});
+    auto put = [&](const std::vector<PlacedGlyph>& from, std::vector<GlyphQuad>& to) {
+        for (auto& g : from) to.push_back({(g.min + offset) / em, (g.max + offset) / em, g.uvMin / atlasSize, g.uvMax / atlasSize});
+    };
+    put(block.glyphs, out);
+    if (rims) put(block.outlines, *rims);
     return block.atlas;
 }
 

@@ -24,20 +24,17 @@ void installInterface(World& world);
 /// `out` held). Glyph batches have `coverage` set and refer to a font atlas.
 void buildInterfaceDrawList(World& world, int screenWidth, int screenHeight, std::vector<DrawBatch2D>& out);
 
-/// The directions a text's outline is drawn in: each glyph is laid down once per direction, moved
-/// by the outline's width, in the outline's colour, before the glyph itself goes on top.
-inline constexpr vec2 kOutlineDirections[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                               {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
-
 struct GlyphQuad {
     vec2 min, max;      // em units, x right, y up, origin at the anchor point
     vec2 uvMin, uvMax;  // atlas coordinates of the min (bottom-left) and max (top-right) corners
 };
 
 /// Lays out a text for drawing in the world; returns the glyph atlas the quads refer to
-/// (nullptr when no font can be had). `font` may be null: the default font.
+/// (nullptr when no font can be had). `font` may be null: the default font. With `rims`, each
+/// glyph's outline `outlineEm` wide (em units), baked into the same atlas, goes there: one quad
+/// under each glyph.
 const Texture* layoutText(World& world, const Font* font, int pixelSize, const std::string& utf8, TextAnchor anchor,
-                          std::vector<GlyphQuad>& out);
+                          std::vector<GlyphQuad>& out, float outlineEm = 0, std::vector<GlyphQuad>* rims = nullptr);
 
 /// Draws a text straight onto the screen (overlays such as toasts), centred on `centre` (pixels)
 /// over a dark translucent box; lines wider than `wrapWidth` (when > 0) wrap, each centred.
