@@ -35,6 +35,8 @@ constexpr float kBikeNose = 2.0f;         // from the bike's centre to its front
 constexpr float kLookAhead = 150.0f;      // traffic further ahead is ignored
 constexpr float kHorizon = 4.0f;          // seconds; clearances are capped here
 constexpr float kSteerGain = 0.25f;       // tilt per metre off the chosen line
+constexpr float kNoviceLookAhead = 75.0f;  // a new player reads the road half as far ahead
+constexpr float kNoviceTilt = 0.5f;       // and tilts the phone at most half way (8 m/s sideways)
 constexpr float kBrakeBelow = 0.8f;       // seconds to impact on the chosen line
 constexpr float kBrakeReleaseAbove = 1.4f;
 constexpr float kNitroAbove = 3.6f;
@@ -104,7 +106,7 @@ void Autoplay::beforeFrame() {
     handlePanels();
     if (randomInput_) mash();
     if (bike && bike->activeInHierarchy() && !GamePlayController::isGameEnded) {
-        if (style_ == Style::Ride)
+        if (style_ == Style::Ride || style_ == Style::Novice)
             ride(*bike);
         else
             holdLine(*bike);
@@ -336,12 +338,14 @@ void Autoplay::trackTraffic(float dt) {
         it = it->second.fresh ? std::next(it) : seen_.erase(it);
 }
 
+float Autoplay::lookAhead() const { return style_ == Style::Novice ? kNoviceLookAhead : kLookAhead; }
+
 // Seconds until the bike, holding line x, reaches the first vehicle in its way (capped).
 float Autoplay::clearance(float x, float halfWidth, float bikeZ, float bikeSpeed) const {
     float best = kHorizon;
     for (const Obstacle& o : obstacles_) {
         if (x < o.minX - halfWidth || x > o.maxX + halfWidth) continue;
-        if (o.maxZ < bikeZ - kBikeNose - 0.5f || o.minZ > bikeZ + kLookAhead) continue;
+        if (o.maxZ < bikeZ - kBikeNose - 0.5f || o.minZ > bikeZ + lookAhead()) continue;
         const float gap = o.minZ - (bikeZ + kBikeNose);
         if (gap <= 0) return 0;  // alongside
         const float closing = bikeSpeed - o.speed;
@@ -363,11 +367,12 @@ void Autoplay::ride(ls::Object& bike) {
     // Before the bike has moved (intro panel, first frames) plan with a typical riding speed.
     const float speed = std::max(bikeSpeed_, 30.0f);
 
+    const bool novice = style_ == Style::Novice;
     // Coins on screen ahead pull the line towards them.
     std::vector<ls::vec3> coinsAhead;
     for (ls::Object* c : world_.findObjectsWithTag("coin")) {
         const ls::vec3 cp = c->transform().position();
-        if (cp.z > p.z + 4 && cp.z < p.z + 70) coinsAhead.push_back(cp);
+        if (cp.z > p.z + 4 && cp.z < p.z + (novice ? 35 : 70)) coinsAhead.push_back(cp);
     }
 
     float bestX = targetX_, bestScore = -1e9f, currentScore = -1e9f;
@@ -396,8 +401,10 @@ void Autoplay::ride(ls::Object& bike) {
     if (bestScore > currentScore + 0.25f) targetX_ = bestX;
 
     ls::Input& in = world_.input();
-    tilt_ = std::clamp((targetX_ - p.x) * kSteerGain, -1.0f, 1.0f);
+    const float most = novice ? kNoviceTilt : 1.0f;
+    tilt_ = std::clamp((targetX_ - p.x) * kSteerGain, -most, most);
     in.setAcceleration({tilt_, 0, -1});
+    if (novice) return;
 
     const float ahead = clearance(p.x, kBikeHalfWidth * 0.8f, p.z, speed);
     const bool braking = held_["DownArrow"];

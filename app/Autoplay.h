@@ -23,10 +23,12 @@ public:
     /// Mixes random key presses, taps anywhere and tilt jolts into the ride (soak runs): a player
     /// mashing every control while the bot rides.
     void setRandomInput(std::uint64_t seed);
-    /// How the bot rides between the panels: as well as it can (the default), hands off the
-    /// steering (no tilt, no brake, no nitrous, no gun), or holding one line across the road (x in
-    /// metres) and nothing else. The last two measure how much a ride without thought survives.
-    enum class Style { Ride, HandsOff, HoldLine };
+    /// How the bot rides between the panels: as well as it can (the default); as a new player
+    /// does (steering only, late and gently: it sees traffic and coins half as far ahead, tilts
+    /// at most half way and never brakes, boosts or shoots); hands off the steering (no tilt, no
+    /// brake, no nitrous, no gun); or holding one line across the road (x in metres) and nothing
+    /// else. The last two measure how much a ride without thought survives.
+    enum class Style { Ride, Novice, HandsOff, HoldLine };
     void setStyle(Style style, float lineX = 0);
     /// One line: simulated seconds, frames, distance, coins, close calls, crashes, peak live objects.
     std::string summary() const;
@@ -49,6 +51,7 @@ private:
     void countCombat();
     void trackTraffic(float dt);
     float clearance(float x, float halfWidth, float bikeZ, float bikeSpeed) const;
+    float lookAhead() const;  // metres of traffic the rider looks at
     bool tap(ls::Object& button);
     void holdKey(const std::string& key, bool down);
     void pressOnce(const std::string& key);

@@ -2,6 +2,7 @@
 """The bots' table: does riding without thought survive, and does riding well pay?
 
     bench/bots.py BUILD_DIR [--seeds 20] [--cap 240] [--jobs 6] [--level 1] [--json out.json]
+    bench/bots.py BUILD_DIR --levels 1-6 [--seeds 20]     how the timed levels climb
 
 For every environment and mode (timed and fuel at --level), three kinds of rider, each over
 --seeds seeds: hands off (no input but the panels' buttons), a straight line in each traffic lane
@@ -11,6 +12,10 @@ the median seconds to the first crash (a ride that never crashed counts as the c
 close calls per minute of riding; for the straight lines each lane's median and the most coins and
 close calls a minute of any lane. The goals beside the table: hands off and every line crash within 60 s median;
 autoplay lasts at least three times the longest line and earns more coins a minute than any of them.
+
+With --levels, the first run of each timed level in every environment instead, for the hands-off
+rider, a new player (the autoplay rider steering late and gently, without brake, nitrous or gun)
+and the autoplay rider: how many of the seeds win the level (its coin target before the clock).
 """
 import argparse
 import concurrent.futures
@@ -24,9 +29,10 @@ ENVS = ["highway", "snow", "desert", "city"]
 MODES = ["timed", "fuel", "endless"]
 
 
-def ride(prog, env, mode, level, bot, seed, cap):
+def ride(prog, env, mode, level, bot, seed, cap, first_run=False):
     out = subprocess.run([prog, "--env", str(env), "--mode", mode, "--level", str(level), "--bot", bot,
-                          "--seed", str(seed), "--cap", str(cap)], capture_output=True, text=True, check=True)
+                          "--seed", str(seed), "--cap", str(cap)] + (["--first-run"] if first_run else []),
+                         capture_output=True, text=True, check=True)
     return json.loads(out.stdout.strip().splitlines()[-1])
 
 
@@ -52,7 +58,10 @@ def main():
     ap.add_argument("--level", type=int, default=1)
     ap.add_argument("--json", help="also write every figure here")
     ap.add_argument("--from-json", help="print the table of figures written earlier by --json; ride nothing")
+    ap.add_argument("--levels", help="FIRST-LAST: the first run of each timed level instead")
     args = ap.parse_args()
+    if args.levels:
+        return climb(args)
     if args.from_json:
         with open(args.from_json) as f:
             print_table(json.load(f), args)
@@ -82,9 +91,41 @@ def main():
             json.dump(table, f, indent=1, sort_keys=True)
 
 
+# The coin target and the clock of a timed level, as the run controller and the level flow set them.
+def level_goal(level):
+    coins = level * 30 if level <= 4 else level * 50
+    clock = 30 if level <= 4 else 60 if level <= 7 else 120
+    return coins, clock
+
+
+def climb(args):
+    prog = os.path.join(args.build, "bench_bot_rides")
+    first, last = (int(v) for v in args.levels.split("-"))
+    bots = ["handsoff", "novice", "autoplay"]
+    jobs = {}
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        for e in range(len(ENVS)):
+            for level in range(first, last + 1):
+                for bot in bots:
+                    for seed in range(1, args.seeds + 1):
+                        jobs[pool.submit(ride, prog, e, "timed", level, bot, seed, 600, True)] = (e, level, bot)
+        won = {}
+        for fut in concurrent.futures.as_completed(jobs):
+            r = fut.result()
+            won.setdefault(jobs[fut], []).append(r["first"] == "won")
+    print("Timed levels, first run: seeds of %d that win (the coin target before the clock)\n" % args.seeds)
+    print("| level | target, clock | " + " | ".join("%s: hands off, new player, autoplay" % env for env in ENVS) + " |")
+    print("|---|---|" + "---|" * len(ENVS))
+    for level in range(first, last + 1):
+        coins, clock = level_goal(level)
+        cells = [", ".join(str(sum(won[(e, level, b)])) for b in bots) for e in range(len(ENVS))]
+        print("| %d | %d coins, %d s | %s |" % (level, coins, clock, " | ".join(cells)))
+
+
 def print_table(table, args):
     scenes = [(e, m) for e in range(len(ENVS)) for m in MODES]
-    print("Bots' table: %d seeds, cap %g s of riding, timed and fuel at level %d" % (args.seeds, args.cap, args.level))
+    seeds = next(iter(next(iter(table.values())).values()))["n"]
+    print("Bots' table: %d seeds, cap %g s of riding, timed and fuel at level %d" % (seeds, args.cap, args.level))
     print("crash = median seconds to the first crash; coins and close calls per minute of riding\n")
     print("| scene | hands off: crash, coins/min, close/min | lines: crash by lane x "
           "| lines: most coins/min, most close/min | autoplay: crash, coins/min, close/min | goals |")

@@ -6,8 +6,9 @@
 //     bench_bot_rides --env 0 --mode timed --level 1 --bot line:3.5 --seed 7 [--cap 240]
 //     bench_bot_rides --lanes --env 0 --mode timed     the scene's traffic lanes, one x a line
 //
-// Bots: "autoplay" (the app's rider), "handsoff" (no input but the panels' buttons), "line:X"
-// (tilts only to hold x = X metres). Riding time is scaled game time with the bike on the road:
+// Bots: "autoplay" (the app's rider), "novice" (the app's rider steering late and gently, as a new
+// player), "handsoff" (no input but the panels' buttons), "line:X" (tilts only to hold x = X
+// metres). --first-run stops when the first run ends (won, crashed or out of time). Riding time is scaled game time with the bike on the road:
 // intro, pause and goal panels do not count.
 #include "App.h"
 #include "Autoplay.h"
@@ -37,13 +38,14 @@ struct Args {
     unsigned seed = 1;
     double cap = 240;  // seconds of riding
     bool lanes = false;
+    bool firstRun = false;  // stop when the first run ends
 };
 
 bool parse(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string k = argv[i];
-        if (k == "--lanes") {
-            a.lanes = true;
+        if (k == "--lanes" || k == "--first-run") {
+            (k == "--lanes" ? a.lanes : a.firstRun) = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     Args a;
     if (!parse(argc, argv, a)) {
         std::fprintf(stderr, "usage: bench_bot_rides --env E --mode timed|fuel|endless [--level N] "
-                             "[--bot autoplay|handsoff|line:X] [--seed N] [--cap S] [--lanes]\n");
+                             "[--bot autoplay|novice|handsoff|line:X] [--seed N] [--cap S] [--first-run] [--lanes]\n");
         return 2;
     }
     ls::WorldOptions wo;
@@ -94,7 +96,9 @@ int main(int argc, char** argv) {
     }
 
     Autoplay bot(world);
-    if (a.bot == "handsoff")
+    if (a.bot == "novice")
+        bot.setStyle(Autoplay::Style::Novice);
+    else if (a.bot == "handsoff")
         bot.setStyle(Autoplay::Style::HandsOff);
     else if (a.bot.rfind("line:", 0) == 0)
         bot.setStyle(Autoplay::Style::HoldLine, float(std::atof(a.bot.c_str() + 5)));
@@ -106,9 +110,10 @@ int main(int argc, char** argv) {
     double riding = 0;
     int coins = 0, lastCoins = 0, closeCalls = 0, runs = 0, wins = 0, timeouts = 0;
     bool crashed = false, ended = false, award = false, wasComplete = false;
+    const char* first = "none";  // how the first run ended
     // Panels and reloads take frames of their own; a ride that stops riding altogether is cut off.
     const long long frameLimit = (long long)(a.cap / kFrame) * 4 + 3600;
-    for (long long f = 0; f < frameLimit && riding < a.cap && !crashed; ++f) {
+    for (long long f = 0; f < frameLimit && riding < a.cap && !crashed && !(a.firstRun && runs > 0); ++f) {
         bot.beforeFrame();
         world.frame(kFrame);
         ls::Object* bike = world.findWithTag("Player");
@@ -126,6 +131,7 @@ int main(int argc, char** argv) {
                 ++timeouts;
             else
                 crashed = true;
+            if (runs == 1) first = LevelFlowFlags::timeend ? "timeout" : "crashed";
         }
         ended = RunCounters::isGameEnded;
         const auto* gc = world.findObjectOfType<GamePlayController>();
@@ -133,12 +139,13 @@ int main(int argc, char** argv) {
         if (complete && !wasComplete && !ended) {
             ++runs;
             ++wins;
+            if (runs == 1) first = "won";
         }
         wasComplete = complete;
     }
     std::printf("{\"env\": %d, \"mode\": %d, \"level\": %d, \"bot\": \"%s\", \"seed\": %u, \"crashed\": %s, "
-                "\"riding_s\": %.2f, \"coins\": %d, \"close_calls\": %d, \"runs\": %d, \"wins\": %d, \"timeouts\": %d}\n",
+                "\"riding_s\": %.2f, \"coins\": %d, \"close_calls\": %d, \"runs\": %d, \"wins\": %d, \"timeouts\": %d, \"first\": \"%s\"}\n",
                 a.env, a.mode, a.level, a.bot.c_str(), a.seed, crashed ? "true" : "false", riding, coins, closeCalls,
-                runs, wins, timeouts);
+                runs, wins, timeouts, first);
     return 0;
 }
