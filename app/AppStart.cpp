@@ -115,6 +115,10 @@ Stop openWorld(Session& s, std::ostream& err) {
     wo.title = "Lane Splitter";
     wo.graphics = o.validate ? GraphicsMode::Headless : o.graphicsMode();
     wo.seed = s.replayed ? s.replayed->seed : o.seed ? *o.seed : s.scenario.seed().value_or(1);
+    if (o.width) {
+        wo.width = *o.width;
+        wo.height = *o.height;
+    }
     if (s.replayed) {
         wo.width = s.replayed->width;
         wo.height = s.replayed->height;

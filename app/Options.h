@@ -22,6 +22,7 @@ struct Options {
     std::optional<float> frameTime;        // seconds per frame, fixed
     std::optional<long long> frames;
     std::optional<double> seconds;
+    std::optional<int> width, height;      // the window or offscreen surface in pixels (--size)
     std::string screenshot;
     std::string scenario;
     std::vector<std::string> dump;
@@ -57,6 +58,8 @@ constexpr double kMaxSeconds = 1e6;
 constexpr long long kMaxLevel = 9999;
 constexpr long long kMaxDailyDay = 1000000;  // days since 1970: past the year 4700
 constexpr long long kMaxSceneIndex = 9999;
+/// The largest side --size takes, in pixels (a GL surface of 8192² is the most drivers promise).
+constexpr long long kMaxScreenSide = 8192;
 
 /// A headless or offscreen run with no --frames, --seconds or scenario lasts this long.
 constexpr double kDefaultHeadlessSeconds = 10.0;

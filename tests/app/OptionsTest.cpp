@@ -18,7 +18,8 @@ std::string describe(const Options& o) {
       << (o.seed ? std::to_string(*o.seed) : "-") << "|" << o.frameTime.value_or(-1) << "|" << o.frames.value_or(-1) << "|"
       << o.seconds.value_or(-1) << "|" << o.screenshot << "|" << o.scenario << "|" << o.settingsDb.value_or("-") << "|"
       << o.config << "|" << o.record << "|" << o.replay << "|" << o.replaysDir.value_or("-") << "|" << int(o.logLevel) << "|"
-      << o.env.value_or(-1) << "|" << o.mode.value_or(-1) << "|" << o.level.value_or(-1) << "|";
+      << o.env.value_or(-1) << "|" << o.mode.value_or(-1) << "|" << o.level.value_or(-1) << "|" << o.width.value_or(-1) << "x"
+      << o.height.value_or(-1) << "|";
     for (auto& d : o.dump) s << d << ",";
     return s.str();
 }
@@ -36,6 +37,7 @@ TEST(Options, EveryOptionWithAValueTakesItAfterAnEqualsSign) {
         {"--seconds", "2.5"}, {"--screenshot", "a.png"}, {"--scenario", "s.json"}, {"--settings-db", "x/settings.db"},
         {"--config", "c.json"}, {"--log", "debug"}, {"--replays-dir", "runs"}, {"--record", "r.lsr"},
         {"--replay", "r.lsr"}, {"--env", "2"}, {"--mode", "endless"}, {"--level", "3"}, {"--dump", "store:coins"},
+        {"--size", "960x720"},
         // The value is everything after the first "=", further signs included.
         {"--config", "a=b.json"},
     };
@@ -46,6 +48,9 @@ TEST(Options, EveryOptionWithAValueTakesItAfterAnEqualsSign) {
     // --dump goes on collecting paths after its first.
     EXPECT_EQ(parsed({"--dump=store:coins", "scene.name"}).dump, (std::vector<std::string>{"store:coins", "scene.name"}));
     EXPECT_EQ(*parsed({"--headless", "--seed=5", "--frames", "3"}).seed, 5u);
+    const Options sized = parsed({"--offscreen", "--size", "1560x720"});
+    EXPECT_EQ(*sized.width, 1560);
+    EXPECT_EQ(*sized.height, 720);
 }
 
 TEST(Options, AnEqualsSignIsRefusedOnAFlagAndAnEmptyValueIsNoValue) {
@@ -56,6 +61,12 @@ TEST(Options, AnEqualsSignIsRefusedOnAFlagAndAnEmptyValueIsNoValue) {
         {"--record=", "--record needs a value"},
         {"--seed=-1", "--seed needs a whole number, got -1"},
         {"--bogus=3", "unknown argument --bogus (see --help)"},
+        // A screen is two whole numbers, neither 0 nor past what a GL surface can be.
+        {"--size=960", "--size takes WIDTHxHEIGHT in pixels, each from 1 to 8192, got 960"},
+        {"--size=0x720", "--size takes WIDTHxHEIGHT in pixels, each from 1 to 8192, got 0x720"},
+        {"--size=960x-720", "--size takes WIDTHxHEIGHT in pixels, each from 1 to 8192, got 960x-720"},
+        {"--size=99999x720", "--size takes WIDTHxHEIGHT in pixels, each from 1 to 8192, got 99999x720"},
+        {"--size=960x720x2", "--size takes WIDTHxHEIGHT in pixels, each from 1 to 8192, got 960x720x2"},
     };
     for (const auto& [arg, message] : cases) {
         Options o;
