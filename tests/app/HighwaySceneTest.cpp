@@ -289,6 +289,41 @@ TEST_F(Highway, TheNewRecordBadgeHoldsItsLabelInBothLanguages) {
     }
 }
 
+// Where a text widget's drawn words sit on screen: the laid-out block, centred in its box as the
+// results' title is (x, y, w, h in pixels).
+vec4 drawnTextBox(World& w, const Text& t, const UiFrame& f) {
+    TextStyle style;
+    style.pixelSize = std::max(1, int(std::lround(float(t.fontSize) * f.canvasScale)));
+    style.wrapWidth = t.wrap ? f.rect.z : 0;
+    TextBlock block;
+    layoutTextBlock(w, t.font.get(), t.text, style, block);
+    return {f.rect.x + (f.rect.z - block.width) / 2, f.rect.y + (f.rect.w - block.height) / 2, block.width, block.height};
+}
+
+// The badge grows to three times its size when it shows; at that size it stays inside the panel
+// and off the title's letters, in both languages and at every screen shape.
+TEST_F(Highway, TheGrownNewRecordBadgeClearsTheTitleAtEveryShape) {
+    for (const Shape& s : kShapes) {
+        open(s.w, s.h);
+        Object& badge = at("UIWorld/GameEndMenu/ResultsCanvas/Panel/NewSticker");
+        Object& title = at("UIWorld/GameEndMenu/ResultsCanvas/Panel/Title");
+        Object& panel = at("UIWorld/GameEndMenu/ResultsCanvas/Panel");
+        badge.transform().setLocalScale({3, 3, 3});
+        auto* text = title.getComponent<Text>();
+        auto* english = title.getComponent<ItemTransalte>();
+        ASSERT_TRUE(text && english);
+        const vec4 b = frameOf(badge, s.w, s.h).rect, p = frameOf(panel, s.w, s.h).rect;
+        EXPECT_TRUE(b.x >= p.x && b.x + b.z <= p.x + p.z && b.y + b.w <= p.y + p.w) << s.name << ": the badge leaves the panel";
+        const std::string chinese = text->text;
+        for (const std::string& words : {chinese, english->transstr}) {
+            text->text = words;
+            const vec4 t = drawnTextBox(*world, *text, frameOf(title, s.w, s.h));
+            // A few pixels of air between the badge and the last letter.
+            EXPECT_FALSE(overlap(b, {t.x - 6, t.y, t.z + 12, t.w})) << s.name << ": the badge touches \"" << words << "\"";
+        }
+    }
+}
+
 TEST_F(Highway, TheHeadsUpTextsFitTheirBoxesAndTheTargetIsLabelled) {
     struct Case {
         const char* what;
