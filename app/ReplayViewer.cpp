@@ -25,8 +25,9 @@ namespace ls {
 namespace {
 constexpr float kNoticeSeconds = 2.5f;
 constexpr int kBarOrder = 300;  // above the game's own canvases and the ad layer
-// The bar sits under the heads-up display's top row, clear of the ride's own buttons below.
-constexpr float kButton = 64, kWide = 104, kTall = 46, kGap = 8, kBarTop = 104, kTitle = 130;
+// The bar sits under the heads-up display's top row and under the clock or fuel gauge that hangs
+// from it (down to 160 units from the top), clear of the ride's own buttons below.
+constexpr float kButton = 64, kWide = 104, kTall = 46, kGap = 8, kBarTop = 172, kTitle = 130;
 const Color kIdle{0.08f, 0.09f, 0.12f, 0.72f};
 const Color kChosen{0.95f, 0.55f, 0.1f, 0.9f};
 

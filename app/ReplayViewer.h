@@ -1,5 +1,5 @@
 // Watching a replay: the four chase-camera views, fast-forward, skipping to the crash and stopping,
-// on the keys 1-4, F, C and Escape and on a bar of buttons at the foot of the screen. The chosen
+// on the keys 1-4, F, C and Escape and on a bar of buttons under the heads-up display. The chosen
 // view is put in place only while the frame is drawn, after the game has decided what is visible,
 // so watching never changes the run.
 //

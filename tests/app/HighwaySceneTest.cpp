@@ -21,6 +21,8 @@
 #include "i18n/Translate.h"
 #include "rider/BIKECamera.h"
 #include "run/GamePlayController.h"
+#include "ReplayViewer.h"
+#include "replay/ReplayPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,36 @@ TEST_F(Highway, TheInterfaceLaysOutCleanlyOnEveryScreenShape) {
         expectClean(*world, s, "results");
         for (const Box& p : panels(*world, s.w, s.h, {"Canvas/Clock", "Canvas/FuelGauge"}))
             ADD_FAILURE() << s.name << ": " << p.name << " stays over the results";
+    }
+}
+
+// Watching a replay keeps the heads-up display readable: the viewer's bar covers none of the
+// counts, the clock or the fuel gauge, nor any of the ride's buttons, at any screen shape.
+TEST_F(Highway, TheReplayBarLeavesTheHeadsUpDisplayInSight) {
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(s.name);
+        open(s.w, s.h);
+        startRun();
+        at("Canvas/Clock").setActive(true);
+        at("Canvas/FuelGauge").setActive(true);
+        Recording rec;
+        rec.frames.resize(3);
+        for (auto& f : rec.frames) f.dt = kDt;
+        ReplayPlayer player(*world, rec);
+        ReplayViewer viewer(*world, &player, true);
+        viewer.afterFrame();
+        world->frame(kDt);
+        Object& bar = at(ReplayViewer::kName);
+        ASSERT_FALSE(bar.children().empty());
+        const auto hud = panels(*world, s.w, s.h, {"Canvas/CoinsPanel", "Canvas/DistancePanel", "Canvas/Clock", "Canvas/FuelGauge"});
+        ASSERT_EQ(hud.size(), 4u);
+        const auto ride = controls(*world, s.w, s.h);
+        for (Object* piece : bar.children()) {
+            const vec4 r = frameOf(*piece, s.w, s.h).rect;
+            EXPECT_TRUE(r.x >= 0 && r.x + r.z <= float(s.w) && r.y >= 0 && r.y + r.w <= float(s.h)) << piece->name() << " leaves the screen";
+            for (const Box& p : hud) EXPECT_FALSE(overlap(r, p.r)) << piece->name() << " covers " << p.name;
+            for (const Box& c : ride) EXPECT_FALSE(overlap(r, c.r)) << piece->name() << " covers " << c.name;
+        }
     }
 }
 
