@@ -159,13 +159,11 @@ void onWindow(World& world, const SDL_WindowEvent& window) {
         world.setApplicationFocus(false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: world.setApplicationFocus(true); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        // The drawable may be larger than the window on high-density screens.
-        int w = window.data1, h = window.data2;
-        if (SDL_Window* win = SDL_GetWindowFromID(window.windowID)) SDL_GL_GetDrawableSize(win, &w, &h);
-        world.graphics().resize(w, h);
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // Only taken note of: setting the size again here would, in full screen, make the screen's
+        // size the window's own, to come back to on leaving full screen.
+        world.graphics().windowResized();
         break;
-    }
     default: break;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/Object.h"
 #include "platform/World.h"
 #include "platform/render/BlobShadow.h"
+#include "platform/render/FullScreen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Light.h"
@@ -43,6 +44,7 @@ struct Graphics::Impl {
     std::vector<Camera*> sortedCameras;
     std::vector<Renderer*> changed;
     std::vector<ParticleSystem*> systems;  // the particle systems a step walks
+    FullScreen fullScreen;
 
     void makeCurrent() const {
         if (window && context) SDL_GL_MakeCurrent(window, context);
@@ -226,11 +228,14 @@ float Graphics::pixelScale() const {
     return w > 0 ? float(width_) / float(w) : 1.0f;
 }
 
+void Graphics::windowResized() {
+    if (mode_ == GraphicsMode::Window && impl_->window) SDL_GL_GetDrawableSize(impl_->window, &width_, &height_);
+}
+
 void Graphics::toggleFullscreen() {
     SDL_Window* win = impl_->window;
     if (mode_ != GraphicsMode::Window || !win) return;
-    bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    impl_->fullScreen.toggle(win);
 }
 
 void Graphics::setWindowTitle(const std::string& title) {

@@ -37,10 +37,15 @@ public:
     /// The screen in pixels (drawable size of the window, or the offscreen size).
     int width() const { return width_; }
     int height() const { return height_; }
+    /// Sets the screen's size: a window is made that size (a replay's recorded screen changes).
     void resize(int w, int h);
+    /// The window's size changed (the player, the window manager, full screen): takes the drawable
+    /// size it has now, and leaves the window as it is.
+    void windowResized();
     /// Drawable pixels per window point (above 1 on high-density screens); pointer positions in
     /// window points times this are screen pixels.
     float pixelScale() const;
+    /// Full screen and back, with or without a window manager (see FullScreen.h).
     void toggleFullscreen();
     /// Renames the window (nothing without one).
     void setWindowTitle(const std::string& title);

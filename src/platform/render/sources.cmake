@@ -8,6 +8,7 @@ target_sources(ls_platform PRIVATE
   src/platform/render/GlMeshPass.cpp
   src/platform/render/GlRenderer.cpp
   src/platform/render/GlResources.cpp
+  src/platform/render/FullScreen.cpp
   src/platform/render/Graphics.cpp
   src/platform/render/Light.cpp
   src/platform/render/Mesh.cpp
