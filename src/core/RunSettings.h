@@ -51,6 +51,12 @@ struct RunChoice {
 };
 std::optional<RunChoice> gameplaySceneChoice(int buildIndex);
 
+/// A timed or fuel level's coin target before any reward lowers it: 30 a level up to level 4, then
+/// 50 a level.
+constexpr int levelCoinTarget(int level) { return level * (level <= 4 ? 30 : 50); }
+/// A timed or fuel level's countdown in seconds.
+constexpr float levelSeconds(int level) { return level <= 4 ? 30.0f : level <= 7 ? 60.0f : 120.0f; }
+
 /// The row of an environment, or null outside the table.
 const EnvironmentInfo* environmentAt(int environment);
 

@@ -134,7 +134,7 @@ void GameDesign::start() {
     timeend = false;
     isLevelcomplete = false;
     const int level = RunSettings::CurrentLevel;
-    watch = level <= 4 ? 30.0f : level <= 7 ? 60.0f : 120.0f;
+    watch = levelSeconds(level);
     hel = watch;
     if (auto* g = Health_remaing.get()) g->fillAmount = 1;
     if (garageBikes.empty()) {

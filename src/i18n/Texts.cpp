@@ -50,6 +50,14 @@ constexpr std::array<SayForms, size_t(Say::Count)> kTexts{{
     {Say::VideoNotFinished, "未观看完整视频无法获得奖励", "The reward needs the whole video"},
     {Say::GameName, "车道飞驰", "Lane Splitter"},
     {Say::DailyRank, "每日挑战排名：第 {0} 名（共 {1} 人）", "Daily challenge: rank {0} of {1}"},
+    {Say::LevelLocked, "完成第 {0} 关即可解锁第 {1} 关", "Win level {0} to unlock level {1}"},
+    {Say::LoadingGoalTimed, "第 {0} 关: {2} 秒内收集 {1} 枚硬币", "Level {0}: collect {1} coins in {2} seconds"},
+    {Say::LoadingGoalFuel, "第 {0} 关: 燃油耗尽前收集 {1} 枚硬币", "Level {0}: collect {1} coins before the fuel runs out"},
+    {Say::TipSteerTilt, "倾斜手机转向, 按住氮气加速, 按住刹车减速", "Tilt the phone to steer; hold NITRO to speed up and BRAKE to slow down"},
+    {Say::TipSteerButtons, "按住屏幕两侧的箭头转向, 按住氮气加速", "Hold the arrows at the screen's edges to steer; hold NITRO to speed up"},
+    {Say::TipSteerKeys, "方向键转向, 上键氮气, 下键刹车, F 开火, M 发射导弹",
+     "Arrow keys steer: Up for nitrous, Down to brake, F to fire, M for a missile"},
+    {Say::TipCloseCalls, "贴着车辆驶过可获得擦身而过奖励: 每次 +10 金币", "Ride close past traffic for a close call: +10 coins each"},
 }};
 
 constexpr bool inOrder() {

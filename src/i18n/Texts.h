@@ -54,6 +54,14 @@ enum class Say {
     VideoNotFinished,
     GameName,           // the window's title
     DailyRank,          // {0} the daily run's rank on the leaderboard, {1} of how many players
+    LevelLocked,        // {0}: the level that unlocks level {1}
+    // The wait before a level: its goal ({0} level, {1} coins, {2} seconds) and a tip.
+    LoadingGoalTimed,
+    LoadingGoalFuel,
+    TipSteerTilt,
+    TipSteerButtons,
+    TipSteerKeys,
+    TipCloseCalls,
     Count
 };
 

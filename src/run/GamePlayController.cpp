@@ -96,7 +96,7 @@ void GamePlayController::settleTarget() {
     if (RunSettings::endless)
         target = 99999;
     else
-        target = RunSettings::CurrentLevel * (RunSettings::CurrentLevel <= 4 ? 30 : 50);
+        target = levelCoinTarget(RunSettings::CurrentLevel);
 }
 
 void GamePlayController::onEnable() {
