@@ -1,6 +1,7 @@
 #include "menu/MainMenu.h"
 #include "core/DailyChallenge.h"
 #include "core/RunState.h"
+#include "menu/LoadingScreen.h"
 #include "menu/SettingsScreen.h"
 
 #include "host/ADManager.h"
@@ -86,6 +87,11 @@ const ModelOffer kOffers[3] = {
     {"1", 2000, "2000"},
     {"2", 3300, "3300"},
 };
+
+// The wait between choosing a level and its scene loading, in seconds of scaled time; an endless
+// run loads at once, and its loading screen's bar fills over about the time a load takes.
+constexpr float kLevelWait = 6;
+constexpr float kEndlessWait = 1;
 
 void setActive(const ls::Ref<ls::Object>& o, bool on) {
     if (ls::Object* p = o.get()) p->setActive(on);
@@ -362,17 +368,26 @@ void MainMenu::LevelsSelection(int LevelNum) {
     if (ls::AudioSource* click = ButtonClick.get()) click->play();
     CurrentLevel = LevelNum;
     setActive(LoadingPanel, true);
+    showRunLoading(kLevelWait);
     setActive(LevelSelectionpanel, false);
-    invoke("LoadLevel", 6);
+    invoke("LoadLevel", kLevelWait);
 }
 
 void MainMenu::LoadLevel() {
     setMusicAnimation(false);
     if (!environmentAt(Environment) || mod < 0 || mod >= kModeCount) return;
-    if (mod == kEndlessMode) setActive(LoadingPanel, true);
+    if (mod == kEndlessMode) {
+        setActive(LoadingPanel, true);
+        showRunLoading(kEndlessWait);
+    }
     // The gameplay scenes follow the menu, three to an environment.
     auto& scenes = world().scenes();
     scenes.loadSceneAsync(scenes.currentIndex() + kModeCount * Environment + mod + 1);
+}
+
+void MainMenu::showRunLoading(float seconds) {
+    if (ls::Object* panel = LoadingPanel.get())
+        if (auto* screen = panel->getComponent<LoadingScreen>()) screen->showRun(Environment, mod, CurrentLevel, seconds);
 }
 
 void MainMenu::StartPanel() {

@@ -78,6 +78,8 @@ public:
 private:
     void askForInterstitial();
     void showCoins();
+    /// The loading screen shows the run about to load, its bar filling over `seconds`.
+    void showRunLoading(float seconds);
     void showBike(int index, bool on);
     void setLevelButtonsSelectable(int from, int to, bool on);
     void setMusicAnimation(bool on);

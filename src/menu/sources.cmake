@@ -9,4 +9,7 @@ target_sources(ls_game PRIVATE
   src/menu/MenuFocus.cpp
   src/menu/QuickPlayMenu.cpp
   src/menu/PanelSwitch.cpp
+  src/menu/EnvironmentMark.cpp
+  src/menu/LevelLocks.cpp
+  src/menu/LoadingScreen.cpp
 )
