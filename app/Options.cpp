@@ -51,6 +51,8 @@ Running
                         with --headless
   --scene NAME|INDEX    open this scene (a name or build index from assets/scenes/build.json)
   --seed N              seed of the world's random source (default 1)
+  --size WxH            the window or offscreen surface in pixels (default 1280x720), e.g.
+                        960x720 for 4:3 or 1560x720 for 19.5:9
   --frame-time S        fixed frame time in seconds; a window otherwise holds 60 frames a second
                         with a steady frame time of 1/60 s while the machine keeps up
   --frames N            stop after N frames
@@ -247,6 +249,19 @@ const OptionRule kOptionRules[] = {
          o.seed = std::uint64_t(n);
          return true;
      }},
+    {"--size",
+     [](ArgReader& r, Options& o) {
+         std::string v;
+         if (!r.value(v)) return false;
+         const size_t x = v.find('x');
+         long long w = 0, h = 0;
+         if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 1 || h < 1 ||
+             w > kMaxScreenSide || h > kMaxScreenSide)
+             return r.fail("--size takes WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxScreenSide) + ", got " + v);
+         o.width = int(w);
+         o.height = int(h);
+         return true;
+     }},
     {"--frame-time",
      [](ArgReader& r, Options& o) {
          double d = 0;
@@ -331,8 +346,8 @@ bool optionsAgree(const Options& o, std::string& error) {
     if (o.frames && o.seconds) return fail("give --frames or --seconds, not both");
     if (o.daily && (o.quickPlay() || o.scene || o.seed || !o.scenario.empty() || !o.replay.empty()))
         return fail("--daily chooses the run and its seed: it takes no --env, --mode, --level, --scene, --seed, --scenario or --replay");
-    if (!o.replay.empty() && (o.autoplay || !o.scenario.empty() || o.quickPlay() || o.scene || o.seed))
-        return fail("--replay plays a recording as it was: it takes no --autoplay, --scenario, --scene, --seed or quick play");
+    if (!o.replay.empty() && (o.autoplay || !o.scenario.empty() || o.quickPlay() || o.scene || o.seed || o.width))
+        return fail("--replay plays a recording as it was: it takes no --autoplay, --scenario, --scene, --seed, --size or quick play");
     if (!o.record.empty() && !o.scenario.empty()) return fail("--record takes input from a player or the bot, not a --scenario");
     if (!o.record.empty() && !o.replay.empty()) return fail("give --record or --replay, not both");
     if (o.randomInput && !o.autoplay) return fail("--random-input goes with --autoplay");
