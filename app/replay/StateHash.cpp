@@ -27,7 +27,9 @@ void mixValue(std::uint64_t& h, const T& v) {
     mix(h, &v, sizeof v);
 }
 void mixText(std::uint64_t& h, const std::string& s) {
-    mixValue(h, s.size());
+    // The length as 64 bits on every build: a browser's size_t has 32, and the same run must hash
+    // the same there.
+    mixValue(h, std::uint64_t(s.size()));
     mix(h, s.data(), s.size());
 }
 
