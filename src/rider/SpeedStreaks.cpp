@@ -1,6 +1,7 @@
 #include "rider/SpeedStreaks.h"
 
 #include "core/PlayerSettings.h"
+#include "platform/SteadyMath.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 
@@ -49,7 +50,9 @@ void SpeedStreaks::update() {
         if (o->activeSelf() != on) o->setActive(on);
         if (!on) continue;
         Streak& s = streaks_[k];
-        const float c = std::cos(s.angle), sn = std::sin(s.angle);
+        // The streaks are only drawn, but their places are part of a run's state (a replay
+        // compares every object's): the steady functions place them alike on every build.
+        const float c = ls::steady::cos(s.angle), sn = ls::steady::sin(s.angle);
         // Distance from the middle to the view's edge along this streak's line.
         const float edge = std::min(halfW / std::max(std::fabs(c), 1e-3f), halfH / std::max(std::fabs(sn), 1e-3f));
         s.along += speed * halfW / edge * dt;
