@@ -150,15 +150,17 @@
     canvas: canvas,
     arguments: args,
     preRun: [function () {
-      // ?scenario=URL runs that game scenario inside the page (the tests hand theirs this way).
-      const scenario = params.get("scenario");
-      if (scenario) {
-        addRunDependency("scenario");
-        fetch(scenario).then(r => r.ok ? r.text() : Promise.reject(new Error(r.status))).then(text => {
-          FS.writeFile("/tmp/scenario.json", text);
-          Module.arguments.push("--scenario", "/tmp/scenario.json");
-          removeRunDependency("scenario");
-        }).catch(e => { console.warn("no scenario at " + scenario + ": " + e); removeRunDependency("scenario"); });
+      // ?scenario=URL runs that game scenario inside the page, ?replay=URL plays that recording
+      // (the tests hand theirs, and recordings made on the desktop, this way).
+      for (const [what, file, flag] of [["scenario", "/tmp/scenario.json", "--scenario"], ["replay", "/tmp/replay.lsr", "--replay"]]) {
+        const url = params.get(what);
+        if (!url) continue;
+        addRunDependency(what);
+        fetch(url).then(r => r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))).then(bytes => {
+          FS.writeFile(file, new Uint8Array(bytes));
+          Module.arguments.push(flag, file);
+          removeRunDependency(what);
+        }).catch(e => { console.warn("no " + what + " at " + url + ": " + e); removeRunDependency(what); });
       }
       FS.mkdirTree(HOME);
       try {

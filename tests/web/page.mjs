@@ -3,7 +3,6 @@
 // orientation and reloads come from the browser's side. Used by tests/web/run (the suite) and by
 // bench/web (the benchmark).
 //
-//   node tests/web/page.mjs --site DIR [--case NAME]... [--shots DIR] [--chromium PATH]
 import http from "node:http";
 import fs from "node:fs";
 import fsp from "node:fs/promises";
@@ -18,13 +17,14 @@ const require = createRequire(path.join(root, "web", "package.json"));
 const puppeteer = require("puppeteer-core");
 
 export function parseArgs(argv) {
-  const o = { site: path.join(root, "build/web"), cases: [], shots: "", chromium: "/usr/bin/chromium" };
+  const o = { site: path.join(root, "build/web"), cases: [], shots: "", chromium: "/usr/bin/chromium", native: "" };
   for (let k = 0; k < argv.length; ++k) {
     const a = argv[k];
     if (a === "--site") o.site = path.resolve(argv[++k]);
     else if (a === "--case") o.cases.push(argv[++k]);
     else if (a === "--shots") o.shots = path.resolve(argv[++k]);
     else if (a === "--chromium") o.chromium = argv[++k];
+    else if (a === "--native") o.native = path.resolve(argv[++k]);
     else throw new Error("unknown argument " + a);
   }
   return o;
@@ -34,16 +34,16 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/ja
   ".wasm": "application/wasm", ".json": "application/json", ".webmanifest": "application/manifest+json",
   ".png": "image/png", ".data": "application/octet-stream" };
 
-// A static server for the page plus /scenario/<name>: the scenarios a case hands the page. Counts
-// the bytes it sends. `offline` makes every request fail as a dropped network would.
+// A static server for the page plus /scenario/<name>: the scenarios (and other files: `files`, text
+// or bytes) a case hands the page. Counts the bytes it sends. `offline` makes every request fail as a dropped network would.
 export async function serve(site, scenarios = {}) {
-  const state = { offline: false, bytes: 0, requests: [] };
+  const state = { offline: false, bytes: 0, requests: [], files: scenarios };
   const server = http.createServer(async (req, res) => {
     const url = new URL(req.url, "http://x");
     state.requests.push(url.pathname);
     if (state.offline) { req.socket.destroy(); return; }
     if (url.pathname.startsWith("/scenario/")) {
-      const text = scenarios[decodeURIComponent(url.pathname.slice(10))];
+      const text = state.files[decodeURIComponent(url.pathname.slice(10))];
       if (text === undefined) { res.writeHead(404); res.end(); return; }
       res.writeHead(200, { "Content-Type": "application/json", "Cache-Control": "no-store" });
       res.end(text);
@@ -79,7 +79,7 @@ export async function launch(chromium, profile) {
 }
 
 // Opens the page with the game's arguments; the console goes to `log`. Resolves once the game runs.
-export async function openPage(browser, origin, { args = [], scenario = "", viewport, log = [], query = "" } = {}) {
+export async function openPage(browser, origin, { args = [], scenario = "", replay = "", viewport, log = [], query = "" } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport || { width: 1280, height: 720, deviceScaleFactor: 1 });
   page.on("console", m => log.push(m.text()));
@@ -87,6 +87,7 @@ export async function openPage(browser, origin, { args = [], scenario = "", view
   const q = new URLSearchParams(query);
   for (const a of args) q.append("arg", a);
   if (scenario) q.set("scenario", "/scenario/" + scenario);
+  if (replay) q.set("replay", "/scenario/" + replay);
   await page.goto(`${origin}/index.html?${q}`, { waitUntil: "load" });
   return page;
 }

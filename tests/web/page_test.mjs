@@ -5,9 +5,11 @@
 // failed.
 //
 //   node tests/web/page_test.mjs --site DIR [--case NAME]... [--shots DIR] [--chromium PATH]
+//                                [--native PATH]   (the desktop build: the cases that compare with it)
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { execFileSync } from "node:child_process";
 import * as P from "./page.mjs";
 
 const opts = P.parseArgs(process.argv.slice(2));
@@ -74,6 +76,44 @@ async function tapOn(page, object, seconds = 20) {
     await sleep(200);
   }
   throw new Error(`${object}: ${seen} after ${seconds} s`);
+}
+
+// The desktop's reference frame of the highway (tests/app/ReferenceFrameTest.cpp): the same run,
+// the same quarter-size comparison and the same tolerance.
+const REFERENCE_RUN = ["--offscreen", "--autoplay", "--seed", "3", "--frames", "300", "--env", "0", "--mode", "timed",
+  "--level", "1", "--screenshot", "/tmp/highway.png", "--settings-db", "/tmp/reference-saves.db"];
+scenarios["highway_frame.png"] = fs.readFileSync(path.join(root, "tests/data/highway_frame.png"));
+
+// Both pictures decoded by the browser, the page's shrunk to a quarter by 4×4 averages; the mean
+// difference per channel and the share of blocks off by more than a faint shade.
+function compareInPage(shotBytes, referenceUrl) {
+  const decode = async bytes => {
+    const bmp = await createImageBitmap(new Blob([bytes], { type: "image/png" }), { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+    const c = new OffscreenCanvas(bmp.width, bmp.height), g = c.getContext("2d");
+    g.drawImage(bmp, 0, 0);
+    return { w: bmp.width, h: bmp.height, px: g.getImageData(0, 0, bmp.width, bmp.height).data };
+  };
+  return (async () => {
+    const shot = await decode(new Uint8Array(shotBytes));
+    const ref = await decode(new Uint8Array(await (await fetch(referenceUrl)).arrayBuffer()));
+    const s = 4, w = Math.floor(shot.w / s), h = Math.floor(shot.h / s);
+    if (w !== ref.w || h !== ref.h) return { error: `the page drew ${shot.w}x${shot.h}, the reference is ${ref.w}x${ref.h} at a quarter` };
+    let sum = 0, off = 0;
+    for (let y = 0; y < h; ++y)
+      for (let x = 0; x < w; ++x) {
+        let worst = 0;
+        for (let c = 0; c < 3; ++c) {
+          let v = 0;
+          for (let dy = 0; dy < s; ++dy)
+            for (let dx = 0; dx < s; ++dx) v += shot.px[((y * s + dy) * shot.w + x * s + dx) * 4 + c];
+          const d = Math.abs(v / (s * s) - ref.px[(y * w + x) * 4 + c]);
+          sum += d;
+          worst = Math.max(worst, d);
+        }
+        if (worst > 24) ++off;
+      }
+    return { mean: sum / (w * h * 3), share: off / (w * h), off, blocks: w * h };
+  })();
 }
 
 const cases = {
@@ -206,6 +246,48 @@ const cases = {
       }
     }
     await ctx.shot(page, "tilt-ride");
+  },
+
+  // The fixed highway frame, drawn by the page on WebGL2, against the desktop's reference picture.
+  async "reference-frame"(ctx) {
+    const log = [];
+    const page = await ctx.open({ query: "nosw=1", args: REFERENCE_RUN, log });
+    const code = await P.waitForExit(page, 240);
+    expect(code === 0, `the run: exit ${code}\n  ${log.slice(-6).join("\n  ")}`);
+    const bytes = await page.evaluate(() => Array.from(FS.readFile("/tmp/highway.png")));
+    if (opts.shots) fs.writeFileSync(path.join(opts.shots, "reference-frame.png"), Buffer.from(bytes));
+    const r = await page.evaluate(compareInPage, bytes, "/scenario/highway_frame.png");
+    expect(!r.error, r.error);
+    console.log(`web.page reference-frame: mean difference ${r.mean.toFixed(3)} per channel, ${r.off} of ${r.blocks} blocks off`);
+    expect(r.mean < 1.0 && r.share < 0.001,
+      `the page's frame differs from the desktop's reference: mean ${r.mean.toFixed(3)} (under 1.0 wanted), ${r.off} of ${r.blocks} blocks off (under 0.1 %)`);
+  },
+
+  // Rides recorded by the desktop build, one in each environment, play to the same final state
+  // inside the page.
+  async "native-replay"(ctx) {
+    if (!opts.native) throw new Error("no desktop build to record with (--native PATH)");
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "lanesplitter-web-replay-"));
+    try {
+      for (const env of ["0", "1", "2", "3"]) {
+        const file = path.join(dir, `ride${env}.lsr`);
+        execFileSync(opts.native, ["--headless", "--autoplay", "--seed", "4", "--env", env, "--mode", "endless", "--seconds", "40",
+          "--record", file, "--settings-db", path.join(dir, `saves${env}.db`)], { stdio: "pipe" });
+        const native = execFileSync(opts.native, ["--headless", "--replay", file], { encoding: "utf8" }).trim().split("\n").pop();
+        expect(/the same as recorded/.test(native), `environment ${env}, the desktop's own replay: "${native}"`);
+        ctx.server.files[`ride${env}.lsr`] = fs.readFileSync(file);
+        const log = [];
+        const page = await ctx.open({ query: "nosw=1", args: ["--headless"], replay: `ride${env}.lsr`, log });
+        const code = await P.waitForExit(page, 240);
+        const line = log.filter(l => /^replay: /.test(l)).pop() || "";
+        expect(code === 0 && /the same as recorded/.test(line),
+          `environment ${env}, the page's replay: exit ${code}, "${line}"; the desktop's: "${native}"\n  ${log.slice(-6).join("\n  ")}`);
+        console.log(`web.page native-replay: environment ${env}: ${line.replace(/^replay: \S+ /, "")}`);
+        await page.close();
+      }
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
   },
 
   // Coins spent on a bike in one visit are still spent, and the bike still owned, after a reload.
