@@ -131,8 +131,21 @@ web:
 
 # The page's tests in headless chromium (tests/web): the page built into build/test/web and played
 # by touch, tilt, reloads and a dropped network; the game's scenarios run inside it.
-web-test: web
+# (It builds its own copy of the page; the desktop build in build/test, when there, records the
+# rides the page replays.)
+web-test:
+	@./scripts/install-deps web
+	@JOBS=$(WEB_JOBS) ./scripts/build-web-deps
 	LS_WEB_TESTS=1 LS_WEB_TEST_JOBS=$(WEB_JOBS) ./tests/web/run $(CURDIR)/build/test/web
+
+# The page's benchmark in headless chromium (bench/web) beside the desktop's drawn ride on the
+# same machine in the same sitting: first frame, download size, frames a second, time per frame.
+web-bench: web
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build/bench -j $(WEB_JOBS) --target bench_autoplay
+	@build/bench/bench_autoplay --benchmark_filter=BM_AutoplayDrawn --benchmark_format=json \
+		--benchmark_out=build/bench/desktop-drawn.json >/dev/null
+	node bench/web/page_bench.mjs --site build/web --desktop build/bench/desktop-drawn.json $(BENCH_ARGS)
 
 # Serves build/web on WEB_PORT for a browser here or a phone on the same network.
 web-serve: web

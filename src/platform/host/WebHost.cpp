@@ -5,7 +5,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 // The page's glue (web/main.js) provides Module.lsToast and Module.lsOpenTab.
 // clang-format off
@@ -33,7 +36,33 @@ EM_ASYNC_JS(void, ls_web_next_frame, (double milliseconds), {
 namespace {
 float gAcceleration[3] = {0, 0, 0};
 bool gAccelerationFresh = false;
+
+// The game's own work in each of the latest frames (milliseconds from the end of one wait for the
+// browser to the start of the next), for the page's benchmark.
+constexpr size_t kWorkKept = 4096;
+std::vector<float> gWork;
+size_t gWorkNext = 0;
+double gLastWaitEnd = 0;
+std::string gWorkAnswer;
 }  // namespace
+
+/// The game's own time per frame over the frames kept since the last reset, as JSON:
+/// {"frames": n, "mean_ms": …, "median_ms": …, "p99_ms": …}. `reset` forgets them afterwards.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lsWebFrameWork(int reset) {
+    std::vector<float> v = gWork;
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (float x : v) sum += x;
+    auto at = [&](double q) { return v.empty() ? 0.0 : double(v[std::min(v.size() - 1, size_t(q * double(v.size())))]); };
+    gWorkAnswer = "{\"frames\": " + std::to_string(v.size()) + ", \"mean_ms\": " +
+                  std::to_string(v.empty() ? 0.0 : sum / double(v.size())) + ", \"median_ms\": " + std::to_string(at(0.5)) +
+                  ", \"p99_ms\": " + std::to_string(at(0.99)) + "}";
+    if (reset) {
+        gWork.clear();
+        gWorkNext = 0;
+    }
+    return gWorkAnswer.c_str();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void lsWebSetAcceleration(float x, float y, float z) {
     gAcceleration[0] = x;
@@ -63,7 +92,19 @@ void WebHost::toast(const std::string& text) {
     ls_web_toast(text.c_str());
 }
 
-void waitForBrowserFrame(float seconds) { ls_web_next_frame(seconds > 0 ? double(seconds) * 1000.0 : 0.0); }
+void waitForBrowserFrame(float seconds) {
+    const double start = emscripten_get_now();
+    if (gLastWaitEnd > 0) {
+        const float work = float(start - gLastWaitEnd);
+        if (gWork.size() < kWorkKept)
+            gWork.push_back(work);
+        else
+            gWork[gWorkNext] = work;
+        gWorkNext = (gWorkNext + 1) % kWorkKept;
+    }
+    ls_web_next_frame(seconds > 0 ? double(seconds) * 1000.0 : 0.0);
+    gLastWaitEnd = emscripten_get_now();
+}
 
 bool takeWebAcceleration(float out[3]) {
     if (!gAccelerationFresh) return false;
