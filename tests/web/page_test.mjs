@@ -240,9 +240,10 @@ const cases = {
         const a = await until(page, "input.acceleration", v => Array.isArray(v) && v[0] * sign > 0.2, 10,
           `the acceleration at ${angle}° with beta ${beta}`);
         const x0 = (await read(page, "Player.position"))[0];
-        await sleep(700);
-        const x1 = (await read(page, "Player.position"))[0];
-        expect((x1 - x0) * sign > 0.3, `at ${angle}° beta ${beta} (acceleration ${a}) the bike went from x ${x0} to ${x1}`);
+        // (Waited for in frames drawn, not in time: software WebGL at three pixels to the CSS
+        // pixel draws a few a second.)
+        await until(page, "Player.position", v => Array.isArray(v) && (v[0] - x0) * sign > 0.3, 15,
+          `the bike's way from x ${x0} at ${angle}° with beta ${beta} (acceleration ${a})`);
       }
     }
     await ctx.shot(page, "tilt-ride");
