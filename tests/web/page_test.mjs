@@ -144,8 +144,10 @@ const cases = {
     const page = await ctx.open({ query: "nosw=1", viewport: PHONE });
     await until(page, "scene.name", sceneIs("splash"), 60, "the splash");
     await ctx.shot(page, "phone-splash");
+    // Near the left edge, where the main menu has no button: the splash may move on by itself
+    // just before the tap, and the tap must not then choose anything.
     const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
-    await P.tapAt(page, w / 2, h / 2);
+    await P.tapAt(page, w * 0.03, h * 0.35);
     await until(page, "scene.name", sceneIs("mainMenu"), 10, "the main menu after a tap on the splash");
     await until(page, "Canvas/MainPanel.active", v => v === true, 10);
     await sleep(1500);
