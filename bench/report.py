@@ -22,16 +22,22 @@ import tempfile
 # The soak rides every environment endless (highway 4, snow 7, desert 10, city 13) and the object
 # menu's night city (18) and downtown (19); the goals hold for each.
 SOAKS = [f"BM_AutoplayTenMinutes/{i}" for i in (4, 7, 10, 13, 18, 19)]
+# The drawn ride (1280×720 offscreen, medium preset) in every gameplay scene: the four endless
+# environments and the object menu's four (highway 16, city 17, night 18, downtown 19).
+DRAWN = [f"BM_AutoplayDrawn/{i}" for i in (4, 7, 10, 13, 16, 17, 18, 19)]
 
 FIGURES = [row for soak in SOAKS for row in (
-    ("bench_autoplay", soak, "frames_per_s", ">= 8000 frames/s", lambda v: v >= 8000),
+    ("bench_autoplay", soak, "frames_per_s", ">= 30000 frames/s", lambda v: v >= 30000),
     ("bench_autoplay", soak, "median_us", "", None),
     ("bench_autoplay", soak, "p99_us", "<= 500 us", lambda v: v <= 500),
     ("bench_autoplay", soak, "peak_rss_MB", "<= 40 MB (headless)", lambda v: v <= 40),
 )] + [
-    ("bench_autoplay", "BM_AutoplayDrawn", "frames_per_s", ">= 120 frames/s", lambda v: v >= 120),
-    ("bench_autoplay", "BM_AutoplayDrawn", "p99_ms", "<= 16.7 ms", lambda v: v <= 16.7),
-    ("bench_autoplay", "BM_AutoplayDrawn", "peak_rss_MB", "<= 150 MB (drawing)", lambda v: v <= 150),
+]+[row for drawn in DRAWN for row in (
+    ("bench_autoplay", drawn, "frames_per_s", ">= 240 frames/s", lambda v: v >= 240),
+    ("bench_autoplay", drawn, "p99_ms", "<= 8.3 ms", lambda v: v <= 8.3),
+    ("bench_autoplay", drawn, "cpu_ms_per_frame", "", None),
+    ("bench_autoplay", drawn, "peak_rss_MB", "<= 150 MB (drawing)", lambda v: v <= 150),
+)] + [
     ("bench_autoplay", "BM_LoadHighway", "time", "", None),
     ("bench_scene", "BM_InstantiatePrefab20/1", "time", "<= 30 us", lambda v: v <= 30),
     ("bench_scene", "BM_InstantiatePrefab20/2", "time", "", None),
@@ -55,7 +61,7 @@ FIGURES = [row for soak in SOAKS for row in (
     ("bench_framecap", "BM_WindowFrameCap", "cap60_over_cap30", ">= 1.8 (30 halves it)", lambda v: v >= 1.8),
 ]
 
-SLOW = set(SOAKS) | {"BM_AutoplayDrawn", "BM_WindowFrameCap", "BM_RideWhileTheSavesAreLocked"}
+SLOW = set(SOAKS) | set(DRAWN) | { "BM_WindowFrameCap", "BM_RideWhileTheSavesAreLocked"}
 
 
 def run(build, program, names, rounds):

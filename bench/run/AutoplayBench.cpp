@@ -8,6 +8,7 @@
 #include "Options.h"
 #include "Replay.h"
 
+#include "core/GraphicsQuality.h"
 #include "core/RunSettings.h"
 #include "platform/World.h"
 #include "platform/render/Graphics.h"
@@ -30,6 +31,20 @@ constexpr int kMinutes = 10;
 
 // Readies a world as the game starts an endless ride in `env`: its settings and build list read
 // and the run settings chosen. Returns the build index quick play names.
+// The process's peak resident memory in MB (10^6 bytes); the kernel counts it in KiB.
+// CPU seconds the whole process has used (every thread: the driver rasterises on its own).
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+double peakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024.0 / 1e6;
+}
+
 int prepareEndlessRide(ls::World& world, int env) {
     std::string error;
     ls::loadSettings(world, "", error);
@@ -84,12 +99,10 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
         }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         std::sort(costs.begin(), costs.end());
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
         state.counters["frames_per_s"] = double(frames) / wall;
         state.counters["median_us"] = costs[costs.size() / 2];
         state.counters["p99_us"] = costs[size_t(double(costs.size()) * 0.99)];
-        state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["peak_rss_MB"] = peakResidentMB();
         state.counters["objects_first_min"] = double(firstMinutePeak);
         state.counters["objects_last_min"] = double(lastMinutePeak);
         state.counters["particles_first_min"] = double(particlesFirst);
@@ -99,10 +112,12 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
         std::cout << bot.summary() << "\n";
     }
 }
-// Drawing every frame of a 1280×720 offscreen autoplay ride on the highway (ten seconds of play
-// after the scene's first frame). Frames are not waited for; the last one is read back, so the
-// time includes finishing it. Peak resident memory is the process's while drawing.
+// Drawing every frame of a 1280×720 offscreen autoplay ride at the medium preset (ten seconds of
+// play after the scene's first frame) in a gameplay scene: the argument is its build index, as for
+// the soak. Frames are not waited for; the last one is read back, so the time includes finishing
+// it. Peak resident memory is the process's while drawing.
 void BM_AutoplayDrawn(benchmark::State& state) {
+    const int sceneIndex = int(state.range(0));
     for (auto _ : state) {
         ls::WorldOptions wo;
         wo.seed = 5;
@@ -115,12 +130,15 @@ void BM_AutoplayDrawn(benchmark::State& state) {
             return;
         }
         world.graphics().setDrawWanted(true);
-        const int index = prepareEndlessRide(world, 0);
+        const auto choice = gameplaySceneChoice(sceneIndex);
+        prepareEndlessRide(world, choice ? choice->environment : 0);
+        GraphicsQuality::apply(world, PlayerSettings::Quality::Medium);
         std::vector<ls::SceneProblem> problems;
-        if (!world.scenes().loadNow(index, problems)) {
-            state.SkipWithError("the highway scene does not load");
+        if (!world.scenes().loadNow(sceneIndex, problems)) {
+            state.SkipWithError("the scene does not load");
             return;
         }
+        state.SetLabel(world.scenes().currentName());
         Autoplay bot(world);
         bot.beforeFrame();
         world.frame(kFrame);  // uploads and shader builds
@@ -128,6 +146,7 @@ void BM_AutoplayDrawn(benchmark::State& state) {
         const int frames = 600;
         std::vector<double> costs;
         costs.reserve(size_t(frames));
+        const double cpu0 = processCpuSeconds();
         auto begin = std::chrono::steady_clock::now();
         for (int k = 0; k < frames; ++k) {
             auto t0 = std::chrono::steady_clock::now();
@@ -138,17 +157,18 @@ void BM_AutoplayDrawn(benchmark::State& state) {
         world.graphics().readPixel(0, 0);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         std::sort(costs.begin(), costs.end());
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
         state.counters["frames_per_s"] = double(frames) / wall;
+        // Less swayed by a busy machine than the wall clock: what the frames cost in CPU time.
+        state.counters["cpu_ms_per_frame"] = (processCpuSeconds() - cpu0) * 1e3 / frames;
         state.counters["median_ms"] = costs[costs.size() / 2];
         state.counters["p99_ms"] = costs[size_t(double(costs.size()) * 0.99)];
-        state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["peak_rss_MB"] = peakResidentMB();
         state.counters["triangles"] = world.graphics().stats().triangles;
         state.counters["draw_calls"] = world.graphics().stats().drawCalls;
     }
 }
-BENCHMARK(BM_AutoplayDrawn)->Iterations(1)->Unit(benchmark::kSecond);
+// every gameplay scene: the four environments' endless rides and the object menu's four
+BENCHMARK(BM_AutoplayDrawn)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(16)->Arg(17)->Arg(18)->Arg(19)->Iterations(1)->Unit(benchmark::kSecond);
 
 // highway, snow, desert and city endless; the night city and downtown of the object menu
 BENCHMARK(BM_AutoplayTenMinutes)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(18)->Arg(19)->Iterations(1)->Unit(benchmark::kSecond);
