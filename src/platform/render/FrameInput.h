@@ -60,6 +60,7 @@ struct DrawItem {
     Instance instance;
     float distance;  // from the camera, for transparent ordering; below 0 for opaque items
     float nearest;   // nearest point of the bounds from the camera, for drawing opaque near to far
+    vec3 lo, hi;     // the world bounds, for the point lights that reach it
 };
 
 /// A bright emissive renderer the view sees: it glows, and at night it lights what is near.

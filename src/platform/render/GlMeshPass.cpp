@@ -79,16 +79,38 @@ GLuint GlRenderer::Impl::useVariant(unsigned features, const View& v, const Ligh
     }
     glUniform3f(loc(prog, "uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     glUniform1i(loc(prog, "uDirCount"), lights.dirs);
-    glUniform1i(loc(prog, "uPointCount"), lights.points);
     if (lights.dirs) {
         glUniform3fv(loc(prog, "uDirDir"), lights.dirs, &lights.dirDir[0].x);
         glUniform3fv(loc(prog, "uDirColor"), lights.dirs, &lights.dirCol[0].x);
     }
-    if (lights.points) {
-        glUniform4fv(loc(prog, "uPointPos"), lights.points, &lights.ptPos[0].x);
-        glUniform3fv(loc(prog, "uPointColor"), lights.points, &lights.ptCol[0].x);
-    }
     return prog;
+}
+
+unsigned GlRenderer::Impl::pointsReaching(const DrawItem& item, const LightSet& lights) {
+    unsigned mask = 0;
+    for (int p = 0; p < lights.points; ++p) {
+        // A light adds nothing from its range on; a hair more keeps rounding on the safe side.
+        const vec3 at = vec3(lights.ptPos[p]);
+        const float reach = lights.ptPos[p].w * 1.001f + 0.01f;
+        const vec3 gap = glm::max(glm::max(item.lo - at, at - item.hi), vec3(0));
+        if (glm::dot(gap, gap) < reach * reach) mask |= 1u << p;
+    }
+    return mask;
+}
+
+void GlRenderer::Impl::usePoints(GLuint prog, unsigned mask, const LightSet& lights) {
+    // The lights of the mask in their order, so each pixel sums the same terms as with them all.
+    vec4 pos[kMaxPointLights];
+    vec3 col[kMaxPointLights];
+    int n = 0;
+    for (int p = 0; p < lights.points; ++p)
+        if (mask & (1u << p)) {
+            pos[n] = lights.ptPos[p];
+            col[n++] = lights.ptCol[p];
+        }
+    glUniform1i(loc(prog, "uPointCount"), n);
+    glUniform4fv(loc(prog, "uPointPos"), n, &pos[0].x);
+    glUniform3fv(loc(prog, "uPointColor"), n, &col[0].x);
 }
 
 void GlRenderer::Impl::drawBatches(View& v, FrameStats& stats) {
@@ -140,19 +162,34 @@ void GlRenderer::Impl::drawBatches(View& v, FrameStats& stats) {
             glDepthMask(GL_TRUE);
         }
         const bool shaded = lit(key.mode);
-        unsigned features = (shaded ? kLit : 0u) | (key.texture ? kTex : 0u) | (shaded && lights.points > 0 ? kPoints : 0u) |
-                            (key.mode == ShaderMode::Grass ? kGrass : 0u) | (v.in.fogged && !sky ? kFog : 0u) |
-                            (v.shadowed && key.mode == ShaderMode::Standard ? kShadow : 0u);
-        GLuint prog = useVariant(features, v, lights, prepared);
-        glUniform4f(loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
-        glUniform4f(loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
-        glUniform1f(loc(prog, "uFogAmount"), key.fog);
-        glBindTexture(GL_TEXTURE_2D, gpuTexture(key.texture));
-        glBindVertexArray(gm.vao);
-        instanceAttributes(instanceVbo, k);
-        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, GLsizei(end - k));
-        stats.drawCalls++;
-        stats.triangles += int(gm.count / 3 * (end - k));
+        const unsigned features = (shaded ? kLit : 0u) | (key.texture ? kTex : 0u) | (key.mode == ShaderMode::Grass ? kGrass : 0u) |
+                                  (v.in.fogged && !sky ? kFog : 0u) | (v.shadowed && key.mode == ShaderMode::Standard ? kShadow : 0u);
+        // Point lights reach a few metres: only the instances within a light's range take it, in
+        // runs of the same lights, and the rest are drawn by the program without them (per pixel,
+        // a light is the dearest part of the shader on a software rasteriser).
+        lightMasks.clear();
+        for (size_t i = k; i < end; ++i) lightMasks.push_back(shaded ? pointsReaching(items[i], lights) : 0u);
+        bool bound = false;
+        for (size_t first = k; first < end;) {
+            const unsigned mask = lightMasks[first - k];
+            size_t last = first + 1;
+            while (last < end && lightMasks[last - k] == mask) ++last;
+            GLuint prog = useVariant(features | (mask ? kPoints : 0u), v, lights, prepared);
+            glUniform4f(loc(prog, "uUvTransform"), key.uv.x, key.uv.y, key.uv.z, key.uv.w);
+            glUniform4f(loc(prog, "uWave"), key.wave.x, key.wave.y, key.wave.z, key.wave.w);
+            glUniform1f(loc(prog, "uFogAmount"), key.fog);
+            if (mask) usePoints(prog, mask, lights);
+            if (!bound) {
+                glBindTexture(GL_TEXTURE_2D, gpuTexture(key.texture));
+                glBindVertexArray(gm.vao);
+                bound = true;
+            }
+            instanceAttributes(instanceVbo, first);
+            glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
+            stats.drawCalls++;
+            stats.triangles += int(gm.count / 3 * (last - first));
+            first = last;
+        }
         k = end;
     }
     glBindVertexArray(0);

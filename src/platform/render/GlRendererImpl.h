@@ -55,6 +55,7 @@ struct GlRenderer::Impl {
     std::map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::vector<Instance> instances;
+    std::vector<unsigned> lightMasks;  // per item of the batch being drawn: the point lights reaching it
     std::vector<FlatVertex> flat;
     std::map<GLuint, std::map<std::string, GLint>> uniformCache;
     RenderOptions options;
@@ -98,6 +99,10 @@ struct GlRenderer::Impl {
     /// The gradient behind everything drawn so far (once per view).
     void drawSky(View& v, FrameStats& stats);
     GLuint useVariant(unsigned features, const View& v, const LightSet& lights, std::vector<GLuint>& prepared);
+    /// The point lights of `lights` whose range reaches the item's bounds, one bit each.
+    static unsigned pointsReaching(const DrawItem& item, const LightSet& lights);
+    /// Hands the bound program the point lights of `mask`.
+    void usePoints(GLuint prog, unsigned mask, const LightSet& lights);
     /// The view's items, one instanced call per run of equal batch keys.
     void drawBatches(View& v, FrameStats& stats);
     /// Up to `count` of the nearest glows as point lights of `range`, after the scene's own lights.

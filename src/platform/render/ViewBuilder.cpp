@@ -161,6 +161,14 @@ void ViewBuilder::collect(const Camera& cam, const std::vector<Renderer*>& rende
         bool transparent = m->transparent || m->color.a < 1;
         it.distance = transparent ? depthOf((mn + mx) * 0.5f) : -1;
         it.nearest = nearest;
+        it.lo = mn;
+        it.hi = mx;
+        if (mode == ShaderMode::Grass) {
+            // Swaying tips leave the bounds by up to the bend (the shader's default when unset).
+            const float sway = std::max(std::abs(it.key.wave.z), 0.15f);
+            it.lo -= vec3(sway);
+            it.hi += vec3(sway);
+        }
         items.push_back(it);
         const float bright = std::max({m->emission.r, m->emission.g, m->emission.b});
         // Lamps: small, bright, opaque emissive parts.
