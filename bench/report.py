@@ -24,6 +24,8 @@ import tempfile
 SOAKS = [f"BM_AutoplayTenMinutes/{i}" for i in (4, 7, 10, 13, 18, 19)]
 # The drawn ride (1280×720 offscreen, medium preset) in every gameplay scene: the four endless
 # environments and the object menu's four (highway 16, city 17, night 18, downtown 19).
+# Thirty minutes of the soak's rides: a late frame costs what an early one did.
+LONG = [f"BM_AutoplayThirtyMinutes/{i}" for i in (4, 7, 10, 13, 18, 19)]
 DRAWN = [f"BM_AutoplayDrawn/{i}" for i in (4, 7, 10, 13, 16, 17, 18, 19)]
 
 FIGURES = [row for soak in SOAKS for row in (
@@ -37,6 +39,10 @@ FIGURES = [row for soak in SOAKS for row in (
     ("bench_autoplay", drawn, "p99_ms", "<= 8.3 ms", lambda v: v <= 8.3),
     ("bench_autoplay", drawn, "cpu_ms_per_frame", "", None),
     ("bench_autoplay", drawn, "peak_rss_MB", "<= 150 MB (drawing)", lambda v: v <= 150),
+)] + [row for ride in LONG for row in (
+    ("bench_autoplay", ride, "early_us", "", None),
+    ("bench_autoplay", ride, "late_us", "", None),
+    ("bench_autoplay", ride, "late_over_early", "<= 1.03 (flat)", lambda v: v <= 1.03),
 )] + [
     ("bench_autoplay", "BM_LoadHighway", "time", "", None),
     ("bench_scene", "BM_InstantiatePrefab20/1", "time", "<= 30 us", lambda v: v <= 30),
@@ -61,7 +67,7 @@ FIGURES = [row for soak in SOAKS for row in (
     ("bench_framecap", "BM_WindowFrameCap", "cap60_over_cap30", ">= 1.8 (30 halves it)", lambda v: v >= 1.8),
 ]
 
-SLOW = set(SOAKS) | set(DRAWN) | { "BM_WindowFrameCap", "BM_RideWhileTheSavesAreLocked"}
+SLOW = set(SOAKS) | set(DRAWN) | set(LONG) | { "BM_WindowFrameCap", "BM_RideWhileTheSavesAreLocked"}
 
 
 def run(build, program, names, rounds):

@@ -21,7 +21,9 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -172,6 +174,56 @@ BENCHMARK(BM_AutoplayDrawn)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(16)->Arg(17)-
 
 // highway, snow, desert and city endless; the night city and downtown of the object menu
 BENCHMARK(BM_AutoplayTenMinutes)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(18)->Arg(19)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Thirty simulated minutes of autoplay in an endless run, headless: whether a frame late in the
+// ride costs what it did early on. Frames are timed on the thread's own CPU clock, which a busy
+// machine sways less than the wall clock; late_over_early is the mean of minutes 26-30 over the
+// mean of minutes 2-5 (the first minute fills the road and warms the caches).
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
+void BM_AutoplayThirtyMinutes(benchmark::State& state) {
+    const int sceneIndex = int(state.range(0));
+    for (auto _ : state) {
+        ls::WorldOptions wo;
+        wo.seed = 5;
+        ls::World world(wo);
+        const auto choice = gameplaySceneChoice(sceneIndex);
+        prepareEndlessRide(world, choice ? choice->environment : 0);
+        std::vector<ls::SceneProblem> problems;
+        if (!world.scenes().loadNow(sceneIndex, problems)) {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+        state.SetLabel(world.scenes().currentName());
+        Autoplay bot(world);
+        constexpr int kPerMinute = 60 * 60;
+        std::vector<double> minute(30, 0.0);
+        std::vector<size_t> objects(30, 0);
+        for (int k = 0; k < 30 * kPerMinute; ++k) {
+            const double t0 = threadCpuMicros();
+            bot.beforeFrame();
+            world.frame(kFrame);
+            minute[size_t(k / kPerMinute)] += threadCpuMicros() - t0;
+            objects[size_t(k / kPerMinute)] = std::max(objects[size_t(k / kPerMinute)], world.objectCount());
+        }
+        auto mean = [&](int from, int to) {  // minutes from..to, counted from 1
+            double sum = 0;
+            for (int m = from; m <= to; ++m) sum += minute[size_t(m - 1)];
+            return sum / double((to - from + 1) * kPerMinute);
+        };
+        state.counters["early_us"] = mean(2, 5);
+        state.counters["late_us"] = mean(26, 30);
+        state.counters["late_over_early"] = mean(26, 30) / mean(2, 5);
+        state.counters["objects_early"] = double(*std::max_element(objects.begin() + 1, objects.begin() + 5));
+        state.counters["objects_late"] = double(*std::max_element(objects.begin() + 25, objects.end()));
+        for (int m : {1, 10, 20, 30}) state.counters["minute" + std::to_string(m) + "_us"] = mean(m, m);
+    }
+}
+BENCHMARK(BM_AutoplayThirtyMinutes)->Arg(4)->Arg(7)->Arg(10)->Arg(13)->Arg(18)->Arg(19)->Iterations(1)->Unit(benchmark::kSecond);
 
 // What recording costs: ten simulated minutes of autoplay on the highway, endless, without (0)
 // and with (1) a recording of every frame's input and the host's answers. mean_us is the whole frame, the recorder's
