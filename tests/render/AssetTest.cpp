@@ -11,7 +11,8 @@
 namespace ls::test {
 
 namespace {
-Color pixel(const Texture& t, int x, int y) {
+Color pixel(Texture& t, int x, int y) {
+    t.paintPending();
     const std::uint8_t* p = &t.rgba[(size_t(y) * t.width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
@@ -60,6 +61,9 @@ TEST(Texture, BadgesHaveARoundedFaceADropShadowAndAnIconOnTop) {
                              "shadow": 4, "icon": "pause", "iconSize": 1, "iconColor": "#0000ff"})";
     auto face = Texture::fromDefinition(plain), icon = Texture::fromDefinition(paused);
     ASSERT_TRUE(face && icon);
+    // Painted only when its pixels are wanted: a run that draws nothing paints no badge.
+    EXPECT_TRUE(face->rgba.empty());
+    EXPECT_EQ(face->width, 40);
     EXPECT_FALSE(face->repeat) << "a face is not a tile";
     struct Probe { int x, y; float alphaAtLeast, alphaAtMost; const char* what; };
     const Probe probes[] = {

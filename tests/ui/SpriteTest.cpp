@@ -92,6 +92,8 @@ TEST(Sprites, ATextureDefinitionDrawsAPictureWhenNoFileIsThere) {
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->width, 24);
     EXPECT_EQ(coin->height, 16);
+    EXPECT_TRUE(coin->texture->rgba.empty()) << "headless, nothing is painted";
+    coin->texture->paintPending();
     const auto& px = coin->texture->rgba;
     EXPECT_EQ(px[3], 0) << "clear around the coin";
     size_t mid = (size_t(8) * 24 + 12) * 4;

@@ -172,6 +172,7 @@ static float maxAnisotropy() {
 
 GLuint GlRenderer::Impl::gpuTexture(const Texture* t) {
     if (!t || t->width <= 0 || t->height <= 0) return whiteTex;
+    if (t->painter) const_cast<Texture*>(t)->paintPending();
     const size_t pixels = size_t(t->width) * size_t(t->height);
     const bool alphaOnly = !t->alpha.empty();
     const bool hasPixels = alphaOnly ? t->alpha.size() >= pixels : t->rgba.size() >= pixels * 4;

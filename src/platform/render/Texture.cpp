@@ -186,7 +186,11 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
         if (auto it = j.find("iconColor"); it != j.end() && !readColor(*it, style.iconColor))
             return fail(error, "\"iconColor\" must be a colour"), nullptr;
         if (!why.empty()) return fail(error, why), nullptr;
-        paintBadge(*t, style);
+        std::vector<std::uint8_t>().swap(t->rgba);
+        t->painter = [style](Texture& self) {
+            self.rgba.assign(size_t(self.width) * size_t(self.height) * 4, 0);
+            paintBadge(self, style);
+        };
     } else {
         return fail(error, "unknown texture kind \"" + kind + "\" (stripes, checker, gradient, noise, solid, badge)"), nullptr;
     }

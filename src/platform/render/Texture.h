@@ -1,12 +1,13 @@
 // Pictures: textures (GPU images, loaded from files or generated from data) and sprites (a named
-// rectangle of a texture). Headless, textures keep their size and pixels but make no GPU copy;
-// drawing, most let their pixels go once uploaded.
+// rectangle of a texture). Headless, textures keep their size and pixels but make no GPU copy
+// (and pictures painted in code are not painted); drawing, most let their pixels go once uploaded.
 #pragma once
 
 #include "platform/Assets.h"
 #include "platform/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,17 @@ public:
     std::uint64_t version = 0;
     /// Tells textures apart for the backend's cache even when one is freed and another takes its address.
     std::uint64_t uid = nextUid();
+    /// A picture painted in code (a badge) waits with its painter, its size already set, until
+    /// something needs its pixels: the drawing backend's upload, or a reader calling
+    /// paintPending. A run that draws nothing paints nothing.
+    std::function<void(Texture&)> painter;
+    /// Paints a waiting picture now; nothing when none waits.
+    void paintPending() {
+        if (!painter) return;
+        auto paint = std::move(painter);
+        painter = nullptr;
+        paint(*this);
+    }
 
     /// A texture from a definition (JSON text): {"kind": "stripes" | "checker" | "gradient" | "noise" |
     /// "solid", "width", "height", "colors": [a, b], "size": cell or stripe pixels, "vertical",
