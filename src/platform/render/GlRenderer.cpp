@@ -21,8 +21,10 @@ bool GlRenderer::init(std::string& error) {
                 std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + ")";
         return false;
     }
-    // The richest variant is built up front so a driver that cannot run it says so at once.
-    s.meshProgram = s.meshVariant(kLit | kTex | kPoints | kFog, error) ? s.meshVariant(0, error) : 0;
+    // Only the plain variant is built up front: each other one when a batch first needs it (a
+    // scene without lamps never builds the point lights'), and one that does not build then says
+    // so in the log and draws with the plain one.
+    s.meshProgram = s.meshVariant(0, error);
     bool flatOk = s.meshProgram != 0;
     for (int mode = 0; mode < kFlatModes && flatOk; ++mode) {
         s.flatPrograms[mode] = link(shaders::kFlatVert, shaders::kFlatFrag, error, "#define MODE " + std::to_string(mode) + "\n");
