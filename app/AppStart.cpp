@@ -258,6 +258,10 @@ Stop openScene(Session& s, std::ostream& err) {
         // Scenarios record in memory only, so "watch replay" can be driven by them.
         s.recorder = std::make_unique<Recorder>(world, index, s.desktopHost, s.host);
         openBoard(s);
+        if (s.scripted)
+            s.scenario.onPlaced = [r = s.recorder.get()](const std::string& prefab, vec3 at, const std::string& name) {
+                r->placed(prefab, at, name);
+            };
     }
     if (!world.scenes().loadNow(index, problems)) {
         // The first problems show what is wrong; --validate lists them all.

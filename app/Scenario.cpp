@@ -502,13 +502,12 @@ bool Scenario::spawn(World& world, const json& st, std::string& error) {
         at += o->transform().position();
     }
     // As the game's spawners do: the copy keeps the prefab's rotation, only its place is set.
-    Object* made = world.instantiate(t);
-    if (!made) {
-        error = "spawn: " + path + " could not be made";
+    const std::string name = st.contains("name") ? st["name"].get<std::string>() : std::string();
+    if (!placePrefab(world, path, at, name, error)) {
+        error = "spawn: " + error;
         return false;
     }
-    made->transform().setPosition(at);
-    if (st.contains("name")) made->setName(st["name"].get<std::string>());
+    if (onPlaced) onPlaced(path, at, name);
     return true;
 }
 

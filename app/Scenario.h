@@ -5,6 +5,7 @@
 // Every failed check prints one line; the run ends with "N passed, M failed".
 #pragma once
 
+#include "platform/Math.h"
 #include "platform/Value.h"
 
 #include <nlohmann/json.hpp>
@@ -44,6 +45,10 @@ public:
     /// `frameTime` is its length in seconds, for "seconds" and "within". Failed checks and the
     /// closing line go to `out`. Returns the number of failed checks.
     int run(World& world, float frameTime, const std::function<void()>& frame, std::ostream& out);
+
+    /// Told of each copy a `spawn` step placed (the recorder keeps them, so a replay of the run
+    /// places them too).
+    std::function<void(const std::string& prefab, vec3 at, const std::string& name)> onPlaced;
 
     int passed() const { return passed_; }
     int failed() const { return failed_; }

@@ -138,6 +138,11 @@ void Recorder::afterFrame() {
     if (!rec_.frames.empty() && rec_.frames.size() % rec_.checkpointEvery == 0) rec_.checkpoints.push_back(stateHash(world_));
 }
 
+void Recorder::placed(const std::string& prefab, vec3 at, const std::string& name) {
+    if (paused_) return;
+    rec_.placements.push_back({std::uint32_t(rec_.frames.size()), prefab, at, name});
+}
+
 Recording Recorder::finish() {
     Recording r = rec_;
     r.finalHash = stateHash(world_);

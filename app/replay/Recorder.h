@@ -29,6 +29,9 @@ public:
     void beforeFrame(float dt);
     /// After each frame: notes when a run begins and when its rider crashes.
     void afterFrame();
+    /// A copy of a prefab was placed into the world before the next frame (by a scenario: not
+    /// input, so the recording holds it to make it again).
+    void placed(const std::string& prefab, vec3 at, const std::string& name);
     /// The recording so far, closed with the current state's hash.
     Recording finish();
     const Recording& recording() const { return rec_; }

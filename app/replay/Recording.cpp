@@ -153,6 +153,18 @@ void Recording::encodeHost(ReplayWriter& w) const {
     }
 }
 
+void Recording::encodePlacements(ReplayWriter& w) const {
+    w.varint(placements.size());
+    for (auto& p : placements) {
+        w.varint(p.frame);
+        w.text(p.prefab.substr(0, kMaxText));
+        w.f32(p.at.x);
+        w.f32(p.at.y);
+        w.f32(p.at.z);
+        w.text(p.name.substr(0, kMaxText));
+    }
+}
+
 void Recording::encodeOutcome(ReplayWriter& w) const {
     w.optionalFrame(runStart);
     w.optionalFrame(crash);
@@ -178,6 +190,7 @@ std::string Recording::encode() const {
     encodeFrames(w);
     encodeHost(w);
     encodeOutcome(w);
+    encodePlacements(w);
 
     ReplayWriter file;
     file.out.assign(kMagic, sizeof kMagic);
@@ -263,6 +276,36 @@ void Recording::decodeHost(ReplayReader& r) {
     }
 }
 
+bool Recording::placeablePrefab(const std::string& path) {
+    if (path.rfind("prefabs/", 0) != 0 || path.size() < 14 || path.compare(path.size() - 5, 5, ".json") != 0) return false;
+    // Only plain names between the slashes: no "..", no empty part, no backslash.
+    for (size_t at = 0; at <= path.size();) {
+        const size_t slash = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, slash - at);
+        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos) return false;
+        at = slash + 1;
+    }
+    return true;
+}
+
+void Recording::decodePlacements(ReplayReader& r) {
+    const size_t count = r.count(kMaxPlacements, "the number of placed objects");
+    placements.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        Placement p;
+        p.frame = std::uint32_t(r.varintUpTo(frames.size(), "a placed object's frame"));
+        if (!placements.empty() && p.frame < placements.back().frame) throw BadReplay{"the placed objects are out of order"};
+        p.prefab = r.text("a placed object's prefab");
+        if (!placeablePrefab(p.prefab)) throw BadReplay{"a placed object's prefab is not a prefab file"};
+        const float x = r.f32(-kMaxReplayPoint, kMaxReplayPoint, "a placed object's position");
+        const float y = r.f32(-kMaxReplayPoint, kMaxReplayPoint, "a placed object's position");
+        p.at = {x, y, r.f32(-kMaxReplayPoint, kMaxReplayPoint, "a placed object's position")};
+        p.name = r.text("a placed object's name");
+        r.spend(sizeof p + p.prefab.size() + p.name.size());
+        placements.push_back(std::move(p));
+    }
+}
+
 void Recording::decodeOutcome(ReplayReader& r) {
     runStart = r.optionalFrame(frames.size());
     crash = r.optionalFrame(frames.size());
@@ -329,6 +372,7 @@ bool Recording::decode(const std::string& bytes, const std::string& name, std::s
         decodeFrames(r);
         decodeHost(r);
         decodeOutcome(r);
+        decodePlacements(r);
         if (r.at != r.end) throw BadReplay{"stray bytes follow the recording"};
     } catch (const BadReplay& b) {
         error = name + ": the replay is damaged (" + b.why + ")";

@@ -41,7 +41,8 @@ struct Recording {
     // 7: the same file as 6, but the simulation's sin, cos, exp and the rest are our own (the
     // same in every C library) and differ in a last bit here and there from those a 6 was made
     // with, so a 6 drifts within seconds.
-    static constexpr std::uint16_t kFormat = 7;
+    // 8: the objects a scenario placed during the run, each before the frame it came before.
+    static constexpr std::uint16_t kFormat = 8;
     /// Limits on what a file may hold, and on what it may take to hold it in memory once read
     /// (a frame of one byte on disk takes a Frame, a key event of three an Input::Event).
     static constexpr size_t kMaxBytes = 64u << 20;
@@ -53,6 +54,7 @@ struct Recording {
     static constexpr size_t kMaxText = kMaxReplayText;
     static constexpr std::uint32_t kMaxHostAnswers = 1u << 20;
     static constexpr std::uint32_t kMaxHostMessages = 1u << 20;
+    static constexpr std::uint32_t kMaxPlacements = 1u << 16;
 
     struct Frame {
         float dt = 0;
@@ -88,6 +90,18 @@ struct Recording {
     };
     std::vector<HostAnswer> hostAnswers;
     std::vector<HostMessage> hostMessages;
+    // Copies of prefabs a scenario placed into the world (not input, so played back as they
+    // were made): before frame `frame` (the frame count then), at `at`, renamed when `name` is
+    // given. The prefab is a data file under prefabs/ (checked when read).
+    struct Placement {
+        std::uint32_t frame = 0;
+        std::string prefab;
+        vec3 at{0};
+        std::string name;
+    };
+    std::vector<Placement> placements;
+    /// Whether a recording may name this prefab: a .json under prefabs/, with no way out of it.
+    static bool placeablePrefab(const std::string& path);
     // Frames (from 0) at which the last run began, at which its rider crashed and at which it
     // ended (its results were shown or its level was won), if they did.
     std::optional<std::uint32_t> runStart, crash, runEnd;
@@ -116,10 +130,12 @@ private:
     void encodeStart(ReplayWriter& w) const;
     void encodeFrames(ReplayWriter& w) const;
     void encodeHost(ReplayWriter& w) const;
+    void encodePlacements(ReplayWriter& w) const;
     void encodeOutcome(ReplayWriter& w) const;
     void decodeStart(ReplayReader& r);
     void decodeFrames(ReplayReader& r);
     void decodeHost(ReplayReader& r);
+    void decodePlacements(ReplayReader& r);
     void decodeOutcome(ReplayReader& r);
 };
 

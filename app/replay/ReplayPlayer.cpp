@@ -6,8 +6,10 @@
 #include "core/RunSettings.h"
 #include "platform/Config.h"
 #include "platform/SettingsStore.h"
+#include "platform/Object.h"
 #include "platform/World.h"
 #include "platform/render/Graphics.h"
+#include "platform/scene/SceneManager.h"
 
 namespace ls {
 
@@ -68,9 +70,35 @@ void ReplayPlayer::resizeTo(int w, int h) {
     if (g.width() != w || g.height() != h) g.resize(w, h);
 }
 
+Object* placePrefab(World& world, const std::string& prefab, vec3 at, const std::string& name, std::string& error) {
+    std::vector<SceneProblem> problems;
+    Template t = world.scenes().prefab(prefab, &problems);
+    if (!t.valid()) {
+        error = "no prefab " + prefab + (problems.empty() ? "" : " (" + problems.front().toString() + ")");
+        return nullptr;
+    }
+    Object* made = world.instantiate(t);
+    if (!made) {
+        error = prefab + " could not be made";
+        return nullptr;
+    }
+    made->transform().setPosition(at);
+    if (!name.empty()) made->setName(name);
+    return made;
+}
+
+void ReplayPlayer::placeBefore(size_t frame) {
+    for (; placed_ < rec_.placements.size() && rec_.placements[placed_].frame <= frame; ++placed_) {
+        const Recording::Placement& p = rec_.placements[placed_];
+        std::string error;
+        if (!placePrefab(world_, p.prefab, p.at, p.name, error)) world_.log().warning("replay: the placed object is missing: " + error);
+    }
+}
+
 float ReplayPlayer::beforeFrame() {
     // A quit standing before the frame is the viewer's (the window closed), not the run's.
     quitBefore_ = world_.quitRequested();
+    if (next_ == 0) placeBefore(0);
     const Recording::Frame& f = rec_.frames[next_++];
     if (f.screen) resizeTo(f.screen->first, f.screen->second);
     if (f.focus) {
@@ -90,9 +118,13 @@ void ReplayPlayer::afterFrame() {
     }
     world_.input().takeRumble();
     const std::uint32_t every = rec_.checkpointEvery;
-    if (drift_ || next_ % every != 0 || next_ / every > rec_.checkpoints.size()) return;
-    const std::uint64_t recorded = rec_.checkpoints[next_ / every - 1];
-    if (const std::uint64_t h = stateHash(world_); h != recorded) drift_ = Drift{std::uint32_t(next_ - 1), h, recorded};
+    if (!drift_ && next_ % every == 0 && next_ / every <= rec_.checkpoints.size()) {
+        const std::uint64_t recorded = rec_.checkpoints[next_ / every - 1];
+        if (const std::uint64_t h = stateHash(world_); h != recorded) drift_ = Drift{std::uint32_t(next_ - 1), h, recorded};
+    }
+    // What was placed between this frame and the next (or after the last) comes after the hash
+    // of this one, as it did in the recorded run.
+    placeBefore(next_);
 }
 
 bool ReplayPlayer::sameAsRecorded(std::uint64_t finalState) const {

@@ -12,6 +12,7 @@
 namespace ls {
 
 class World;
+class Object;
 class SessionHost;
 class SettingsStore;
 
@@ -54,15 +55,22 @@ public:
 
 private:
     void resizeTo(int w, int h);
+    /// Makes the copies placed before frame `frame` (the frame count then).
+    void placeBefore(size_t frame);
     World& world_;
     Recording rec_;
     SessionHost* host_;
     std::vector<Input::Event> livePointer_;
-    size_t next_ = 0, checked_ = 0;
+    size_t next_ = 0, checked_ = 0, placed_ = 0;
     bool replaying_ = false;
     bool quitBefore_ = false, runQuit_ = false;
     std::optional<Drift> drift_;
     std::vector<std::string> liveKeys_;
 };
+
+/// A copy of the prefab at `at`, renamed when `name` is not empty, as the game's spawners make
+/// them (the prefab's rotation kept): the scenario's placing and its playing back. Null with
+/// `error` when the prefab cannot be read or made.
+Object* placePrefab(World& world, const std::string& prefab, vec3 at, const std::string& name, std::string& error);
 
 }  // namespace ls

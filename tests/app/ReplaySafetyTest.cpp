@@ -45,12 +45,14 @@ std::string readAll(const std::string& path) {
 }
 
 // The recordings under tests/data/replays were made by format 4 of the game; their payload only
-// lacks the state hashes (none here), so they are lifted to the current format to be played.
+// lacks the state hashes and the placed objects (none here), so they are lifted to the current
+// format to be played.
 std::string lifted(const std::string& name, const std::string& dir) {
     std::string b = readAll(std::string(LS_TEST_DATA) + "/replays/" + name);
     const size_t head = 14;
     std::string payload = b.substr(head, b.size() - head - 4);
     payload.insert(payload.size() - 8, std::string{char(Recording::kCheckpointEvery), 0});
+    payload.push_back(0);
     std::string out = b.substr(0, 8);
     for (int k = 0; k < 2; ++k) out.push_back(char((Recording::kFormat >> (8 * k)) & 0xFF));
     for (int k = 0; k < 4; ++k) out.push_back(char((payload.size() >> (8 * k)) & 0xFF));
@@ -174,7 +176,7 @@ TEST(ReplaySafety, ARecordingThatWouldCostTooMuchToHoldIsRefusedBeforeItIsHeld) 
     Recording empty;
     empty.frames.clear();
     std::string bytes = empty.encode();
-    const size_t countAt = bytes.size() - 4 - 8 - 2 - 10 - 1;
+    const size_t countAt = bytes.size() - 4 - 8 - 2 - 10 - 1 - 1;
     ReplayWriter frames;
     constexpr size_t kFrames = 1200;
     frames.varint(kFrames);

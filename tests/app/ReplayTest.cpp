@@ -197,6 +197,46 @@ TEST(Replay, ADifferenceBetweenTwoBuildsIsNamedByTheSecondItFirstShows) {
     }
 }
 
+// A scenario's placed copy is part of the run it was placed in: the run kept for the player plays
+// back to its recorded end with the copy made again where and when it was; without it (as
+// recordings were before they held placed objects) the run parts from the recording.
+TEST(Replay, AnObjectAScenarioPlacesIsMadeAgainWhenItsRunIsPlayedBack) {
+    const std::string dir = tempDir("placed");
+    std::ofstream(dir + "/crash.json") << R"({
+ "scene": "highway", "seed": 5, "frameTime": 0.016666667,
+ "statics": {"MainMenu::timed": false, "MainMenu::fuel": false, "MainMenu::endless": true, "MainMenu::CurrentLevel": 1, "MainMenu::Environment": 0},
+ "steps": [
+  {"frames": 2}, {"keyDown": "Return"}, {"frames": 1}, {"keyUp": "Return"},
+  {"seconds": 1},
+  {"spawn": "prefabs/traffic/sedan0.json", "from": "Player", "at": [0, 0, 40], "name": "placed sedan"},
+  {"until": {"expect": "GamePlayController::isGameEnded", "equals": true}, "within": 10},
+  {"until": {"expect": "UIWorld/GameEndMenu/ResultsCanvas/Panel/ReplayGroup.active", "equals": true}, "within": 8}
+ ]})";
+    Result run = runFresh({"--headless", "--scenario", dir + "/crash.json", "--replays-dir", dir, "--settings-db", dir + "/saves.db"});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    std::string kept;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind("last-", 0) == 0) kept = e.path().string();
+    ASSERT_FALSE(kept.empty()) << "the run was not kept: " << run.err;
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(r.load(kept, error)) << error;
+    ASSERT_EQ(r.placements.size(), 1u);
+    EXPECT_EQ(r.placements[0].prefab, "prefabs/traffic/sedan0.json");
+    EXPECT_EQ(r.placements[0].name, "placed sedan");
+    EXPECT_TRUE(r.result.crashed);
+
+    Result play = runFresh({"--headless", "--replay", kept});
+    EXPECT_EQ(play.code, 0) << play.out << play.err;
+    EXPECT_NE(play.out.find("the same as recorded"), std::string::npos) << play.out << play.err;
+
+    r.placements.clear();
+    ASSERT_TRUE(r.save(dir + "/without.lsr", error)) << error;
+    Result without = runFresh({"--headless", "--replay", dir + "/without.lsr"});
+    EXPECT_EQ(without.code, 1);
+    EXPECT_NE(without.err.find("first differs from the recording in frames"), std::string::npos) << without.err;
+}
+
 TEST(Replay, ThePlayersOwnSettingsTravelWithTheRecording) {
     const std::string dir = tempDir("settings");
     const std::string file = dir + "/run.lsr", config = dir + "/settings.json";
@@ -250,6 +290,7 @@ Recording sample() {
     r.result = {345, 67, 8, true, true};
     r.hostAnswers = {{"getLanguageType", 1}, {"getGGtype", 3}, {"getLanguageType", -7}};
     r.hostMessages = {{0, {"ADManager", "onAdClosed", ""}}, {2, {"Canvas", "say", "你好 there"}}};
+    r.placements = {{0, "prefabs/traffic/sedan0.json", {0, 0, 60}, ""}, {3, "prefabs/pickups/magnet.json", {-1.5f, 0.5f, 1e5f}, "the magnet"}};
     r.track = {{1.5f, 10}, {-2, 20.25f}};
     r.finalHash = 0x0123456789ABCDEFull;
     r.checkpointEvery = 1;
@@ -317,6 +358,13 @@ TEST(Replay, EveryPartOfARecordingRoundTrips) {
         EXPECT_EQ(back.hostMessages[k].message.method, r.hostMessages[k].message.method);
         EXPECT_EQ(back.hostMessages[k].message.arg, r.hostMessages[k].message.arg);
     }
+    ASSERT_EQ(back.placements.size(), r.placements.size());
+    for (size_t k = 0; k < r.placements.size(); ++k) {
+        EXPECT_EQ(back.placements[k].frame, r.placements[k].frame);
+        EXPECT_EQ(back.placements[k].prefab, r.placements[k].prefab);
+        EXPECT_EQ(back.placements[k].at, r.placements[k].at);
+        EXPECT_EQ(back.placements[k].name, r.placements[k].name);
+    }
     EXPECT_EQ(back.track, r.track);
     EXPECT_EQ(back.finalHash, r.finalHash);
     EXPECT_EQ(back.checkpointEvery, r.checkpointEvery);
@@ -363,6 +411,12 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     const std::string otherVehicle = with([](Recording& r) { r.quads = 3; });
     const std::string noCheckpointGap = with([](Recording& r) { r.checkpointEvery = 0; });
     const std::string tooManyCheckpoints = with([](Recording& r) { r.checkpointEvery = 1, r.checkpoints.assign(4, 7); });
+    // A placed object names a data file the game reads: only prefabs, and nothing outside them.
+    const std::string placedOutside = with([](Recording& r) { r.placements[0].prefab = "prefabs/../../../etc/passwd.json"; });
+    const std::string placedNotPrefab = with([](Recording& r) { r.placements[0].prefab = "scenes/highway.json"; });
+    const std::string placedBackwards = with([](Recording& r) { std::swap(r.placements.front(), r.placements.back()); });
+    const std::string placedAfterTheEnd = with([](Recording& r) { r.placements.back().frame = 4; });
+    const std::string placedFar = with([](Recording& r) { r.placements[0].at.x = 2e6f; });
     struct Case {
         const char* name;
         std::string bytes;
@@ -400,6 +454,11 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
         {"an environment the game lacks", badEnvironment, "the environment is out of range"},
         {"host messages out of order", messagesBackwards, "the host messages are out of order"},
         {"a host message after the last frame", messageAfterTheEnd, "a host message's frame is out of range"},
+        {"a placed prefab outside the prefabs", placedOutside, "a placed object's prefab is not a prefab file"},
+        {"a placed file that is no prefab", placedNotPrefab, "a placed object's prefab is not a prefab file"},
+        {"placed objects out of order", placedBackwards, "the placed objects are out of order"},
+        {"an object placed after the last frame", placedAfterTheEnd, "a placed object's frame is out of range"},
+        {"an object placed beyond the world", placedFar, "a placed object's position is out of range"},
         {"only a header", good.substr(0, 14), "cut short"},
     };
     for (const Case& c : cases) {
@@ -413,8 +472,9 @@ TEST(Replay, DamagedAndForeignFilesAreRefusedWithAReason) {
     }
     // The frame count sits after the stored keys of an otherwise empty recording.
     std::string huge = manyFrames;
-    // before the host's answers and messages, the run marks, result, track, state hashes and hash
-    const size_t countAt = huge.size() - 4 - 8 - 2 - 10 - 1;
+    // before the host's answers and messages, the run marks, result, track, state hashes, hash
+    // and placed objects
+    const size_t countAt = huge.size() - 4 - 8 - 2 - 10 - 1 - 1;
     ASSERT_EQ(huge[countAt - 1], 0) << "no settings before it";
     ASSERT_EQ(huge[countAt], 0);
     huge.replace(countAt, 1, std::string("\x80\x94\xEB\xDC\x03", 5));  // 1e9 as a varint
