@@ -176,6 +176,8 @@ Response Board::submit(const Request& r) {
     ls::Recording rec;
     std::string why;
     if (!rec.decode(r.body, "the recording", why)) return refuse(400, why);
+    // Objects a scenario placed are played back with the run: in a player's run there are none.
+    if (!rec.placements.empty()) return refuse(422, "the run has objects placed into it; a player's run has none");
     if (rec.frames.size() > settings_.maxFrames)
         return refuse(400, "the recording is longer than the board plays (" + std::to_string(settings_.maxFrames / 3600) + " minutes)");
     auto pending = verifier_.submit(r.body);
