@@ -10,7 +10,9 @@ wears one of them under its own rider, so a shell has no rider of its own and ke
 1.45 m up at z = -0.45 and the bars near y = 1.75, z = 0.7, where that rider sits and reaches.
 Each shell spins its wheels by the names WheelFront and WheelRear. The showroom
 (prefabs/garage/showroom.json) shows each shell with a seated rider posed for it (Bike0..Bike5).
-The ridden bike also carries the view from the saddle (prefabs/rider/cockpit.json).
+The ridden bike also carries the view from the saddle (prefabs/rider/cockpit.json), and the main
+menu shows its three vehicles, each with a rider (prefabs/menu/riders/), on a lit stage
+(prefabs/menu/stage.json).
 
 Units are metres; +z is forward, x across, y up; angles in degrees.
 """
@@ -26,7 +28,8 @@ ROOT = ASSETS
 
 # The files this tool writes (and nothing else).
 FILES = ["prefabs/garage/bikes/%s.json" % n for n in ("hunter", "eagle", "racer", "racerX", "f1Bike", "truck")] + [
-    "prefabs/garage/showroom.json", "prefabs/rider/cockpit.json"]
+    "prefabs/garage/showroom.json", "prefabs/rider/cockpit.json", "prefabs/menu/stage.json"] + [
+    "prefabs/menu/riders/%s.json" % n for n in ("sportBike", "cruiser", "quadBike")]
 
 
 def r4(v):
@@ -338,6 +341,7 @@ POSES = {
     "sport": {"seat": [1.5, -0.42], "lean": 55, "hands": [1.62, 0.72], "spread": 0.24},
     "naked": {"seat": [1.5, -0.45], "lean": 30, "hands": [1.74, 0.72], "spread": 0.42},
     "tourer": {"seat": [1.42, -0.5], "lean": 8, "hands": [1.82, 0.75], "spread": 0.5},
+    "chopper": {"seat": [1.48, -0.5], "lean": -6, "hands": [2.05, 1.0], "spread": 0.62},
 }
 SUITS = {
     "hunter": ("#2d3a22", "#c0392b", "#1a1a1a"), "eagle": ("#4a3322", "#d4a017", "#e8dcc0"),
@@ -513,6 +517,49 @@ def cockpit():
     return obj("Cockpit", comps=[{"type": "CockpitView", "eye": "Eye", "view": 1}], children=kids)
 
 
+# --- the main menu's stage ------------------------------------------------------------------------
+MENU_RIDERS = {  # the menu's vehicles (prefabs/vehicles/) and the rider posed on each
+    "sportBike": ("sport", ("#1f5fbf", "#f2f2f2", "#1a1a1a")),
+    "cruiser": ("chopper", ("#3a2a20", "#1f3c88", "#3a2416")),
+    "quadBike": ("naked", ("#3f8f2f", "#f2b705", "#1a1a1a")),
+}
+
+
+def menu_rider(vehicle):
+    """The rider shown on one of the menu's vehicles (prefabs/menu/riders/<vehicle>.json)."""
+    pose, suit = MENU_RIDERS[vehicle]
+    return rider(pose, suit)
+
+
+def stage():
+    """The lit set behind the main menu and its vehicle browser (prefabs/menu/stage.json): a glossy
+    floor, a back wall with light panels and a lit strip, a ring of light round the turntable, two
+    spotlights on stands and warm lamps, so the chosen vehicle stands in a room, not on a flat
+    colour."""
+    floor, wall, accent = "#1d2533", "#2c3648", "#ffd24a"
+    kids = [
+        obj("StageLamp", [0, 6, -2], comps=[
+            {"type": "Light", "lightType": "Point", "color": "#ffe6b0", "intensity": 1.3, "range": 14}]),
+        part("StageFloor", "box", floor, [0, -0.11, 4], [60, 0.1, 40], shine=(0.6, 48)),
+        part("StageRing", "cylinder", "#c89a38", [0, -0.05, 0], [6.0, 0.04, 6.0], emission="#302408"),
+        part("StageWall", "box", wall, [0, 6, 9], [60, 14, 0.4]),
+        part("StageStrip", "box", accent, [0, 1.4, 8.75], [60, 0.12, 0.1], emission="#604a10"),
+        part("StageStripHigh", "box", "#7fb0ff", [0, 5.2, 8.75], [60, 0.08, 0.1], emission="#203a60"),
+    ]
+    for k, x in enumerate((-13, -7.5, 7.5, 13)):
+        kids.append(part("LightPanel%d" % k, "box", "#7d8aa0", [x, 3.4, 8.76], [3.6, 2.6, 0.04], emission="#182030"))
+    for k, x in enumerate((-4.6, 4.6)):
+        side = -1 if x < 0 else 1
+        kids += [
+            part("StandPole%d" % k, "cylinder", "#14171d", [x, 1.5, 1.5], [0.1, 3, 0.1]),
+            part("StandFoot%d" % k, "cylinder", "#14171d", [x, -0.03, 1.5], [0.8, 0.06, 0.8]),
+            part("StandHead%d" % k, "cylinder", "#2a2e38", [x, 3.1, 1.5], [0.5, 0.6, 0.5], rot=[60, side * 55, 0]),
+            part("StandLens%d" % k, "sphere", "#fff6d8", [x - side * 0.25, 2.98, 1.32], [0.32, 0.32, 0.1],
+                 emission="#ffe6a0"),
+        ]
+    return obj("Stage", children=kids)
+
+
 # --- writing ----------------------------------------------------------------------------------------
 WIDTH = 110
 
@@ -544,6 +591,9 @@ def generate():
         write("prefabs/garage/bikes/%s.json" % name, build())
     write("prefabs/garage/showroom.json", showroom())
     write("prefabs/rider/cockpit.json", cockpit())
+    write("prefabs/menu/stage.json", stage())
+    for vehicle in MENU_RIDERS:
+        write("prefabs/menu/riders/%s.json" % vehicle, menu_rider(vehicle))
 
 
 def main():

@@ -1,6 +1,7 @@
 # The splash, the panel main menu, the settings screen and their small helpers.
 target_sources(ls_game PRIVATE
   src/menu/MainMenu.cpp
+  src/menu/MenuBackdrop.cpp
   src/menu/SettingsScreen.cpp
   src/menu/SpalshScreen.cpp
   src/menu/loadmenu.cpp
