@@ -150,10 +150,16 @@ const GpuMesh& GlRenderer::Impl::gpuMesh(const Mesh& m) {
 constexpr GLenum kTextureMaxAnisotropy = 0x84FE, kMaxTextureMaxAnisotropy = 0x84FF;
 constexpr float kAnisotropyCap = 8;  // beyond 8 samples the road and facades look no sharper
 
-// The driver's anisotropy limit, capped; 1 when it has no anisotropic filtering. Asked once, with
+// The driver's anisotropy limit, capped; 1 when it has no anisotropic filtering, or has it only in
+// software: a software rasteriser (llvmpipe and its kin) filters every tap on the CPU, which made a
+// city frame three to four times slower there, while a GPU does it nearly for free. Asked once, with
 // the context current (every context this process makes is on the same driver).
 static float maxAnisotropy() {
     static const float value = [] {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string name = renderer ? renderer : "";
+        for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+            if (name.find(software) != std::string::npos) return 1.0f;
         GLint count = 0;
         glGetIntegerv(GL_NUM_EXTENSIONS, &count);
         for (GLint k = 0; k < count; ++k) {
