@@ -45,8 +45,9 @@ FIGURES = [row for soak in SOAKS for row in (
     ("bench_autoplay", ride, "late_over_early", "<= 1.03 (flat)", lambda v: v <= 1.03),
 )] + [
     ("bench_autoplay", "BM_LoadHighway", "time", "", None),
-    ("bench_scene", "BM_InstantiatePrefab20/1", "time", "<= 30 us", lambda v: v <= 30),
-    ("bench_scene", "BM_InstantiatePrefab20/2", "time", "", None),
+    # The goal holds with the colliders' entry into the broadphase (2), not only their registration (1).
+    ("bench_scene", "BM_InstantiatePrefab20/2", "time", "<= 30 us", lambda v: v <= 30),
+    ("bench_scene", "BM_InstantiatePrefab20/1", "time", "", None),
     ("bench_scene", "BM_InstantiatePrefab20/0", "time", "", None),
     ("bench_physics", "BM_FrameBusyRoad", "time", "", None),
     ("bench_physics", "BM_FrameTown", "time", "", None),
