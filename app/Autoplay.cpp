@@ -35,6 +35,8 @@ constexpr float kBikeNose = 2.0f;         // from the bike's centre to its front
 constexpr float kLookAhead = 150.0f;      // traffic further ahead is ignored
 constexpr float kHorizon = 4.0f;          // seconds; clearances are capped here
 constexpr float kSteerGain = 0.25f;       // tilt per metre off the chosen line
+constexpr float kCoinsAbove = 1.2f;       // seconds of clearance a line needs before coins count
+constexpr float kCoinPull = 0.5f;         // score per coin right ahead on a line
 constexpr float kNoviceLookAhead = 75.0f;  // a new player reads the road half as far ahead
 constexpr float kNoviceTilt = 0.5f;       // and tilts the phone at most half way (8 m/s sideways)
 constexpr float kBrakeBelow = 0.8f;       // seconds to impact on the chosen line
@@ -385,12 +387,18 @@ void Autoplay::ride(ls::Object& bike) {
             score = std::min(score, clearance(xi, kBikeHalfWidth, p.z, speed) + 0.3f - reach);
         }
         score -= 0.015f * std::abs(x - p.x);
-        if (score > 1.5f)
-            for (const ls::vec3& cp : coinsAhead)
-                if (std::abs(cp.x - x) < 1.2f) {
-                    score += 0.4f;
-                    break;
-                }
+        // Coins on an open line pull towards it, the nearer the harder, so the rider follows a
+        // pattern from coin to coin; only those it can still reach sideways in time count.
+        if (score > kCoinsAbove) {
+            float gain = 0;
+            for (const ls::vec3& cp : coinsAhead) {
+                if (std::abs(cp.x - x) > 1.5f) continue;
+                const float reachIn = (cp.z - p.z) / speed;
+                if (std::abs(cp.x - p.x) > 16.0f * reachIn + 1.5f) continue;
+                gain += std::exp(-(cp.z - p.z) / 25.0f);
+            }
+            score += kCoinPull * std::min(gain, 2.0f);
+        }
         if (std::abs(x - targetX_) < 0.5f) currentScore = score;
         if (score > bestScore) {
             bestScore = score;
