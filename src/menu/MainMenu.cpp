@@ -114,6 +114,7 @@ void toast(const std::string& text) {
 }  // namespace
 
 void MainMenu::start() {
+    DailyChallenge::dailyDay = 0;  // back at the menu: the next run is a daily one only if chosen so
     askForInterstitial();
     world().audio().setPaused(false);
     applySoundSwitch(world());  // with the sound switched off, clearing the pause plays nothing

@@ -201,13 +201,14 @@ void GamePlayController::endlessGoals(const EnvironmentInfo& env) {
 }
 
 // A daily run chosen in the menu is ridden on the day's own seed from here on, whatever the menus
-// drew before; any other run is not a daily one.
+// drew before; so is a retry of it from the results screen (the main menu ends the daily runs).
 void GamePlayController::beginDailyRun() {
     auto& store = world().store();
-    DailyChallenge::dailyDay = store.GetInt(DailyChallenge::kChosenKey, 0);
-    if (DailyChallenge::dailyDay == 0) return;
-    store.SetInt(DailyChallenge::kChosenKey, 0);
-    world().random().seed(DailyChallenge::seed(DailyChallenge::dailyDay));
+    if (const int chosen = store.GetInt(DailyChallenge::kChosenKey, 0)) {
+        DailyChallenge::dailyDay = chosen;
+        store.SetInt(DailyChallenge::kChosenKey, 0);
+    }
+    if (DailyChallenge::dailyDay != 0) world().random().seed(DailyChallenge::seed(DailyChallenge::dailyDay));
 }
 
 // The day's best daily run is kept with the saves.
