@@ -128,7 +128,12 @@ Verdict verifyRecording(const std::string& executable, const std::string& bytes,
     const pid_t pid = fork();
     if (pid == 0) {
         const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)}, seconds{cpu, cpu}, written{1 << 20, 1 << 20};
+        // (The address sanitizer maps terabytes of shadow memory at start: its builds go unbounded.)
+#ifndef __SANITIZE_ADDRESS__
         setrlimit(RLIMIT_AS, &memory);
+#else
+        (void)memory;
+#endif
         setrlimit(RLIMIT_CPU, &seconds);
         setrlimit(RLIMIT_FSIZE, &written);
         dup2(out[1], 1);
