@@ -234,7 +234,11 @@ GLuint GlRenderer::Impl::gpuTexture(const Texture* t) {
         GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE, filter = t->smooth ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : filter);
+        // Within the nearest mip level, not blended between two: half the taps of trilinear
+        // filtering, which a software rasteriser pays for on every facade and the road, and the
+        // shimmer is gone all the same.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        !mips ? filter : t->smooth ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         // Not for hard-edged pictures: some drivers (llvmpipe) filter anisotropically close up too,
         // which would soften the edges the nearest magnifying filter keeps.
