@@ -1,6 +1,7 @@
-// The engine's services as the world sees them: physics, scenes, drawing, input and audio, and what the world asks of them at its moments of the frame (see World.h). The world
-// knows them through this header and their forward declarations only, so its own code sits below
-// them and each service may include World.h; EngineServices.cpp, above them all, builds the real ones.
+// The engine's services as the world sees them (physics, scenes, drawing, input and audio) and
+// what the world asks of them at its moments of the frame (see World.h). The world knows them
+// through this header and their forward declarations only, so its own code sits below them and
+// each service may include World.h; EngineServices.cpp, above them all, builds the real ones.
 #pragma once
 
 #include "platform/Math.h"
