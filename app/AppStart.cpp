@@ -122,6 +122,9 @@ Stop openWorld(Session& s, std::ostream& err) {
     if (s.replayed) {
         wo.width = s.replayed->width;
         wo.height = s.replayed->height;
+    } else if (s.scripted && s.scenario.screen()) {
+        wo.width = s.scenario.screen()->first;
+        wo.height = s.scenario.screen()->second;
     }
     wo.sound = s.window();
     wo.windowIcon = windowIconPng();
@@ -192,7 +195,14 @@ Stop openStore(Session& s, std::ostream& err) {
 Stop openHost(Session& s, std::ostream& err) {
     World& world = *s.world;
     std::unique_ptr<HostBridge> ownHost;
-    if (s.scripted) ownHost = std::make_unique<ScriptedHost>();
+    if (s.scripted) {
+        auto scripted = std::make_unique<ScriptedHost>();
+        // A scenario that draws shows its toasts on screen as the desktop does, so its screenshots
+        // are what a player would see.
+        if (s.wo.graphics != GraphicsMode::Headless || s.o.offscreen)
+            scripted->onToast = [&world](const std::string& text) { world.graphics().showOverlay(text, DesktopHost::kToastSeconds); };
+        ownHost = std::move(scripted);
+    }
 #if defined(__ANDROID__)
     // On a phone the host activity answers.
     if (!s.scripted) ownHost = std::make_unique<AndroidHost>();

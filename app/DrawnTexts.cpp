@@ -54,12 +54,18 @@ std::vector<DrawnText> drawnTexts(World& world, size_t toastsFrom, size_t* toast
     for (TextMesh* t : world.findObjectsOfType<TextMesh>())
         if (t->isActiveAndEnabled() && !t->text.empty() && t->color.a > 0 && seen(world, t->object()))
             out.push_back({t->text, t->object().path()});
-    if (!world.graphics().overlayText().empty()) out.push_back({world.graphics().overlayText(), "overlay"});
+    const std::string& overlay = world.graphics().overlayText();
+    bool overlayIsToast = false;
     if (ScriptedHost* host = scriptedHostOf(world)) {
         for (size_t k = toastsFrom; k < host->calls.size(); ++k)
-            if (host->calls[k].method == "androidToast" && host->calls[k].hasArg) out.push_back({host->calls[k].arg, "toast"});
+            if (host->calls[k].method == "androidToast" && host->calls[k].hasArg) {
+                out.push_back({host->calls[k].arg, "toast"});
+                overlayIsToast = overlayIsToast || host->calls[k].arg == overlay;
+            }
         if (toastsSeen) *toastsSeen = host->calls.size();
     }
+    // A toast shown on screen is looked at once, as the toast.
+    if (!overlay.empty() && !overlayIsToast) out.push_back({overlay, "overlay"});
     return out;
 }
 

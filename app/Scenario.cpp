@@ -38,6 +38,7 @@ const std::set<std::string> kComparisons{"equals", "near", "atLeast", "atMost", 
 const std::set<std::string> kModifiers{"within", "arg", "value", "object", "tolerance", "equals", "near", "atLeast",
                                        "atMost", "contains", "oneOf", "modulo", "note", "at", "from", "name", "as", "except"};
 constexpr long long kMaxFrames = 100000000;
+constexpr int kMinScreen = 64, kMaxScreen = 8192;  // pixels
 constexpr double kMaxTilt = 100;
 constexpr double kMaxPoint = 1e6;
 // A remembered number may be shifted by this much at most ("plus").
@@ -199,7 +200,7 @@ bool Scenario::checkHeader(std::string& error) {
         error = name + ": " + why;
         return false;
     };
-    static const std::set<std::string> top{"scene", "seed", "frameTime", "store", "statics", "host", "steps", "note"};
+    static const std::set<std::string> top{"scene", "seed", "frameTime", "screen", "store", "statics", "host", "steps", "note"};
     for (auto& [k, v] : doc_.items())
         if (!top.count(k)) return refuse("unknown key \"" + k + "\"");
     if (doc_.contains("scene")) {
@@ -219,6 +220,13 @@ bool Scenario::checkHeader(std::string& error) {
     if (doc_.contains("frameTime")) {
         if (!numberIn(doc_["frameTime"], kMinFrameTime, 1)) return refuse("\"frameTime\" is a number of seconds from 0.0001 to 1");
         frameTime_ = doc_["frameTime"].get<float>();
+    }
+    if (doc_.contains("screen")) {
+        const json& sc = doc_["screen"];
+        if (!sc.is_array() || sc.size() != 2 || !intIn(sc[0], kMinScreen, kMaxScreen) || !intIn(sc[1], kMinScreen, kMaxScreen))
+            return refuse("\"screen\" is [width, height] in pixels, each from " + std::to_string(kMinScreen) + " to " +
+                          std::to_string(kMaxScreen));
+        screen_ = std::pair{sc[0].get<int>(), sc[1].get<int>()};
     }
     for (const char* section : {"store", "statics", "host"})
         if (doc_.contains(section) && !doc_[section].is_object()) return refuse("\"" + std::string(section) + "\" is an object");

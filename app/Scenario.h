@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace ls {
 
@@ -36,6 +37,8 @@ public:
     const std::optional<Value>& scene() const { return scene_; }
     const std::optional<std::uint64_t>& seed() const { return seed_; }
     const std::optional<float>& frameTime() const { return frameTime_; }
+    /// The screen's size in pixels, width and height, when the scenario sets it ("screen": [w, h]).
+    const std::optional<std::pair<int, int>>& screen() const { return screen_; }
 
     /// Before the scene starts: stored keys, static fields and (with a scripted host installed) the
     /// host's answers. False with a reason when a static field is unknown or cannot take its value.
@@ -80,6 +83,7 @@ private:
     std::optional<Value> scene_;
     std::optional<std::uint64_t> seed_;
     std::optional<float> frameTime_;
+    std::optional<std::pair<int, int>> screen_;
     int passed_ = 0, failed_ = 0;
     std::uint64_t logMark_ = 0;
     size_t toastsSeen_ = 0;  // host calls already looked at for toasts by a texts check

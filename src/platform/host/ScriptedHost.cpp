@@ -8,6 +8,7 @@ void ScriptedHost::callStatic(const std::string& className, const std::string& m
 
 void ScriptedHost::callStatic(const std::string& className, const std::string& method, const std::string& arg) {
     calls.push_back({className, method, arg, true});
+    if (method == "androidToast" && onToast) onToast(arg);
 }
 
 int ScriptedHost::callActivityInt(const std::string& method) {

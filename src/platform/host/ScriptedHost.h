@@ -4,6 +4,7 @@
 
 #include "platform/host/HostBridge.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     std::map<std::string, int> answers;
     /// Every call in order (static and activity calls alike).
     std::vector<Call> calls;
+    /// Called with the text of every "androidToast" (a run that draws shows it as the desktop does).
+    std::function<void(const std::string&)> onToast;
 
     void callStatic(const std::string& className, const std::string& method) override;
     void callStatic(const std::string& className, const std::string& method, const std::string& arg) override;
