@@ -12,7 +12,7 @@ namespace ls {
 
 class World;
 class Object;
-class Template;
+struct Template;
 class PhysicsWorld;
 class SceneManager;
 class Graphics;

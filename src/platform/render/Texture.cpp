@@ -74,6 +74,42 @@ std::uint64_t Texture::nextUid() {
     return next++;
 }
 
+namespace {
+
+// The patterns drawn from two colours: true when `kind` is one of them.
+bool paintPattern(Texture& t, const std::string& kind, Color a, Color b, int size, bool vertical, long long seed) {
+    const int w = t.width, h = t.height;
+    if (kind == "solid") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(t, x, y, a);
+    } else if (kind == "stripes") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(t, x, y, (((vertical ? x : y) / size) % 2) ? b : a);
+    } else if (kind == "checker") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) put(t, x, y, ((x / size + y / size) % 2) ? b : a);
+    } else if (kind == "gradient") {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float f = vertical ? (w > 1 ? float(x) / (w - 1) : 0) : (h > 1 ? float(y) / (h - 1) : 0);
+                put(t, x, y, lerp(a, b, f));
+            }
+    } else if (kind == "noise") {
+        Random random{std::uint64_t(seed)};
+        int cols = std::max(1, (w + size - 1) / size), rows = std::max(1, (h + size - 1) / size);
+        std::vector<float> lattice(size_t(cols) * rows);
+        for (float& v : lattice) v = random.value();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                put(t, x, y, lerp(a, b, valueNoise(lattice, cols, rows, float(x) / size, float(y) / size)));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::string* error) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail(error, "a texture definition is a JSON object"), nullptr;
@@ -138,30 +174,7 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
     t->repeat = repeat;
     t->smooth = smooth;
     t->rgba.resize(size_t(w) * h * 4);
-    if (kind == "solid") {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) put(*t, x, y, a);
-    } else if (kind == "stripes") {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) put(*t, x, y, (((vertical ? x : y) / size) % 2) ? b : a);
-    } else if (kind == "checker") {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) put(*t, x, y, ((x / size + y / size) % 2) ? b : a);
-    } else if (kind == "gradient") {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                float f = vertical ? (w > 1 ? float(x) / (w - 1) : 0) : (h > 1 ? float(y) / (h - 1) : 0);
-                put(*t, x, y, lerp(a, b, f));
-            }
-    } else if (kind == "noise") {
-        Random random{std::uint64_t(seed)};
-        int cols = std::max(1, (w + size - 1) / size), rows = std::max(1, (h + size - 1) / size);
-        std::vector<float> lattice(size_t(cols) * rows);
-        for (float& v : lattice) v = random.value();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                put(*t, x, y, lerp(a, b, valueNoise(lattice, cols, rows, float(x) / size, float(y) / size)));
-    } else if (kind == "badge") {
+    if (kind == "badge") {
         BadgeStyle style;
         style.top = a, style.bottom = b;
         style.face = flag("face", true);
@@ -191,7 +204,7 @@ std::shared_ptr<Texture> Texture::fromDefinition(const std::string& text, std::s
             self.rgba.assign(size_t(self.width) * size_t(self.height) * 4, 0);
             paintBadge(self, style);
         };
-    } else {
+    } else if (!paintPattern(*t, kind, a, b, size, vertical, seed)) {
         return fail(error, "unknown texture kind \"" + kind + "\" (stripes, checker, gradient, noise, solid, badge)"), nullptr;
     }
     return t;
