@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/net/Crypto.h"
+#include "platform/net/DisplayName.h"
 #include "platform/render/Graphics.h"
 
 #include <nlohmann/json.hpp>
@@ -44,29 +45,8 @@ bool writePrivately(const std::string& path, const std::string& text, std::strin
 }  // namespace
 
 std::string boardName(const std::string& wanted, const std::string& playerId) {
-    std::string out;
-    size_t characters = 0;
-    for (size_t k = 0; k < wanted.size() && characters < 24;) {
-        const auto c = static_cast<unsigned char>(wanted[k]);
-        const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        std::uint32_t cp = length == 1 ? c : c & (0x7F >> length);
-        bool valid = length == 1 ? c < 0x80 : k + length <= wanted.size();
-        for (size_t j = 1; valid && j < length; ++j) {
-            const auto next = static_cast<unsigned char>(wanted[k + j]);
-            valid = (next & 0xC0) == 0x80;
-            cp = cp << 6 | (next & 0x3F);
-        }
-        const bool hidden = cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
-                            (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF || (cp >= 0xD800 && cp <= 0xDFFF);
-        if (valid && !hidden) {
-            out.append(wanted, k, length);
-            ++characters;
-        }
-        k += valid ? length : 1;
-    }
-    while (!out.empty() && out.front() == ' ') out.erase(0, 1);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out.empty() ? "Rider " + playerId.substr(0, 4) : out;
+    const std::string name = visibleName(wanted, 24);
+    return name.empty() ? "Rider " + playerId.substr(0, 4) : name;
 }
 
 BoardClient::BoardClient(World& world, std::string board, std::string folder, std::string playerName)

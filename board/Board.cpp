@@ -1,6 +1,7 @@
 #include "Board.h"
 
 #include "platform/net/Crypto.h"
+#include "platform/net/DisplayName.h"
 #include "core/DailyChallenge.h"
 #include "replay/Recording.h"
 
@@ -71,31 +72,9 @@ std::string signedMessage(const std::string& playerId, const std::string& name, 
 
 std::optional<std::string> cleanName(const std::string& name) {
     constexpr size_t kMostCharacters = 24;
-    size_t begin = 0, end = name.size();
-    while (begin < end && name[begin] == ' ') ++begin;
-    while (end > begin && name[end - 1] == ' ') --end;
-    const std::string n = name.substr(begin, end - begin);
-    size_t characters = 0;
-    for (size_t k = 0; k < n.size();) {
-        const auto c = static_cast<unsigned char>(n[k]);
-        const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || k + length > n.size()) return std::nullopt;
-        std::uint32_t cp = length == 1 ? c : c & (0x7F >> length);
-        for (size_t j = 1; j < length; ++j) {
-            const auto next = static_cast<unsigned char>(n[k + j]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            cp = cp << 6 | (next & 0x3F);
-        }
-        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;  // overlong, surrogate
-        // Control characters (C0, DEL, C1) and the marks that turn text round or hide it.
-        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
-            (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF)
-            return std::nullopt;
-        k += length;
-        ++characters;
-    }
-    if (characters == 0 || characters > kMostCharacters) return std::nullopt;
+    bool dropped = false;
+    const std::string n = ls::visibleName(name, SIZE_MAX, &dropped);
+    if (dropped || n.empty() || ls::characterCount(n) > kMostCharacters) return std::nullopt;
     return n;
 }
 

@@ -2,6 +2,7 @@
 # libcurl and OpenSSL; the browser and phone builds have neither and answer with errors.
 target_sources(ls_platform PRIVATE
   src/platform/net/Crypto.cpp
+  src/platform/net/DisplayName.cpp
   src/platform/net/HttpPoster.cpp
 )
 if(NOT EMSCRIPTEN AND NOT ANDROID)
