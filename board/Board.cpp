@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cctype>
 
 namespace board {
 
@@ -82,24 +81,22 @@ Board::Board(DatabasePool& db, Verifier& verifier, BoardSettings settings, std::
     : db_(db), verifier_(verifier), settings_(settings), now_(std::move(now)) {}
 
 Response Board::handle(const Request& r) {
-    {
-        const std::string& p = r.path;
-        if (p == "/v1/today") return r.method == "GET" ? today() : refuse(405, "GET only");
-        if (p == "/v1/runs") return r.method == "POST" ? submit(r) : refuse(405, "POST only");
-        constexpr const char* kDays = "/v1/days/";
-        if (p.rfind(kDays, 0) == 0) {
-            if (r.method != "GET") return refuse(405, "GET only");
-            const std::string rest = p.substr(std::string(kDays).size());
-            const size_t slash = rest.find('/');
-            const auto day = wholeNumber(rest.substr(0, slash));
-            if (!day || slash == std::string::npos) return refuse(404, "no such page");
-            const std::string what = rest.substr(slash + 1);
-            if (what == "top") return top(*day);
-            constexpr const char* kPlayers = "players/";
-            if (what.rfind(kPlayers, 0) == 0) return rank(*day, what.substr(std::string(kPlayers).size()));
-        }
-        return refuse(404, "no such page");
+    const std::string& p = r.path;
+    if (p == "/v1/today") return r.method == "GET" ? today() : refuse(405, "GET only");
+    if (p == "/v1/runs") return r.method == "POST" ? submit(r) : refuse(405, "POST only");
+    constexpr const char* kDays = "/v1/days/";
+    if (p.rfind(kDays, 0) == 0) {
+        if (r.method != "GET") return refuse(405, "GET only");
+        const std::string rest = p.substr(std::string(kDays).size());
+        const size_t slash = rest.find('/');
+        const auto day = wholeNumber(rest.substr(0, slash));
+        if (!day || slash == std::string::npos) return refuse(404, "no such page");
+        const std::string what = rest.substr(slash + 1);
+        if (what == "top") return top(*day);
+        constexpr const char* kPlayers = "players/";
+        if (what.rfind(kPlayers, 0) == 0) return rank(*day, what.substr(std::string(kPlayers).size()));
     }
+    return refuse(404, "no such page");
 }
 
 Response Board::today() {
