@@ -23,6 +23,9 @@ import os
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_prefabs import dumps  # noqa: E402  the prefabs' own layout of JSON
+
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # assets/
 ROOT = ASSETS
 
@@ -561,24 +564,6 @@ def stage():
 
 
 # --- writing ----------------------------------------------------------------------------------------
-WIDTH = 110
-
-
-def dumps(v, indent=0):
-    """Compact JSON: short objects and lists on one line, longer ones one item a line."""
-    pad = " " * indent
-    s = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
-    if not isinstance(v, (dict, list)) or not v or len(s) + indent <= WIDTH:
-        return s + ("\n" if indent == 0 else "")
-    if isinstance(v, list):
-        items = [dumps(x, indent + 2) for x in v]
-    else:
-        items = ["%s: %s" % (json.dumps(k, ensure_ascii=False), dumps(x, indent + 2)) for k, x in v.items()]
-    open_, close = ("[", "]") if isinstance(v, list) else ("{", "}")
-    out = open_ + "\n" + ",\n".join(pad + "  " + i for i in items) + "\n" + pad + close
-    return out + ("\n" if indent == 0 else "")
-
-
 def write(rel, data):
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
